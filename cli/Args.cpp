@@ -1,0 +1,93 @@
+#include "cli/Args.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace sonvale::cli {
+
+namespace {
+bool Contains(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+}  // namespace
+
+Args::Args(const std::vector<std::string>& args, const std::vector<std::string>& valueOptions,
+           const std::vector<std::string>& flagOptions) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            help_ = true;
+            continue;
+        }
+        if (arg.size() < 2 || arg.compare(0, 2, "--") != 0 || arg == "--") {
+            positionals_.push_back(arg);
+            continue;
+        }
+        std::string name = arg.substr(2);
+        std::optional<std::string> inlineValue;
+        if (const auto eq = name.find('='); eq != std::string::npos) {
+            inlineValue = name.substr(eq + 1);
+            name.resize(eq);
+        }
+        if (Contains(flagOptions, name) && !inlineValue) {
+            flags_.push_back(name);
+        } else if (Contains(valueOptions, name)) {
+            if (!inlineValue) {
+                if (i + 1 >= args.size()) {
+                    throw UsageError{"option --" + name + " needs a value"};
+                }
+                inlineValue = args[++i];
+            }
+            values_.emplace_back(name, *inlineValue);
+        } else {
+            throw UsageError{"unknown option " + arg};
+        }
+    }
+}
+
+bool Args::Has(const std::string& name) const {
+    return Contains(flags_, name) || Value(name).has_value();
+}
+
+std::optional<std::string> Args::Value(const std::string& name) const {
+    std::optional<std::string> found;
+    for (const auto& [key, value] : values_) {
+        if (key == name) {
+            found = value;  // the last one given wins
+        }
+    }
+    return found;
+}
+
+std::int64_t Args::Integer(const std::string& name, std::int64_t low, std::int64_t high,
+                           std::int64_t fallback) const {
+    const auto text = Value(name);
+    return text ? ParseInteger("--" + name, *text, low, high) : fallback;
+}
+
+std::int32_t Args::Int32(const std::string& name, std::int32_t fallback) const {
+    return static_cast<std::int32_t>(Integer(name, std::numeric_limits<std::int32_t>::min(),
+                                             std::numeric_limits<std::int32_t>::max(), fallback));
+}
+
+std::int64_t ParseInteger(const std::string& what, const std::string& text, std::int64_t low,
+                          std::int64_t high) {
+    std::int64_t value = 0;
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    if (begin != end && *begin == '+') {
+        ++begin;
+    }
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) {
+        throw UsageError{what + ": '" + text + "' is not an integer"};
+    }
+    if (value < low || value > high) {
+        throw UsageError{what + ": " + text + " is out of range (" + std::to_string(low) + ".." +
+                         std::to_string(high) + ")"};
+    }
+    return value;
+}
+
+}  // namespace sonvale::cli

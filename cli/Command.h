@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sonvale::cli {
+
+// Exit statuses of every command.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;  // a file that cannot be read or written, or is malformed
+inline constexpr int kExitUsage = 2;    // bad arguments
+
+struct Command {
+    const char* name;
+    const char* summary;
+    const char* usage;  // full --help text
+    int (*run)(const std::vector<std::string>& args);
+};
+
+// Each command file registers itself with a static CommandRegistration.
+class CommandRegistration {
+  public:
+    explicit CommandRegistration(const Command& command);
+};
+
+const std::vector<Command>& RegisteredCommands();
+
+}  // namespace sonvale::cli

@@ -1,0 +1,99 @@
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "cli/Args.h"
+#include "cli/Command.h"
+#include "cli/Output.h"
+#include "cli/TextNotation.h"
+#include "document/SongFile.h"
+#include "engine/SeedSource.h"
+#include "engine/Song.h"
+
+namespace sonvale::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: sonvale-cli compose [--clock SECONDS] [--counter N] [--form-request R] [--form F]\n"
+    "                           [--note-unit U] [--key K] [--tempo T] [--mode M] [--count K]\n"
+    "                           [--output FILE] [--print]\n"
+    "\n"
+    "Composes K pieces into one fresh song and writes the song file of each, one after\n"
+    "the other, to FILE (standard output when FILE is '-' or absent).\n"
+    "\n"
+    "  --clock SECONDS     calendar clock used for seeding (default: the real clock)\n"
+    "  --counter N         seed counter to start from, 0..10000 (default 0)\n"
+    "  --form-request R    0 keeps the form, 1..7 sets it, anything else draws one (default 0)\n"
+    "  --form F            form before composing: 1..6 regular verse, 7 lyric\n"
+    "  --note-unit U       time units of a short note (2, 4 or 8; others are repaired)\n"
+    "  --key K             key as semitones above C\n"
+    "  --tempo T           beats per minute\n"
+    "  --mode M            mode stored with the piece\n"
+    "  --count K           number of pieces (default 1)\n"
+    "  --output FILE       where the song files go\n"
+    "  --print             also print the last piece as numbered notation; then no file is\n"
+    "                      written unless --output is given\n";
+
+int Fail(const std::string& error) {
+    std::fprintf(stderr, "sonvale-cli compose: %s\n", error.c_str());
+    return kExitFailure;
+}
+
+int Run(const std::vector<std::string>& argv) {
+    const Args args(argv,
+                    {"clock", "counter", "form-request", "form", "note-unit", "key", "tempo",
+                     "mode", "count", "output"},
+                    {"print"});
+    if (!args.Positionals().empty()) {
+        throw UsageError{"unexpected argument '" + args.Positionals().front() + "'"};
+    }
+    const auto clock = args.Value("clock");
+    const std::int64_t seconds =
+        clock ? ParseInteger("--clock", *clock, std::numeric_limits<std::int64_t>::min(),
+                             std::numeric_limits<std::int64_t>::max())
+              : 0;
+    const auto counter =
+        static_cast<std::int32_t>(args.Integer("counter", 0, SeedSource::kCounterLimit, 0));
+    const std::int32_t formRequest = args.Int32("form-request", 0);
+    const std::int64_t count =
+        args.Integer("count", 0, std::numeric_limits<std::int32_t>::max(), 1);
+    const bool print = args.Has("print");
+    const auto output = args.Value("output");
+
+    Song song;
+    song.form = args.Int32("form", song.form);
+    song.noteUnit = args.Int32("note-unit", song.noteUnit);
+    song.keyOffset = args.Int32("key", song.keyOffset);
+    song.tempo = args.Int32("tempo", song.tempo);
+    song.mode = args.Int32("mode", song.mode);
+
+    SeedSource seeds(
+        clock ? CalendarClock([seconds] { return seconds; }) : CalendarClock(SystemCalendarSeconds),
+        counter);
+    const bool writeFiles = !print || output;
+    Output out;
+    std::string error;
+    if (writeFiles && !out.Open(output.value_or("-"), error)) {
+        return Fail(error);
+    }
+    for (std::int64_t i = 0; i < count; ++i) {
+        song.GeneratePiece(formRequest, seeds);
+        if (writeFiles && !out.Write(EncodeSong(song), error)) {
+            return Fail(error);
+        }
+    }
+    if (writeFiles && !out.Finish(error)) {
+        return Fail(error);
+    }
+    if (print) {
+        std::fputs(RenderTextNotation(song).c_str(), stdout);
+    }
+    return kExitOk;
+}
+
+const CommandRegistration registration{
+    Command{"compose", "compose pieces and write their song files", kUsage, &Run}};
+
+}  // namespace
+}  // namespace sonvale::cli

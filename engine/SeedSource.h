@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace sonvale {
+
+// Seconds since 1970-01-01 UTC; injectable so that runs can be reproduced.
+using CalendarClock = std::function<std::int64_t()>;
+std::int64_t SystemCalendarSeconds();
+
+// The calendar clock plus the process's seed counter (0..10000, wrapping), so
+// two pieces composed in the same second get different seeds.
+class SeedSource {
+  public:
+    static constexpr std::int32_t kCounterLimit = 10000;
+
+    explicit SeedSource(CalendarClock clock = SystemCalendarSeconds, std::int32_t counter = 0);
+
+    std::uint32_t NextSeed();
+    std::int32_t counter() const { return counter_; }
+    void SetClock(CalendarClock clock) { clock_ = std::move(clock); }
+
+  private:
+    CalendarClock clock_;
+    std::int32_t counter_;
+};
+
+// The one seed source of the process.
+SeedSource& ProcessSeedSource();
+
+}  // namespace sonvale
