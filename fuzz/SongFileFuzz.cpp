@@ -1,0 +1,42 @@
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <string>
+
+#include "document/SongFile.h"
+#include "engine/SeedSource.h"
+#include "engine/Song.h"
+
+namespace {
+
+const sonvale::Song& Baseline() {
+    static const sonvale::Song song = [] {
+        sonvale::Song composed;
+        sonvale::SeedSource seeds([] { return std::int64_t{1700000000}; });
+        composed.GeneratePiece(3, seeds);
+        return composed;
+    }();
+    return song;
+}
+
+}  // namespace
+
+// A rejected file leaves the song exactly as it was; an accepted one saves back
+// to the very same bytes.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    sonvale::Song song = Baseline();
+    std::string error;
+    const std::span<const std::uint8_t> bytes(data, size);
+    if (!sonvale::DecodeSong(bytes, song, error)) {
+        if (error.empty() || std::memcmp(&song, &Baseline(), sizeof song) != 0) {
+            std::abort();
+        }
+        return 0;
+    }
+    const auto saved = sonvale::EncodeSong(song);
+    if (saved.size() != size || (size > 0 && std::memcmp(saved.data(), data, size) != 0)) {
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The command line as a user meets it: outputs, exit statuses and error lines.
+set -uo pipefail
+cli=${SONVALE_CLI:?}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+check() {  # check NAME EXPECTED_STATUS COMMAND...
+    local name=$1 expected=$2
+    shift 2
+    "$@" >"$work/out" 2>"$work/err"
+    local status=$?
+    if [[ $status -ne $expected ]]; then
+        echo "FAIL $name: status $status, expected $expected"; cat "$work/err"; failures=$((failures + 1))
+    fi
+}
+expect_grep() {  # expect_grep NAME PATTERN FILE
+    grep -q -- "$2" "$3" || { echo "FAIL $1: no '$2' in $3"; cat "$3"; failures=$((failures + 1)); }
+}
+
+# compose: sizes, batching and seeds
+check "empty count" 0 "$cli" compose --clock 5 --count 0
+[[ $(stat -c %s "$work/out") -eq 0 ]] || { echo "FAIL empty count wrote bytes"; failures=$((failures + 1)); }
+check "one piece to a file" 0 "$cli" compose --clock 1700000000 --form-request 1 --output "$work/a.song"
+[[ $(stat -c %s "$work/a.song") -eq $((28 + 2 * 4 + 4 * 4 + 20 * 14)) ]] || { echo "FAIL form 1 size"; failures=$((failures + 1)); }
+"$cli" compose --clock 1700000000 --counter 9999 --count 3 --form-request 2 >"$work/batch"
+{ "$cli" compose --clock 1700000000 --counter 9999 --form-request 2
+  "$cli" compose --clock 1700000000 --counter 10000 --form 2
+  "$cli" compose --clock 1700000000 --counter 0 --form 2; } >"$work/single"
+cmp -s "$work/batch" "$work/single" || { echo "FAIL batch differs from single pieces"; failures=$((failures + 1)); }
+
+# show and --print
+check "show" 0 "$cli" show "$work/a.song"
+expect_grep "show header" "五言绝句" "$work/out"
+check "print" 0 "$cli" compose --clock 1700000000 --form-request 4 --print
+expect_grep "print header" "七言律诗" "$work/out"
+
+# bad arguments: status 2 and a line naming the problem
+check "unknown option" 2 "$cli" compose --colour red
+expect_grep "unknown option named" "unknown option --colour" "$work/err"
+check "counter range" 2 "$cli" compose --counter 10001
+expect_grep "counter named" "counter" "$work/err"
+check "not a number" 2 "$cli" compose --key 1=C
+check "missing value" 2 "$cli" compose --tempo
+check "show without file" 2 "$cli" show
+check "unknown command" 2 "$cli" sing
+
+# unreadable and malformed files: status 1, nothing half-written
+check "missing file" 1 "$cli" show "$work/none"
+head -c 40 "$work/a.song" >"$work/short.song"
+check "truncated file" 1 "$cli" show "$work/short.song"
+expect_grep "truncation named" "ends early" "$work/err"
+check "unwritable output" 1 "$cli" compose --clock 1 --output "$work/no/such/dir/x"
+[[ -z $(ls "$work" | grep -v -E '^(out|err|a.song|batch|single|short.song)$') ]] || { echo "FAIL stray files: $(ls "$work")"; failures=$((failures + 1)); }
+
+# every command answers --help
+for command in $("$cli" --help | awk '/^  [a-z]/ {print $1}'); do
+    check "$command --help" 0 "$cli" "$command" --help
+    expect_grep "$command usage" "Usage: sonvale-cli $command" "$work/out"
+done
+
+echo "cli contract: $failures failure(s)"
+[[ $failures -eq 0 ]]
