@@ -1,0 +1,71 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/Args.h"
+#include "cli/Command.h"
+#include "document/SongFile.h"
+#include "engine/Song.h"
+#include "notation/NotationView.h"
+#include "notation/RecordingSurface.h"
+
+namespace sonvale::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: sonvale-cli ops FILE [--image] [--piece-number N]\n"
+    "\n"
+    "Prints the drawing operations of the notation of the song file FILE, one per\n"
+    "line in drawing order:\n"
+    "  rect X1 Y1 X2 Y2   the image's page, filled white and outlined\n"
+    "  text X Y STRING    STRING (UTF-8, to the end of the line) with the top-left\n"
+    "                     corner of its cell at (X, Y)\n"
+    "  line X1 Y1 X2 Y2   a line covering (X1, Y1) but not (X2, Y2)\n"
+    "and last 'extents EXTENTX EXTENTY', how far the on-screen drawing reached.\n"
+    "\n"
+    "Options:\n"
+    "  --image            the drawing of the BMP image instead of the on-screen one;\n"
+    "                     its size comes from an on-screen drawing made first\n"
+    "  --piece-number N   the piece number shown in the title (default 0)\n";
+
+int Run(const std::vector<std::string>& argv) {
+    const Args args(argv, {"piece-number"}, {"image"});
+    if (args.Positionals().size() != 1) {
+        throw UsageError{"expected exactly one song file"};
+    }
+    const std::int32_t pieceNumber = args.Int32("piece-number", 0);
+
+    Song song;
+    std::string error;
+    if (!ReadSongFile(args.Positionals().front(), song, error)) {
+        std::fprintf(stderr, "sonvale-cli ops: %s\n", error.c_str());
+        return kExitFailure;
+    }
+    song.pieceNumber = pieceNumber;
+
+    NotationView view;
+    RecordingSurface screen;
+    view.OnDraw(screen, &song);
+    RecordingSurface image;
+    if (args.Has("image")) {
+        view.DrawNotationImage(image, &song);
+    }
+
+    std::string out;
+    for (const std::string& line : (args.Has("image") ? image : screen).Lines()) {
+        out += line;
+        out += '\n';
+    }
+    out += "extents " + std::to_string(view.extentX) + ' ' + std::to_string(view.extentY) + '\n';
+    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+        std::perror("sonvale-cli ops: cannot write the output");
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+const CommandRegistration registration{
+    Command{"ops", "list the drawing operations of a song file's notation", kUsage, &Run}};
+
+}  // namespace
+}  // namespace sonvale::cli

@@ -1,0 +1,52 @@
+#include "notation/NotationView.h"
+
+#include "engine/Song.h"
+#include "notation/DrawingSurface.h"
+#include "notation/NotationLayout.h"
+#include "notation/NotationRows.h"
+#include "notation/NotationText.h"
+
+namespace sonvale {
+
+using namespace layout;
+
+void NotationView::OnDraw(DrawingSurface& surface, const Song* song) {
+    extentX = 0;
+    extentY = 0;
+    if (song == nullptr) {
+        return;
+    }
+    const bool fontSelected = surface.SelectFont(kNotationFont);
+    surface.DrawText(kHeaderX, kTopTextY, ScreenHeader(*song));
+    surface.DrawText(kTitleX, kTopTextY, ScreenTitle(song->pieceNumber));
+    const RowExtents reached = DrawRows(surface, *song);
+    extentX = reached.x;
+    extentY = reached.y;
+    if (fontSelected) {
+        surface.RestoreFont();
+    }
+}
+
+void NotationView::DrawNotationImage(DrawingSurface& surface, const Song* song) const {
+    surface.DrawRectangle(0, 0, ImageWidth(), ImageHeight());
+    if (song == nullptr) {
+        return;
+    }
+    const bool fontSelected = surface.SelectFont(kNotationFont);
+    surface.DrawText(kImageHeaderX, kTopTextY, ImageHeader(song->keyOffset));
+    surface.DrawText(kImageTitleX, kTopTextY, ImageTitle(song->pieceNumber));
+    DrawRows(surface, *song);
+    if (fontSelected) {
+        surface.RestoreFont();
+    }
+}
+
+int NotationView::ImageWidth() const {
+    return extentX + kImageMarginX;
+}
+
+int NotationView::ImageHeight() const {
+    return extentY + kImageMarginY;
+}
+
+}  // namespace sonvale

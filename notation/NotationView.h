@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+namespace sonvale {
+
+class DrawingSurface;
+struct Song;
+
+// The drawing state of the notation view. Pass a snapshot of the Song taken
+// under the performer's guard; the drawing itself never touches threads.
+class NotationView {
+  public:
+    // Draws the header, the title and the rows, and records how far they
+    // reached. A null song only resets the extents.
+    void OnDraw(DrawingSurface& surface, const Song* song);
+
+    // The same notation on a framed white page with the image's own header and
+    // title; the page is ImageWidth() x ImageHeight(). Leaves the extents alone.
+    void DrawNotationImage(DrawingSurface& surface, const Song* song) const;
+
+    int ImageWidth() const;
+    int ImageHeight() const;
+
+    // Set by the last OnDraw: the pen position after the rightmost closing bar
+    // line, and the top of the digits of the lowest row with a line.
+    std::int32_t extentX = 0;
+    std::int32_t extentY = 0;
+};
+
+}  // namespace sonvale

@@ -1,0 +1,111 @@
+#include "notation/QPainterSurface.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace sonvale {
+
+namespace {
+
+// Faces known to hold simplified Chinese, in order of preference.
+const char* const kCjkFaces[] = {"Noto Sans CJK SC",  "Source Han Sans SC",  "WenQuanYi Micro Hei",
+                                 "WenQuanYi Zen Hei", "Droid Sans Fallback", "AR PL UMing CN"};
+
+// The requested face first, then every CJK face that is installed, so that a
+// Chinese header never comes out as empty boxes whatever the face lacks.
+QStringList FamiliesFor(const char* face) {
+    QStringList families{QString::fromUtf8(face)};
+    const QStringList installed = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+    for (const char* cjk : kCjkFaces) {
+        if (installed.contains(QString::fromUtf8(cjk))) {
+            families << QString::fromUtf8(cjk);
+        }
+    }
+    if (families.size() == 1 && !installed.isEmpty()) {
+        families << installed.first();
+    }
+    return families;
+}
+
+}  // namespace
+
+QPainterSurface::QPainterSurface(QPainter& painter) : painter_(painter) {
+    painter_.setPen(QPen(Qt::black, 0));
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+}
+
+QFont QPainterSurface::MakeFont(const FontRequest& request) {
+    QFont font;
+    font.setFamilies(FamiliesFor(request.face));
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(request.weight, 1, 1000)));
+    // The request gives the cell height (ascent + descent), as GDI does for a
+    // positive height; Qt sizes the em, so scale the em to the wanted cell.
+    const int cell = std::max(request.height, 1);
+    font.setPixelSize(cell);
+    const int measured = QFontMetrics(font).height();
+    if (measured > 0 && measured != cell) {
+        font.setPixelSize(std::max(
+            1, static_cast<int>(std::lround(cell * cell / static_cast<double>(measured)))));
+    }
+    return font;
+}
+
+bool QPainterSurface::SelectFont(const FontRequest& font) {
+    replaced_.push_back(painter_.font());
+    painter_.setFont(MakeFont(font));
+    return true;
+}
+
+void QPainterSurface::RestoreFont() {
+    if (replaced_.empty()) {
+        return;
+    }
+    painter_.setFont(replaced_.back());
+    replaced_.pop_back();
+}
+
+void QPainterSurface::DrawText(int x, int y, std::string_view text) {
+    if (text.empty()) {
+        return;
+    }
+    const int ascent = QFontMetrics(painter_.font()).ascent();
+    painter_.drawText(QPoint(x, y + ascent),
+                      QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void QPainterSurface::DrawLine(int x1, int y1, int x2, int y2) {
+    const int dx = x2 - x1;
+    const int dy = y2 - y1;
+    const int steps = std::max(std::abs(dx), std::abs(dy));
+    if (steps == 0) {
+        return;
+    }
+    // Stop one pixel short along the major axis: the end point is not covered.
+    const int lastX =
+        x1 + static_cast<int>(std::lround(dx * (steps - 1) / static_cast<double>(steps)));
+    const int lastY =
+        y1 + static_cast<int>(std::lround(dy * (steps - 1) / static_cast<double>(steps)));
+    if (lastX == x1 && lastY == y1) {
+        painter_.drawPoint(x1, y1);
+    } else {
+        painter_.drawLine(x1, y1, lastX, lastY);
+    }
+}
+
+void QPainterSurface::DrawRectangle(int x1, int y1, int x2, int y2) {
+    if (x2 <= x1 || y2 <= y1) {
+        return;
+    }
+    const QBrush previous = painter_.brush();
+    painter_.setBrush(Qt::white);
+    // An aliased one-pixel outline covers width + 1 pixels: this spans [x1, x2).
+    painter_.drawRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
+    painter_.setBrush(previous);
+}
+
+}  // namespace sonvale

@@ -1,0 +1,59 @@
+#include "notation/RecordingSurface.h"
+
+namespace sonvale {
+
+namespace {
+std::string Coordinates(const DrawOp& op, int count) {
+    const int values[] = {op.x1, op.y1, op.x2, op.y2};
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        out += ' ';
+        out += std::to_string(values[i]);
+    }
+    return out;
+}
+}  // namespace
+
+bool RecordingSurface::SelectFont(const FontRequest& font) {
+    ops_.push_back({DrawOp::Kind::SelectFont, font.height, font.weight, 0, 0, font.face});
+    return true;
+}
+
+void RecordingSurface::RestoreFont() {
+    ops_.push_back({DrawOp::Kind::RestoreFont, 0, 0, 0, 0, {}});
+}
+
+void RecordingSurface::DrawText(int x, int y, std::string_view text) {
+    ops_.push_back({DrawOp::Kind::Text, x, y, 0, 0, std::string(text)});
+}
+
+void RecordingSurface::DrawLine(int x1, int y1, int x2, int y2) {
+    ops_.push_back({DrawOp::Kind::Line, x1, y1, x2, y2, {}});
+}
+
+void RecordingSurface::DrawRectangle(int x1, int y1, int x2, int y2) {
+    ops_.push_back({DrawOp::Kind::Rectangle, x1, y1, x2, y2, {}});
+}
+
+std::vector<std::string> RecordingSurface::Lines() const {
+    std::vector<std::string> lines;
+    for (const DrawOp& op : ops_) {
+        switch (op.kind) {
+            case DrawOp::Kind::Text:
+                lines.push_back("text" + Coordinates(op, 2) + ' ' + op.text);
+                break;
+            case DrawOp::Kind::Line:
+                lines.push_back("line" + Coordinates(op, 4));
+                break;
+            case DrawOp::Kind::Rectangle:
+                lines.push_back("rect" + Coordinates(op, 4));
+                break;
+            case DrawOp::Kind::SelectFont:
+            case DrawOp::Kind::RestoreFont:
+                break;
+        }
+    }
+    return lines;
+}
+
+}  // namespace sonvale

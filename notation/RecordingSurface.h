@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "notation/DrawingSurface.h"
+
+namespace sonvale {
+
+struct DrawOp {
+    enum class Kind { SelectFont, RestoreFont, Text, Line, Rectangle };
+    Kind kind;
+    int x1 = 0;
+    int y1 = 0;
+    int x2 = 0;
+    int y2 = 0;
+    std::string text;  // the text, or the face for SelectFont
+};
+
+// Keeps every operation in order, for tests and for `sonvale-cli ops`.
+class RecordingSurface final : public DrawingSurface {
+  public:
+    bool SelectFont(const FontRequest& font) override;
+    void RestoreFont() override;
+    void DrawText(int x, int y, std::string_view text) override;
+    void DrawLine(int x1, int y1, int x2, int y2) override;
+    void DrawRectangle(int x1, int y1, int x2, int y2) override;
+
+    const std::vector<DrawOp>& Ops() const { return ops_; }
+
+    // "rect X1 Y1 X2 Y2", "text X Y STRING" and "line X1 Y1 X2 Y2", one per
+    // drawing operation; font changes are left out.
+    std::vector<std::string> Lines() const;
+
+  private:
+    std::vector<DrawOp> ops_;
+};
+
+}  // namespace sonvale
