@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Song.h"
+
+namespace sonvale {
+
+// Ticks per quarter note: one tick is one time unit of the piece, and a beat
+// lasts 20 units (a unit is 3000 / tempo ms). Very slow tempi use 5, since the
+// tempo event cannot hold more than 2^24 - 1 microseconds per quarter note.
+std::uint16_t MidiFileDivision(std::int32_t tempo);
+
+// A Standard MIDI File of format 1: a tempo track with the tempo, the key
+// signature and the piece's name, then the melody track (channel 1, program
+// `melodyProgram`) and the chord track (channel 2, program 0).
+std::vector<std::uint8_t> EncodeMidiFile(const Song& song, std::uint8_t melodyProgram);
+
+bool WriteMidiFile(const std::string& path, const Song& song, std::uint8_t melodyProgram,
+                   std::string& error);
+
+}  // namespace sonvale

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Song.h"
+
+namespace sonvale {
+
+// One channel message of a piece, at a time in the piece's own units.
+struct TimedEvent {
+    std::int64_t tick = 0;
+    std::uint8_t status = 0;  // 0x80 note off, 0x90 note on, 0xC0 program change, plus channel
+    std::uint8_t data1 = 0;
+    std::uint8_t data2 = 0;
+};
+
+inline constexpr std::uint8_t kMelodyChannel = 1;
+inline constexpr std::uint8_t kChordChannel = 2;
+
+// The piece as the performer plays it, once through: the melody on channel 1
+// after a program change to `melodyProgram`, the chords on channel 2 (program
+// 0), each chord sounding until the next chord mark or the end of the piece.
+struct PieceTimeline {
+    std::vector<TimedEvent> melody;
+    std::vector<TimedEvent> chords;
+    std::int64_t length = 0;  // the end of the last note, in units
+};
+
+PieceTimeline BuildPieceTimeline(const Song& song, std::uint8_t melodyProgram);
+
+}  // namespace sonvale
