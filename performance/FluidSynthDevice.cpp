@@ -1,0 +1,186 @@
+#include "performance/FluidSynthDevice.h"
+
+#include <alsa/asoundlib.h>
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+
+#include "performance/MidiMessages.h"
+
+namespace sonvale {
+namespace {
+
+constexpr const char* kDebianSoundfonts[] = {
+    "/usr/share/sounds/sf2/default-GM.sf2",
+    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+    "/usr/share/sounds/sf2/TimGM6mb.sf2",
+};
+
+// Tried in this order; PipeWire desktops also answer as PulseAudio.
+constexpr const char* kAudioDrivers[] = {"pipewire", "pulseaudio", "alsa"};
+
+constexpr double kGain = 0.5;
+
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// The libraries' own diagnostics would bury our one line about what failed.
+void SilenceLibraryLogs() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
+            fluid_set_log_function(level, nullptr, nullptr);
+        }
+        snd_lib_error_set_handler(&QuietAlsa);
+    });
+}
+
+bool DriverBuiltIn(fluid_settings_t* settings, const std::string& name) {
+    struct Search {
+        const std::string* name;
+        bool found;
+    } search{&name, false};
+    fluid_settings_foreach_option(settings, "audio.driver", &search,
+                                  [](void* data, const char*, const char* option) {
+                                      auto* s = static_cast<Search*>(data);
+                                      s->found = s->found || *s->name == option;
+                                  });
+    return search.found;
+}
+
+}  // namespace
+
+struct FluidSynthDevice::Handles {
+    struct DeleteSettings {
+        void operator()(fluid_settings_t* p) const { delete_fluid_settings(p); }
+    };
+    struct DeleteSynth {
+        void operator()(fluid_synth_t* p) const { delete_fluid_synth(p); }
+    };
+    struct DeleteDriver {
+        void operator()(fluid_audio_driver_t* p) const { delete_fluid_audio_driver(p); }
+    };
+    // Declared so that they die in reverse: driver, synthesizer, settings.
+    std::unique_ptr<fluid_settings_t, DeleteSettings> settings;
+    std::unique_ptr<fluid_synth_t, DeleteSynth> synth;
+    std::unique_ptr<fluid_audio_driver_t, DeleteDriver> driver;
+};
+
+std::vector<std::string> SoundfontCandidates(const std::string& userPath) {
+    std::vector<std::string> candidates;
+    if (!userPath.empty()) {
+        candidates.push_back(userPath);
+    } else if (const char* env = std::getenv("SONVALE_SOUNDFONT"); env != nullptr && *env) {
+        candidates.emplace_back(env);
+    }
+    candidates.insert(candidates.end(), std::begin(kDebianSoundfonts), std::end(kDebianSoundfonts));
+    return candidates;
+}
+
+std::optional<std::string> FindSoundfont(const std::string& userPath) {
+    for (const std::string& candidate : SoundfontCandidates(userPath)) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error)) {
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+FluidSynthDevice::FluidSynthDevice(std::unique_ptr<Handles> handles)
+    : handles_(std::move(handles)) {}
+
+FluidSynthDevice::~FluidSynthDevice() = default;
+
+std::unique_ptr<FluidSynthDevice> FluidSynthDevice::Open(const std::string& soundfont,
+                                                         Output output, std::string& problem) {
+    SilenceLibraryLogs();
+    auto handles = std::make_unique<Handles>();
+    handles->settings.reset(new_fluid_settings());
+    if (!handles->settings) {
+        problem = "FluidSynth could not allocate its settings";
+        return nullptr;
+    }
+    fluid_settings_setnum(handles->settings.get(), "synth.sample-rate", kSampleRate);
+    fluid_settings_setnum(handles->settings.get(), "synth.gain", kGain);
+    handles->synth.reset(new_fluid_synth(handles->settings.get()));
+    if (!handles->synth) {
+        problem = "FluidSynth could not create a synthesizer";
+        return nullptr;
+    }
+    if (fluid_synth_sfload(handles->synth.get(), soundfont.c_str(), 1) == FLUID_FAILED) {
+        problem = "cannot load the soundfont " + soundfont +
+                  "; pass a General MIDI .sf2 file with --soundfont or SONVALE_SOUNDFONT";
+        return nullptr;
+    }
+    if (output == Output::kAudioDriver) {
+        std::string tried;
+        for (const char* name : kAudioDrivers) {
+            if (!DriverBuiltIn(handles->settings.get(), name)) {
+                continue;
+            }
+            tried += tried.empty() ? name : std::string(", ") + name;
+            fluid_settings_setstr(handles->settings.get(), "audio.driver", name);
+            handles->driver.reset(
+                new_fluid_audio_driver(handles->settings.get(), handles->synth.get()));
+            if (handles->driver) {
+                break;
+            }
+        }
+        if (!handles->driver) {
+            problem = "no audio device (FluidSynth could not open " +
+                      (tried.empty() ? std::string("any audio driver") : tried) +
+                      "); connect a sound device or start PipeWire or PulseAudio, or play "
+                      "through another synthesizer with --midi-port";
+            return nullptr;
+        }
+    }
+    return std::unique_ptr<FluidSynthDevice>(new FluidSynthDevice(std::move(handles)));
+}
+
+MidiDeviceFactory FluidSynthDevice::Factory(const std::string& userPath) {
+    return [userPath](std::string& problem) -> std::unique_ptr<MidiDevice> {
+        const auto soundfont = FindSoundfont(userPath);
+        if (!soundfont) {
+            std::string tried;
+            for (const std::string& candidate : SoundfontCandidates(userPath)) {
+                tried += (tried.empty() ? "" : ", ") + candidate;
+            }
+            problem = "no General MIDI soundfont found (looked for " + tried +
+                      "); install timgm6mb-soundfont or pass --soundfont PATH";
+            return nullptr;
+        }
+        return Open(*soundfont, Output::kAudioDriver, problem);
+    };
+}
+
+void FluidSynthDevice::Send(const MidiEvent& event) {
+    fluid_synth_t* synth = handles_->synth.get();
+    const auto status = event.packed & 0xFFu;
+    const auto channel = static_cast<int>(status & 0x0Fu);
+    const auto data1 = static_cast<int>((event.packed >> 8) & 0xFFu);
+    const auto data2 = static_cast<int>((event.packed >> 16) & 0xFFu);
+    // Out-of-range data are refused by the synthesizer, as by a hardware port.
+    switch (status & 0xF0u) {
+        case kNoteOn:
+            fluid_synth_noteon(synth, channel, data1, data2);
+            break;
+        case kNoteOff:
+            fluid_synth_noteoff(synth, channel, data1);
+            break;
+        case kProgramChange:
+            fluid_synth_program_change(synth, channel, data1);
+            break;
+        default:
+            break;
+    }
+}
+
+void FluidSynthDevice::Render(std::span<float> left, std::span<float> right) {
+    const auto frames = static_cast<int>(std::min(left.size(), right.size()));
+    fluid_synth_write_float(handles_->synth.get(), frames, left.data(), 0, 1, right.data(), 0, 1);
+}
+
+}  // namespace sonvale

@@ -1,0 +1,10 @@
+#include "performance/Settings.h"
+
+namespace sonvale {
+
+Settings& ProcessSettings() {
+    static Settings settings;
+    return settings;
+}
+
+}  // namespace sonvale

@@ -1,0 +1,10 @@
+#include "performance/SharedSong.h"
+
+namespace sonvale {
+
+SharedSong& ProcessSong() {
+    static SharedSong song;
+    return song;
+}
+
+}  // namespace sonvale
