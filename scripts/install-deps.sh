@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # build
-    g++ cmake ninja-build pkg-config clang libclang-rt-14-dev
+    g++ cmake ninja-build pkg-config clang libclang-rt-14-dev python3
     # libraries
     qt6-base-dev qt6-qpa-plugins libgl-dev libfluidsynth-dev libasound2-dev
     # tests and benchmarks
