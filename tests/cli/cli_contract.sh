@@ -52,7 +52,16 @@ head -c 40 "$work/a.song" >"$work/short.song"
 check "truncated file" 1 "$cli" show "$work/short.song"
 expect_grep "truncation named" "ends early" "$work/err"
 check "unwritable output" 1 "$cli" compose --clock 1 --output "$work/no/such/dir/x"
-[[ -z $(ls "$work" | grep -v -E '^(out|err|a.song|batch|single|short.song)$') ]] || { echo "FAIL stray files: $(ls "$work")"; failures=$((failures + 1)); }
+[[ -z $(ls "$work" | grep -v -E '^(out|err|a.song|a.mid|batch|single|short.song)$') ]] || { echo "FAIL stray files: $(ls "$work")"; failures=$((failures + 1)); }
+
+# export: a Standard MIDI File from a song file
+check "export" 0 "$cli" export "$work/a.song" --output "$work/a.mid" --instrument-text 长笛
+[[ $(head -c 4 "$work/a.mid") == MThd ]] || { echo "FAIL export header"; failures=$((failures + 1)); }
+check "export unknown instrument" 2 "$cli" export "$work/a.song" --output "$work/b.mid" --instrument-text 琵琶
+expect_grep "instrument named" "琵琶" "$work/err"
+check "export without output" 2 "$cli" export "$work/a.song"
+check "export of a bad file" 1 "$cli" export "$work/short.song" --output "$work/b.mid"
+[[ ! -e "$work/b.mid" ]] || { echo "FAIL export left a file"; failures=$((failures + 1)); }
 
 # every command answers --help
 for command in $("$cli" --help | awk '/^  [a-z]/ {print $1}'); do
