@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextLayout>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,17 +26,27 @@ namespace {
 
 using test::MakeSong;
 
-class NotationQt : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        if (QCoreApplication::instance() == nullptr) {
-            static int argc = 1;
-            static char name[] = "notation_qt_tests";
-            static char* argv[] = {name, nullptr};
-            new QGuiApplication(argc, argv);  // lives until the process ends
+// Text needs a QGuiApplication; it is torn down after the last test so that
+// the font machinery releases what it holds.
+class QtEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         }
+        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
     }
+    void TearDown() override { app_.reset(); }
+
+  private:
+    int argc_ = 1;
+    char name_[18] = "notation_qt_tests";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QGuiApplication> app_;
 };
+
+[[maybe_unused]] ::testing::Environment* const qtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 bool IsBlack(const QImage& image, int x, int y) {
     return (image.pixel(x, y) & 0xFFFFFFu) == 0;
@@ -52,7 +63,7 @@ Song TwoRowSong() {
     return MakeSong({{{{1, 2}, {2, 4}, {3, 4}}}, {{{1, 4}, {2, 4}, {3, 4}}}});
 }
 
-TEST_F(NotationQt, WrittenBmpHasTheFrameBarLinesAndShortNoteLine) {
+TEST(NotationQt, WrittenBmpHasTheFrameBarLinesAndShortNoteLine) {
     const Song song = TwoRowSong();
     NotationView view;
     RecordingSurface screen;
@@ -113,7 +124,7 @@ TEST_F(NotationQt, WrittenBmpHasTheFrameBarLinesAndShortNoteLine) {
     EXPECT_GT(ink, 50);
 }
 
-TEST_F(NotationQt, ImageWithoutNotesIsAFramedBlankPage) {
+TEST(NotationQt, ImageWithoutNotesIsAFramedBlankPage) {
     const Song song = MakeSong({});
     NotationView view;
     RecordingSurface screen;
@@ -128,7 +139,7 @@ TEST_F(NotationQt, ImageWithoutNotesIsAFramedBlankPage) {
     }
 }
 
-TEST_F(NotationQt, ImagePathRuleAndFailures) {
+TEST(NotationQt, ImagePathRuleAndFailures) {
     const std::pair<const char*, const char*> paths[] = {
         {"out", "out.bmp"},           {"out.bmp", "out.bmp"}, {"out.BMP", "out.BMP.bmp"},
         {"out.bmpx", "out.bmpx.bmp"}, {"bmp", "bmp.bmp"},     {".bmp", ".bmp"},
@@ -162,7 +173,7 @@ TEST_F(NotationQt, ImagePathRuleAndFailures) {
     EXPECT_FALSE(QFile::exists(missing));
 }
 
-TEST_F(NotationQt, NotationFontCellIs36PixelsHigh) {
+TEST(NotationQt, NotationFontCellIs36PixelsHigh) {
     const QFont font = QPainterSurface::MakeFont(layout::kNotationFont);
     EXPECT_EQ(QFontMetrics(font).height(), 36);
     EXPECT_GT(font.weight(), QFont::Bold);
@@ -190,7 +201,7 @@ int InkOf(const QImage& image) {
     return ink;
 }
 
-TEST_F(NotationQt, ChineseHeaderFindsRealGlyphs) {
+TEST(NotationQt, ChineseHeaderFindsRealGlyphs) {
     Song song = MakeSong({});
     song.keyOffset = 6;
     const QString header = QString::fromStdString(ScreenHeader(song));
