@@ -2,6 +2,8 @@
 
 #include <alsa/asoundlib.h>
 
+#include "performance/LibraryLogs.h"
+
 namespace sonvale {
 namespace {
 constexpr const char* kClientName = "Sonvale";
@@ -29,6 +31,7 @@ AlsaSeqDevice::~AlsaSeqDevice() {
 }
 
 std::unique_ptr<AlsaSeqDevice> AlsaSeqDevice::Open(const std::string& port, std::string& problem) {
+    SilenceLibraryLogs();
     auto handles = std::make_unique<Handles>();
     snd_seq_t* seq = nullptr;
     if (int err = snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, 0); err < 0) {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 
+#include "performance/LibraryLogs.h"
 #include "performance/MidiMessages.h"
 
 namespace sonvale {
@@ -23,19 +23,6 @@ constexpr const char* kDebianSoundfonts[] = {
 constexpr const char* kAudioDrivers[] = {"pipewire", "pulseaudio", "alsa"};
 
 constexpr double kGain = 0.5;
-
-void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
-
-// The libraries' own diagnostics would bury our one line about what failed.
-void SilenceLibraryLogs() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
-            fluid_set_log_function(level, nullptr, nullptr);
-        }
-        snd_lib_error_set_handler(&QuietAlsa);
-    });
-}
 
 bool DriverBuiltIn(fluid_settings_t* settings, const std::string& name) {
     struct Search {
@@ -87,6 +74,11 @@ std::optional<std::string> FindSoundfont(const std::string& userPath) {
         }
     }
     return std::nullopt;
+}
+
+bool IsSoundfont(const std::string& path) {
+    SilenceLibraryLogs();
+    return fluid_is_soundfont(path.c_str()) != 0;
 }
 
 FluidSynthDevice::FluidSynthDevice(std::unique_ptr<Handles> handles)

@@ -15,6 +15,9 @@ namespace sonvale {
 std::vector<std::string> SoundfontCandidates(const std::string& userPath);
 std::optional<std::string> FindSoundfont(const std::string& userPath);
 
+// Whether `path` is a file that FluidSynth recognises as a soundfont.
+bool IsSoundfont(const std::string& path);
+
 // An in-process General MIDI synthesizer.
 class FluidSynthDevice final : public MidiDevice {
   public:

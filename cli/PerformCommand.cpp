@@ -1,0 +1,192 @@
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "cli/Args.h"
+#include "cli/Command.h"
+#include "cli/Output.h"
+#include "document/Playback.h"
+#include "engine/SeedSource.h"
+#include "performance/Clock.h"
+#include "performance/MessageQueue.h"
+#include "performance/Messages.h"
+#include "performance/MidiRecorder.h"
+#include "performance/MidiService.h"
+#include "performance/Settings.h"
+#include "performance/SharedSong.h"
+
+namespace sonvale::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: sonvale-cli perform --virtual-time --pieces K [--clock SECONDS]\n"
+    "                           [--tempo-text T] [--rhythm-text T] [--form-text T]\n"
+    "                           [--key-text T] [--mode-text T] [--instrument-text T]\n"
+    "                           [--log FILE]\n"
+    "\n"
+    "Runs the performer as the window's first press of 作曲/继续 would, with a\n"
+    "recorder in place of the synthesizer, and logs every message until the K-th\n"
+    "composed piece has been played to its end.\n"
+    "\n"
+    "  --virtual-time        time moves only by the performer's sleeps, at once\n"
+    "                        (without it the performance takes real time)\n"
+    "  --pieces K            composed pieces to play (0 stops after the empty piece\n"
+    "                        that precedes the first)\n"
+    "  --clock SECONDS       calendar clock used for seeding (default: the real clock)\n"
+    "  --tempo-text T        text of the tempo combo (default 随机), and likewise\n"
+    "  --rhythm-text T       the rhythm (随机), verse form (随机), key (随机),\n"
+    "  --form-text T         mode (随机) and instrument (筝) combos; any text may\n"
+    "  --key-text T          be given, as if typed\n"
+    "  --mode-text T\n"
+    "  --instrument-text T\n"
+    "  --log FILE            where the log goes (default: standard output)\n"
+    "\n"
+    "Log lines, in order: '<ms> <hex>' for a MIDI message (its packed value as 8\n"
+    "hexadecimal digits, <ms> the time of its post) and '<ms> PIECE_READY' for the\n"
+    "notice of a new piece.\n";
+
+struct LogLine {
+    std::uint64_t serial;
+    std::string text;
+};
+
+// Stands in for the main window: notes each notice of a new piece.
+class PieceReadyLog final : public PieceReadyReceiver {
+  public:
+    void PostPieceReady(const ThreadMessage& message) override {
+        const std::lock_guard lock(mutex_);
+        lines_.push_back(LogLine{message.serial, std::to_string(message.time) + " PIECE_READY"});
+    }
+
+    std::vector<LogLine> Lines() const {
+        const std::lock_guard lock(mutex_);
+        return lines_;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<LogLine> lines_;
+};
+
+// Ends the performance right after the chord release of the K-th composed
+// piece: the quit cuts the wait that follows short.
+class StopAfterPieces final : public PerformerListener {
+  public:
+    explicit StopAfterPieces(std::int64_t pieces) : pieces_(pieces) {}
+
+    void PieceEnded(std::int32_t pieceNumber) override {
+        if (pieceNumber >= pieces_ && !stopped_) {
+            stopped_ = true;
+            PostThreadMessage(CurrentThreadId(), UM_QUIT, 0, 0);
+            done_.Set();
+        }
+    }
+
+    void Wait() { done_.Wait(); }
+
+  private:
+    const std::int64_t pieces_;
+    bool stopped_ = false;  // performer thread only
+    Event done_;
+};
+
+int Fail(const std::string& error) {
+    std::fprintf(stderr, "sonvale-cli perform: %s\n", error.c_str());
+    return kExitFailure;
+}
+
+std::string Hex(std::uint32_t packed) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08" PRIx32, packed);
+    return text;
+}
+
+PanelTexts ReadPanelTexts(const Args& args) {
+    PanelTexts texts;
+    texts.tempo = args.Value("tempo-text").value_or(texts.tempo);
+    texts.rhythm = args.Value("rhythm-text").value_or(texts.rhythm);
+    texts.form = args.Value("form-text").value_or(texts.form);
+    texts.key = args.Value("key-text").value_or(texts.key);
+    texts.mode = args.Value("mode-text").value_or(texts.mode);
+    texts.instrument = args.Value("instrument-text").value_or(texts.instrument);
+    return texts;
+}
+
+int Run(const std::vector<std::string>& argv) {
+    const Args args(argv,
+                    {"pieces", "clock", "tempo-text", "rhythm-text", "form-text", "key-text",
+                     "mode-text", "instrument-text", "log"},
+                    {"virtual-time"});
+    if (!args.Positionals().empty()) {
+        throw UsageError{"unexpected argument '" + args.Positionals().front() + "'"};
+    }
+    if (!args.Value("pieces")) {
+        throw UsageError{"--pieces K is required"};
+    }
+    const std::int64_t pieces =
+        args.Integer("pieces", 0, std::numeric_limits<std::int32_t>::max(), 0);
+    const auto clockText = args.Value("clock");
+    const std::int64_t seconds =
+        clockText ? ParseInteger("--clock", *clockText, std::numeric_limits<std::int64_t>::min(),
+                                 std::numeric_limits<std::int64_t>::max())
+                  : 0;
+    const PanelTexts texts = ReadPanelTexts(args);
+
+    Output out;
+    std::string error;
+    if (!out.Open(args.Value("log").value_or("-"), error)) {
+        return Fail(error);
+    }
+
+    std::unique_ptr<Clock> clock;
+    if (args.Has("virtual-time")) {
+        clock = std::make_unique<VirtualClock>();
+    } else {
+        clock = std::make_unique<RealClock>();
+    }
+    SetMessageClock(clock.get());
+    MidiRecorder recorder;
+    SetMidiDeviceFactory(recorder.Factory());
+    SeedSource seeds(clockText ? CalendarClock([seconds] { return seconds; })
+                               : CalendarClock(SystemCalendarSeconds));
+    SharedSong song;
+    Settings settings;
+    PieceReadyLog pieceReadyLog;
+    StopAfterPieces stop(pieces);
+    {
+        Playback playback(PerformerContext{&song, &settings, clock.get(), &seeds, &stop});
+        playback.OnCompose(texts, &pieceReadyLog);
+        stop.Wait();
+    }
+    SetMidiDeviceFactory(nullptr);
+    SetMessageClock(nullptr);
+
+    std::vector<LogLine> lines = pieceReadyLog.Lines();
+    for (const MidiRecorder::Entry& entry : recorder.Entries()) {
+        lines.push_back(LogLine{entry.event.serial, std::to_string(entry.event.postedMs) + " " +
+                                                        Hex(entry.event.packed)});
+    }
+    std::sort(lines.begin(), lines.end(),
+              [](const LogLine& a, const LogLine& b) { return a.serial < b.serial; });
+    std::string text;
+    for (const LogLine& line : lines) {
+        text += line.text;
+        text += '\n';
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (!out.Write({bytes, text.size()}, error) || !out.Finish(error)) {
+        return Fail(error);
+    }
+    return kExitOk;
+}
+
+const CommandRegistration registration{
+    Command{"perform", "run the performer on a recorder and log its messages", kUsage, &Run}};
+
+}  // namespace
+}  // namespace sonvale::cli

@@ -1,0 +1,23 @@
+#include "performance/LibraryLogs.h"
+
+#include <alsa/asoundlib.h>
+#include <fluidsynth.h>
+
+#include <mutex>
+
+namespace sonvale {
+namespace {
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+}  // namespace
+
+void SilenceLibraryLogs() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
+            fluid_set_log_function(level, nullptr, nullptr);
+        }
+        snd_lib_error_set_handler(&QuietAlsa);
+    });
+}
+
+}  // namespace sonvale
