@@ -1,5 +1,8 @@
 #include "notation/NotationView.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "engine/Song.h"
 #include "notation/DrawingSurface.h"
 #include "notation/NotationLayout.h"

@@ -1,6 +1,7 @@
 #include "notation/QPainterSurface.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStringList>
@@ -16,17 +17,24 @@ namespace {
 const char* const kCjkFaces[] = {"Noto Sans CJK SC",  "Source Han Sans SC",  "WenQuanYi Micro Hei",
                                  "WenQuanYi Zen Hei", "Droid Sans Fallback", "AR PL UMing CN"};
 
-// The requested face first, then every CJK face that is installed, so that a
-// Chinese header never comes out as empty boxes whatever the face lacks.
+// The requested face and the face it resolves to (an alias such as a
+// metric-compatible stand-in is not followed once more families are given),
+// then the installed CJK faces, so that Chinese never comes out as boxes.
 QStringList FamiliesFor(const char* face) {
     QStringList families{QString::fromUtf8(face)};
+    const QString resolved = QFontInfo(QFont(families.front())).family();
+    if (!families.contains(resolved)) {
+        families << resolved;
+    }
     const QStringList installed = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+    bool haveCjk = false;
     for (const char* cjk : kCjkFaces) {
         if (installed.contains(QString::fromUtf8(cjk))) {
             families << QString::fromUtf8(cjk);
+            haveCjk = true;
         }
     }
-    if (families.size() == 1 && !installed.isEmpty()) {
+    if (!haveCjk && !installed.isEmpty()) {
         families << installed.first();
     }
     return families;

@@ -7,6 +7,8 @@
 
 namespace sonvale {
 
+// One recorded operation; a SelectFont keeps the face in `text`, the cell
+// height in x1 and the weight in y1.
 struct DrawOp {
     enum class Kind { SelectFont, RestoreFont, Text, Line, Rectangle };
     Kind kind;
@@ -14,7 +16,7 @@ struct DrawOp {
     int y1 = 0;
     int x2 = 0;
     int y2 = 0;
-    std::string text;  // the text, or the face for SelectFont
+    std::string text;
 };
 
 // Keeps every operation in order, for tests and for `sonvale-cli ops`.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QGuiApplication>
@@ -173,9 +174,11 @@ TEST(NotationQt, ImagePathRuleAndFailures) {
     EXPECT_FALSE(QFile::exists(missing));
 }
 
-TEST(NotationQt, NotationFontCellIs36PixelsHigh) {
+TEST(NotationQt, NotationFontIsCalibriWithA36PixelCell) {
     const QFont font = QPainterSurface::MakeFont(layout::kNotationFont);
     EXPECT_EQ(QFontMetrics(font).height(), 36);
+    // Latin text keeps the face "Calibri" stands for, not the CJK fallback.
+    EXPECT_EQ(QFontInfo(font).family(), QFontInfo(QFont("Calibri")).family());
     EXPECT_GT(font.weight(), QFont::Bold);
 }
 
