@@ -10,8 +10,8 @@
 namespace sonvale {
 
 namespace {
-// Wider than any notation drawn from a valid song file needs, and small enough
-// that the image stays a few hundred megabytes at most.
+// A composed piece needs under 8,000 pixels; only huge hand-written durations
+// come near this, and it keeps the image to a few hundred megabytes.
 constexpr int kMaxImageSide = 32767;
 }  // namespace
 

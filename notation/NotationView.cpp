@@ -44,12 +44,20 @@ void NotationView::DrawNotationImage(DrawingSurface& surface, const Song* song) 
     }
 }
 
+namespace {
+// Saturates, so that extents set from outside cannot overflow the size.
+int PlusMargin(std::int32_t extent, int margin) {
+    const std::int64_t size = std::int64_t{extent} + margin;
+    return static_cast<int>(std::clamp<std::int64_t>(size, INT_MIN, INT_MAX));
+}
+}  // namespace
+
 int NotationView::ImageWidth() const {
-    return extentX + kImageMarginX;
+    return PlusMargin(extentX, kImageMarginX);
 }
 
 int NotationView::ImageHeight() const {
-    return extentY + kImageMarginY;
+    return PlusMargin(extentY, kImageMarginY);
 }
 
 }  // namespace sonvale

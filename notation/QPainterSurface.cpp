@@ -94,10 +94,9 @@ void QPainterSurface::DrawLine(int x1, int y1, int x2, int y2) {
         return;
     }
     // Stop one pixel short along the major axis: the end point is not covered.
-    const int lastX =
-        x1 + static_cast<int>(std::lround(dx * (steps - 1) / static_cast<double>(steps)));
-    const int lastY =
-        y1 + static_cast<int>(std::lround(dy * (steps - 1) / static_cast<double>(steps)));
+    const double shorter = (steps - 1) / static_cast<double>(steps);
+    const int lastX = x1 + static_cast<int>(std::lround(dx * shorter));
+    const int lastY = y1 + static_cast<int>(std::lround(dy * shorter));
     if (lastX == x1 && lastY == y1) {
         painter_.drawPoint(x1, y1);
     } else {
