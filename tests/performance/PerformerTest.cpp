@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PerformanceFixtures.h"
+
+namespace sonvale::testing {
+namespace {
+
+using VirtualPerformer = PerformerFixture<VirtualClock>;
+using SteppedPerformer = PerformerFixture<SteppedClock>;
+
+TEST_F(VirtualPerformer, NoteLengthsFollowTheTempo) {
+    struct Case {
+        std::int32_t tempo;
+        std::int32_t duration;
+        std::int64_t lengthMs;
+    };
+    const Case cases[] = {{90, 4, 132}, {70, 1, 42}, {200, 1, 15}, {60, 3, 150}, {120, 2, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tempo);
+        recorder.Clear();
+        song.Write([&](Song& s) {
+            SetPiece(s, {{{{5, c.duration}}}});
+            s.tempo = c.tempo;
+        });
+        StopAfterEnds stop(1);
+        Construct(&stop);
+        StartPerformer(state.get());
+        stop.Wait();
+        Finish();
+        const auto entries = recorder.Entries();
+        ASSERT_EQ(Played(), (std::vector<std::string>{"on 1 67 90", "off 1 67"}));
+        EXPECT_EQ(entries[18].event.postedMs - entries[17].event.postedMs, c.lengthMs);
+        Destroy();
+    }
+}
+
+TEST_F(VirtualPerformer, ChordsAreStruckReleasedAndStruckAgainInTheKey) {
+    song.Write([](Song& s) {
+        SetPiece(s, {{{{1, 1, 100, 5}, {2, 1}, {3, 1, 99, 5}, {5, 1, 90, 9}}}});
+        s.keyOffset = 2;
+        s.tempo = 60;
+    });
+    StopAfterEnds stop(1);
+    Construct(&stop);
+    StartPerformer(state.get());
+    stop.Wait();
+    Finish();
+    // Chord 5 in key offset 2 is 57, 61, 64 at 0.8 times the note's velocity;
+    // chord 9 sounds as chord 1.
+    EXPECT_EQ(Played(), (std::vector<std::string>{
+                            "on 2 57 80", "on 2 61 80", "on 2 64 80", "on 1 62 100", "off 1 62",
+                            "on 1 64 90", "off 1 64",                                             //
+                            "off 2 57",   "off 2 61",   "off 2 64",                               //
+                            "on 2 57 79", "on 2 61 79", "on 2 64 79", "on 1 66 99",  "off 1 66",  //
+                            "off 2 57",   "off 2 61",   "off 2 64",                               //
+                            "on 2 50 72", "on 2 54 72", "on 2 57 72", "on 1 69 90",  "off 1 69",  //
+                            "off 2 50",   "off 2 54",   "off 2 57"}));
+    const auto entries = recorder.Entries();
+    const auto at = [&](std::size_t i) {
+        return entries[kConstructionMessages + i].event.postedMs;
+    };
+    for (std::size_t i = 1; i < 4; ++i) {
+        EXPECT_GE(at(i) - at(i - 1), 0);  // chord notes spread by 0..4 ms
+        EXPECT_LE(at(i) - at(i - 1), 4);
+    }
+    EXPECT_EQ(at(4) - at(3), 50);
+    EXPECT_EQ(at(5), at(4));  // no gap between melody notes
+}
+
+TEST_F(VirtualPerformer, FirstStartPlaysSlotZeroOfTheEmptyPieceThenComposes) {
+    StopAfterEnds stop(2);
+    Construct(&stop);
+    StartPerformer(state.get());
+    stop.Wait();
+    Finish();
+    const auto played = Played(true);
+    ASSERT_GE(played.size(), 3u);
+    EXPECT_EQ(played[0], "0 off 1 0");
+    EXPECT_EQ(played[1], "0 off 1 0");
+    EXPECT_EQ(pieceReady.Times(), std::vector<std::int64_t>{2000});
+    EXPECT_EQ(song.Read([](const Song& s) { return s.pieceNumber; }), 1);
+}
+
+TEST_F(VirtualPerformer, WithEveryRandomFlagOffANewPieceKeepsItsSettings) {
+    settings.randomKey = 0;
+    settings.randomForm = 0;
+    settings.randomRhythm = 0;
+    settings.randomTempo = 0;
+    song.Write([](Song& s) {
+        s.keyOffset = 4;
+        s.tempo = 100;
+        s.noteUnit = 2;
+        s.form = 3;
+    });
+    StopAfterEnds stop(2);
+    Construct(&stop);
+    settings.randomRhythm = 0;  // the state's construction sets these two
+    settings.randomTempo = 0;
+    StartPerformer(state.get());
+    stop.Wait();
+    Finish();
+    const Song result = song.Copy();
+    EXPECT_EQ(result.pieceNumber, 1);
+    EXPECT_EQ(result.keyOffset, 4);
+    EXPECT_EQ(result.tempo, 100);
+    EXPECT_EQ(result.noteUnit, 2);
+    EXPECT_EQ(result.form, 3);
+    EXPECT_EQ(result.sectionCount, 4);
+    EXPECT_EQ(result.mode, 1);
+}
+
+TEST_F(SteppedPerformer, LoopingPlaysThePieceAgainWithNothingRechosen) {
+    song.Write([](Song& s) { SetPiece(s, {{{{1, 4}, {2, 4}}}}); });
+    StopAfterEnds stop(3);
+    Construct(&stop);
+    StartPerformer(state.get());
+    clock.WaitForSleep(1);
+    PostPerformerMessage(UM_SEND, CMD_LOOP_ON);
+    clock.RunFree();
+    stop.Wait();
+    Finish();
+    const std::vector<std::string> once = {"on 1 60 90", "off 1 60", "on 1 62 90", "off 1 62"};
+    std::vector<std::string> thrice;
+    for (int i = 0; i < 3; ++i) {
+        thrice.insert(thrice.end(), once.begin(), once.end());
+    }
+    EXPECT_EQ(Played(), thrice);
+    EXPECT_TRUE(pieceReady.Times().empty());
+    const auto entries = recorder.Entries();
+    EXPECT_EQ(entries[21].event.postedMs - entries[20].event.postedMs, 2000);
+}
+
+TEST_F(SteppedPerformer, PauseTakesEffectBetweenNotesAndLeavesTheChordSounding) {
+    song.Write([](Song& s) { SetPiece(s, {{{{1, 2, 100, 1}, {2, 2}, {3, 2}}}}); });
+    StopAfterEnds stop(1);
+    Construct(&stop);
+    StartPerformer(state.get());
+    clock.Release(3);  // the chord's spread
+    clock.WaitForSleep(4);
+    PostPerformerMessage(UM_SEND, CMD_PAUSE);
+    song.Write([](Song& s) { s.keyOffset = 5; });  // heard from the next note on
+    clock.Release();
+    while (state->playing.load() != 0) {
+        std::this_thread::sleep_for(1ms);
+    }
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(clock.SleepsBegun(), 4u);  // paused: no next note
+    PostPerformerMessage(UM_SEND, CMD_PLAY);
+    clock.RunFree();
+    stop.Wait();
+    Finish();
+    EXPECT_EQ(Played(), (std::vector<std::string>{"on 2 48 80", "on 2 52 80", "on 2 55 80",
+                                                  "on 1 60 100", "off 1 60",  //
+                                                  "on 1 67 90", "off 1 67", "on 1 69 90",
+                                                  "off 1 69",  //
+                                                  "off 2 48", "off 2 52", "off 2 55"}));
+}
+
+TEST_F(SteppedPerformer, CommandsAreAppliedBetweenNotesAndOthersIgnored) {
+    struct Case {
+        std::vector<std::pair<std::uint32_t, std::uintptr_t>> posts;
+        std::int32_t playing;
+        std::int32_t looping;
+    };
+    const Case cases[] = {
+        {{{UM_SEND, 0}, {UM_SEND, 5}}, 1, 0},
+        {{{UM_PIECE_READY, CMD_PAUSE}, {UM_FIRST_USER, CMD_LOOP_ON}}, 1, 0},
+        {{{UM_SEND, CMD_LOOP_ON}}, 1, 1},
+        {{{UM_SEND, CMD_LOOP_OFF}, {UM_SEND, 99}}, 1, 0},
+        {{{UM_SEND, CMD_PAUSE}, {UM_SEND, CMD_PLAY}}, 1, 0},
+    };
+    song.Write([](Song& s) { SetPiece(s, {{{{1, 1}, {2, 1}, {3, 1}, {5, 1}, {6, 1}, {1, 1}}}}); });
+    Construct();
+    StartPerformer(state.get());
+    std::size_t sleeps = 1;
+    for (const Case& c : cases) {
+        clock.WaitForSleep(sleeps);
+        for (const auto& [message, wParam] : c.posts) {
+            PostPerformerMessage(message, wParam);
+        }
+        clock.Release();
+        clock.WaitForSleep(++sleeps);  // the next note: the posts were handled before it
+        EXPECT_EQ(state->playing.load(), c.playing);
+        EXPECT_EQ(state->looping.load(), c.looping);
+    }
+    Finish();
+}
+
+}  // namespace
+}  // namespace sonvale::testing

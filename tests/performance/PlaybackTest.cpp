@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PerformanceFixtures.h"
+#include "document/Playback.h"
+
+namespace sonvale::testing {
+namespace {
+
+// The playback objects on a stepped clock: the performer stops at its first
+// sleep, so the song holds what the panel wrote.
+class PlaybackTest : public ServiceFixture {
+  protected:
+    void SetUp() override {
+        ServiceFixture::SetUp();
+        UseMessageClock(&clock);
+    }
+    void TearDown() override {
+        playback.reset();
+        ServiceFixture::TearDown();
+    }
+    void Construct() {
+        playback = std::make_unique<Playback>(PerformerContext{&song, &settings, &clock, &seeds});
+    }
+
+    SteppedClock clock;
+    SharedSong song;
+    Settings settings;
+    SeedSource seeds{[] { return std::int64_t{1700000000}; }};
+    std::unique_ptr<Playback> playback;
+};
+
+TEST_F(PlaybackTest, ConstructionTakesEveryChannelAndDestructionFreesThem) {
+    settings.randomRhythm = 0;
+    settings.randomTempo = 0;
+    Construct();
+    const PerformerState& state = playback->performerState();
+    EXPECT_EQ(playback->standAloneVoice().channel, 0);
+    for (int i = 0; i < 15; ++i) {
+        EXPECT_EQ(state.voices[i].channel, i + 1);
+    }
+    EXPECT_EQ(state.voices[15].channel, 0);
+    EXPECT_EQ(state.voices[kMelodyVoice].program.load(), 107);
+    EXPECT_EQ(state.playing.load(), 1);
+    EXPECT_EQ(state.looping.load(), 0);
+    EXPECT_EQ(settings.randomRhythm.load(), 1);
+    EXPECT_EQ(settings.randomTempo.load(), 1);
+    // Looping ticked before the first compose is lost.
+    playback->OnLoopToggle(true);
+    EXPECT_EQ(MidiServiceSnapshot().channelTable, (std::array<int, 16>{}));
+
+    playback.reset();
+    std::array<int, 16> allFree{};
+    allFree.fill(-1);
+    EXPECT_EQ(MidiServiceSnapshot().channelTable, allFree);
+    EXPECT_EQ(MidiServiceSnapshot().midiOpen, 0);
+    std::vector<std::string> programs = {"program 0 0"};
+    for (int channel = 1; channel < 16; ++channel) {
+        programs.push_back("program " + std::to_string(channel) + " 0");
+    }
+    programs.push_back("program 0 0");
+    EXPECT_EQ(Messages(), programs);  // 107 is not sent before the first compose
+}
+
+TEST_F(PlaybackTest, ComposeAppliesThePanelTextsInOrder) {
+    struct Case {
+        const char* what;
+        PanelTexts texts;
+        std::array<std::int32_t, 5> tempoUnitFormKeyMode;
+        std::array<std::int32_t, 4> randomTempoRhythmFormKey;
+        int program;
+    };
+    const auto texts = [](auto change) {
+        PanelTexts t;
+        change(t);
+        return t;
+    };
+    const Case cases[] = {
+        {"start-up texts", PanelTexts{}, {90, 4, 7, 0, 0}, {1, 1, 1, 1}, 107},
+        {"every item",
+         texts([](PanelTexts& t) {
+             t.tempo = "150BPM";
+             t.rhythm = "超短节奏";
+             t.instrument = "鸟鸣";
+             t.form = "小令";
+             t.key = "1=G";
+         }),
+         {150, 2, 7, 7, 0},
+         {0, 0, 0, 0},
+         123},
+        {"mode overrides key",
+         texts([](PanelTexts& t) {
+             t.key = "1=G";
+             t.mode = "双调";
+             t.form = "五言律诗";
+         }),
+         {90, 4, 3, 3, 2},
+         {1, 1, 0, 0},
+         107},
+        {"typed texts only clear the flags",
+         texts([](PanelTexts& t) {
+             t.tempo = "95BPM";
+             t.rhythm = "短节奏 ";
+             t.instrument = "harp";
+             t.form = "";
+             t.key = "1=c";
+             t.mode = "随机";
+         }),
+         {90, 4, 7, 0, 0},
+         {0, 0, 0, 0},
+         107},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        song.Write([](Song& fresh) {
+            fresh = Song();
+            fresh.form = 7;
+        });
+        recorder.Clear();
+        Construct();
+        playback->OnCompose(c.texts, nullptr);
+        clock.WaitForSleep(1);
+        const Song s = song.Copy();
+        EXPECT_EQ((std::array{s.tempo, s.noteUnit, s.form, s.keyOffset, s.mode}),
+                  c.tempoUnitFormKeyMode);
+        EXPECT_EQ((std::array{settings.randomTempo.load(), settings.randomRhythm.load(),
+                              settings.randomForm.load(), settings.randomKey.load()}),
+                  c.randomTempoRhythmFormKey);
+        EXPECT_EQ(MidiServiceSnapshot().channelTable[1], c.program);
+        playback.reset();
+        EXPECT_EQ(Messages()[17], "program 1 " + std::to_string(c.program));
+    }
+}
+
+TEST_F(PlaybackTest, PickedTempoAndRhythmTakeEffectAtOnceOnlyForSomeItems) {
+    struct Case {
+        bool tempo;  // else rhythm
+        const char* text;
+        std::int32_t value;  // tempo or note unit afterwards
+        std::int32_t random;
+    };
+    const Case cases[] = {
+        {true, "150BPM", 90, 0}, {true, "90BPM", 90, 0}, {true, "120BPM", 120, 0},
+        {true, "60BPM", 60, 0},  {true, "随机", 60, 1},  {true, "200BPM", 60, 0},
+        {false, "长节奏", 8, 0}, {false, "随机", 8, 1},  {false, "超短节奏", 2, 0},
+        {false, "x", 2, 0},
+    };
+    Construct();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.tempo) {
+            playback->OnTempoChanged(c.text);
+        } else {
+            playback->OnRhythmChanged(c.text);
+        }
+        const Song s = song.Copy();
+        EXPECT_EQ(c.tempo ? s.tempo : s.noteUnit, c.value);
+        EXPECT_EQ(c.tempo ? settings.randomTempo.load() : settings.randomRhythm.load(), c.random);
+    }
+}
+
+// Under AddressSanitizer this also proves the performer never touches the
+// state after it has gone.
+TEST(PlaybackStop, DestroyingThePlaybackWhileANoteSoundsSwitchesEverythingOff) {
+    MidiRecorder recorder;
+    SetMidiDeviceFactory(recorder.Factory());
+    SharedSong song;
+    song.Write([](Song& s) {
+        SetPiece(s, {{{{1, 100000, 100, 1}}}});  // a note of over an hour
+        s.tempo = 90;
+    });
+    auto playback = std::make_unique<Playback>(PerformerContext{&song});
+    playback->OnCompose(PanelTexts{}, nullptr);
+    while (recorder.Count() < 18 + 4) {  // construction, program, chord and melody
+        std::this_thread::sleep_for(1ms);
+    }
+    playback.reset();
+    SetMidiDeviceFactory(nullptr);
+    std::vector<std::string> played;
+    const auto entries = recorder.Entries();
+    for (std::size_t i = 18; i < entries.size(); ++i) {
+        played.push_back(Describe(entries[i]));
+    }
+    EXPECT_EQ(played,
+              (std::vector<std::string>{"on 2 48 80", "on 2 52 80", "on 2 55 80", "on 1 60 100",
+                                        "off 1 60", "off 2 48", "off 2 52", "off 2 55"}));
+    EXPECT_EQ(song.Read([](const Song& s) { return s.currentChord; }), 0);
+    EXPECT_EQ(PerformerSnapshot().performerRunning, 0);
+}
+
+}  // namespace
+}  // namespace sonvale::testing
