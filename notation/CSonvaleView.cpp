@@ -42,8 +42,8 @@ QSize DrawingSize(const std::vector<DrawOp>& ops) {
                 break;
             case DrawOp::Kind::Text: {
                 const QFontMetrics metrics(font);
-                right = std::max(right, op.x1 + metrics.horizontalAdvance(
-                                                    QString::fromStdString(op.text)));
+                right = std::max(
+                    right, op.x1 + metrics.horizontalAdvance(QString::fromStdString(op.text)));
                 bottom = std::max(bottom, op.y1 + metrics.height());
                 break;
             }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Where the program keeps its settings (QSettings) and the keys it uses.
+namespace sonvale::settings {
+
+inline QString Organisation() {
+    return QStringLiteral("应用程序向导生成的本地应用程序");
+}
+inline QString Application() {
+    return QStringLiteral("Sonvale");
+}
+
+inline constexpr const char* kRecentFileGroup = "Recent File List";
+inline constexpr const char* kRecentFileEntry = "File%1";              // File1 is the most recent
+inline constexpr const char* kPreviewPages = "Settings/PreviewPages";  // 1 or 2
+inline constexpr const char* kHelpHost = "Settings/HelpHost";          // http(s)://host[:port]
+inline constexpr const char* kSoundfont = "Settings/Soundfont";
+inline constexpr const char* kMidiPort = "Settings/MidiPort";
+
+}  // namespace sonvale::settings

@@ -1,0 +1,193 @@
+#include "app/CSonvaleApp.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSettings>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/AppSettings.h"
+#include "app/CAboutDlg.h"
+#include "app/CMainFrame.h"
+#include "app/CommandLine.h"
+#include "document/CSonvaleDoc.h"
+#include "engine/Random.h"
+#include "notation/CSonvaleView.h"
+#include "performance/AlsaSeqDevice.h"
+#include "performance/FluidSynthDevice.h"
+#include "performance/MidiService.h"
+
+// Resources live in a static library; the linker would drop them otherwise.
+static void InitResources() {
+    Q_INIT_RESOURCE(sonvale);
+}
+
+namespace sonvale {
+namespace {
+
+const char* const kDesktopFileName = "sonvale";
+const char* const kVersion = "1.0.0.1";
+const int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+
+void PrintError(const QString& text) {
+    std::fprintf(stderr, "sonvale: %s\n", text.toLocal8Bit().constData());
+}
+
+QString SettingText(const char* key) {
+    QSettings settings(settings::Organisation(), settings::Application());
+    return settings.value(QString::fromLatin1(key)).toString();
+}
+
+}  // namespace
+
+CSonvaleApp::CSonvaleApp(int& argc, char** argv) : QApplication(argc, argv) {
+    InitResources();
+    setOrganizationName(settings::Organisation());
+    setApplicationName(settings::Application());
+    setApplicationVersion(QString::fromLatin1(kVersion));
+    setApplicationDisplayName(QStringLiteral("吟律坊"));
+    setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+    QIcon icon;
+    for (int size : kIconSizes) {
+        icon.addFile(QStringLiteral(":/icons/sonvale-%1.png").arg(size), QSize(size, size));
+    }
+    setWindowIcon(icon);
+    // The whole interface is Chinese, so the standard dialogs are too.
+    if (qtTranslator_.load(QStringLiteral("qtbase_zh_CN"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        installTranslator(&qtTranslator_);
+    }
+}
+
+CSonvaleApp::~CSonvaleApp() {
+    ExitInstance();
+}
+
+int CSonvaleApp::InitInstance(const PerformerContext& context) {
+    CommandLine line;
+    QString error;
+    if (!ParseCommandLine(arguments(), line, error)) {
+        PrintError(error + QStringLiteral(" (see --help)"));
+        return 2;
+    }
+    if (line.help) {
+        std::fputs(CommandLineHelp().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (line.version) {
+        std::printf("sonvale %s\n", kVersion);
+        return 0;
+    }
+
+    // The command line's device, else the settings' (a port before a soundfont).
+    if (!line.soundfont.isEmpty() || !line.midiPort.isEmpty()) {
+        ChooseMidiDevice(line.soundfont, line.midiPort);
+    } else if (const QString port = SettingText(settings::kMidiPort); !port.isEmpty()) {
+        ChooseMidiDevice({}, port);
+    } else if (const QString soundfont = SettingText(settings::kSoundfont); !soundfont.isEmpty()) {
+        ChooseMidiDevice(soundfont, {});
+    }
+
+    document_ = std::make_unique<CSonvaleDoc>(context);
+    if (!deviceProblem_->empty()) {
+        startupProblems_ << QStringLiteral("无法打开所选的 MIDI 输出，将不发声：\n%1")
+                                .arg(QString::fromStdString(*deviceProblem_));
+    }
+    frame_ = std::make_unique<CMainFrame>(document_.get());
+    const QString helpHost = SettingText(settings::kHelpHost);
+    frame_->view()->SetHelpHost(helpHost.isEmpty() ? QString::fromLatin1(kDefaultHelpHost)
+                                                   : helpHost);
+
+    if (line.print) {
+        QString why;
+        if (!document_->OnOpenDocument(line.file, why)) {
+            PrintError(QStringLiteral("cannot print: %1").arg(why));
+            return 1;
+        }
+        if (!frame_->PrintDirect(line.printer, why)) {
+            PrintError(why);
+            return 1;
+        }
+        return 0;
+    }
+
+    SeedRandom(static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch()));
+    frame_->FillControlPanel();
+    if (QScreen* screen = primaryScreen()) {
+        // Without a window manager "maximised" means nothing; fill the screen anyway.
+        frame_->setGeometry(screen->availableGeometry());
+    }
+    frame_->showMaximized();
+    if (!line.file.isEmpty()) {
+        // Shown over the window; a bad file leaves an empty, untitled document.
+        QTimer::singleShot(0, frame_.get(),
+                           [this, file = line.file] { frame_->OpenDocumentFile(file); });
+    }
+    if (!startupProblems_.isEmpty()) {
+        QTimer::singleShot(0, frame_.get(), [this] { ShowStartupProblems(); });
+    }
+    return -1;
+}
+
+void CSonvaleApp::ChooseMidiDevice(const QString& soundfont, const QString& midiPort) {
+    std::shared_ptr<std::string> problemSink = deviceProblem_;
+    if (!midiPort.isEmpty()) {
+        SetMidiDeviceFactory([port = midiPort.toStdString(),
+                              problemSink](std::string& problem) -> std::unique_ptr<MidiDevice> {
+            auto device = AlsaSeqDevice::Open(port, problem);
+            if (!device) {
+                *problemSink = problem;
+            }
+            return device;
+        });
+        return;
+    }
+    const std::string path = QFile::encodeName(soundfont).toStdString();
+    if (!IsSoundfont(path)) {
+        startupProblems_
+            << QStringLiteral("“%1”不是可读的音色库（.sf2）文件，改用默认音色库。").arg(soundfont);
+        return;
+    }
+    SetMidiDeviceFactory([factory = FluidSynthDevice::Factory(path),
+                          problemSink](std::string& problem) -> std::unique_ptr<MidiDevice> {
+        auto device = factory(problem);
+        if (!device) {
+            *problemSink = problem;
+        }
+        return device;
+    });
+}
+
+void CSonvaleApp::ShowStartupProblems() {
+    for (const QString& problem : startupProblems_) {
+        PrintError(problem);
+        QMessageBox::warning(frame_.get(), QStringLiteral("Sonvale"), problem);
+    }
+    startupProblems_.clear();
+}
+
+int CSonvaleApp::ExitInstance(int status) {
+    // The frame goes first: it refers to the document.
+    frame_.reset();
+    document_.reset();
+    return status;
+}
+
+int CSonvaleApp::Run() {
+    const int status = InitInstance();
+    if (status >= 0) {
+        return ExitInstance(status);
+    }
+    return ExitInstance(exec());
+}
+
+void CSonvaleApp::OnAppAbout(QWidget* parent) {
+    CAboutDlg dialog(parent);
+    dialog.exec();
+}
+
+}  // namespace sonvale

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QApplication>
+#include <QStringList>
+#include <QTranslator>
+#include <memory>
+
+#include "performance/Performer.h"
+
+namespace sonvale {
+
+class CMainFrame;
+class CSonvaleDoc;
+
+// The application: start-up from the command line and settings, the one
+// document and main frame, and exit.
+class CSonvaleApp final : public QApplication {
+    Q_OBJECT
+
+  public:
+    CSonvaleApp(int& argc, char** argv);
+    ~CSonvaleApp() override;
+
+    // Start-up. Returns -1 when the window is up and the event loop should
+    // run, else the exit status (printing from the command line, --help, a bad
+    // command line). `context` is what the performer plays with.
+    int InitInstance(const PerformerContext& context = {});
+    // Closes the frame, then the document (which stops the performer and the
+    // MIDI output). Returns `status`.
+    int ExitInstance(int status = 0);
+    // InitInstance, the event loop, ExitInstance.
+    int Run();
+
+    static void OnAppAbout(QWidget* parent);
+
+    CMainFrame* mainFrame() const { return frame_.get(); }
+    CSonvaleDoc* document() const { return document_.get(); }
+
+  private:
+    void ChooseMidiDevice(const QString& soundfont, const QString& midiPort);
+    void ShowStartupProblems();
+
+    QTranslator qtTranslator_;
+    std::unique_ptr<CSonvaleDoc> document_;
+    std::unique_ptr<CMainFrame> frame_;
+    // Shown once the window is up.
+    QStringList startupProblems_;
+    // Filled by the MIDI device factory when a device the user named fails.
+    std::shared_ptr<std::string> deviceProblem_ = std::make_shared<std::string>();
+};
+
+}  // namespace sonvale

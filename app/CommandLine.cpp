@@ -1,0 +1,105 @@
+#include "app/CommandLine.h"
+
+#include <QCommandLineParser>
+
+namespace sonvale {
+namespace {
+
+struct Options {
+    QCommandLineOption print{{QStringLiteral("p"), QStringLiteral("print")},
+                             QStringLiteral("Print FILE's notation without a window, then exit."),
+                             QStringLiteral("FILE")};
+    QCommandLineOption printer{QStringLiteral("printer"),
+                               QStringLiteral("With --print: the printer to use (default: the "
+                                              "system's default printer)."),
+                               QStringLiteral("NAME")};
+    QCommandLineOption soundfont{QStringLiteral("soundfont"),
+                                 QStringLiteral("General MIDI soundfont (.sf2) for the built-in "
+                                                "synthesizer."),
+                                 QStringLiteral("PATH")};
+    QCommandLineOption midiPort{QStringLiteral("midi-port"),
+                                QStringLiteral("Play through this ALSA sequencer port instead "
+                                               "(such as 128:0; see 'aconnect -o')."),
+                                QStringLiteral("PORT")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Show this help and exit.")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QStringLiteral("Show the version and exit.")};
+};
+
+void Describe(QCommandLineParser& parser, const Options& options) {
+    parser.setApplicationDescription(
+        QStringLiteral("吟律坊 (Sonvale) composes and plays melodies shaped like classical "
+                       "Chinese verse."));
+    parser.addOptions({options.print, options.printer, options.soundfont, options.midiPort,
+                       options.help, options.version});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A song file to open."),
+                                 QStringLiteral("[FILE]"));
+}
+
+}  // namespace
+
+bool ParseCommandLine(const QStringList& arguments, CommandLine& line, QString& error) {
+    QCommandLineParser parser;
+    const Options options;
+    Describe(parser, options);
+    if (!parser.parse(arguments)) {
+        error = parser.errorText();
+        return false;
+    }
+    CommandLine parsed;
+    parsed.help = parser.isSet(options.help);
+    parsed.version = parser.isSet(options.version);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        error = QStringLiteral("only one file can be opened, got %1").arg(files.size());
+        return false;
+    }
+    if (parser.isSet(options.print)) {
+        if (!files.isEmpty()) {
+            error = QStringLiteral("--print takes the file to print; '%1' is one file too many")
+                        .arg(files.front());
+            return false;
+        }
+        parsed.print = true;
+        parsed.file = parser.value(options.print);
+    } else if (!files.isEmpty()) {
+        parsed.file = files.front();
+    }
+    if (parser.isSet(options.printer)) {
+        if (!parsed.print) {
+            error = QStringLiteral("--printer needs --print FILE");
+            return false;
+        }
+        parsed.printer = parser.value(options.printer);
+        if (parsed.printer.isEmpty()) {
+            error = QStringLiteral("--printer needs a printer's name");
+            return false;
+        }
+    }
+    parsed.soundfont = parser.value(options.soundfont);
+    parsed.midiPort = parser.value(options.midiPort);
+    if (parser.isSet(options.soundfont) && parser.isSet(options.midiPort)) {
+        error = QStringLiteral("--soundfont and --midi-port exclude each other");
+        return false;
+    }
+    if (parser.isSet(options.soundfont) && parsed.soundfont.isEmpty()) {
+        error = QStringLiteral("--soundfont needs a path");
+        return false;
+    }
+    if (parser.isSet(options.midiPort) && parsed.midiPort.isEmpty()) {
+        error = QStringLiteral("--midi-port needs a port");
+        return false;
+    }
+    line = parsed;
+    return true;
+}
+
+QString CommandLineHelp() {
+    QCommandLineParser parser;
+    const Options options;
+    Describe(parser, options);
+    return parser.helpText();
+}
+
+}  // namespace sonvale

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace sonvale {
+
+// What the command line asks for.
+struct CommandLine {
+    QString file;        // a song file to open
+    bool print = false;  // print `file` without a window, then end
+    QString printer;     // with print: the printer's name; empty = the default
+    QString soundfont;   // overrides the setting
+    QString midiPort;    // overrides the setting
+    bool help = false;
+    bool version = false;
+};
+
+// `arguments` includes the program name. False with `error` naming the
+// problem for a malformed command line.
+bool ParseCommandLine(const QStringList& arguments, CommandLine& line, QString& error);
+
+QString CommandLineHelp();
+
+}  // namespace sonvale

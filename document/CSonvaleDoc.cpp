@@ -1,0 +1,93 @@
+#include "document/CSonvaleDoc.h"
+
+#include <QFile>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/AtomicFile.h"
+#include "document/SongFile.h"
+#include "engine/Song.h"
+#include "performance/SharedSong.h"
+
+namespace sonvale {
+namespace {
+
+// Far above the largest valid song file; the decoder rejects anything longer
+// than its counts say, this only keeps a huge wrong file out of memory.
+constexpr std::size_t kReadLimit = 1 << 20;
+
+std::string ToLocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+}  // namespace
+
+CSonvaleDoc::CSonvaleDoc(const PerformerContext& context, QObject* parent)
+    : QObject(parent), playback_(context) {}
+
+CSonvaleDoc::~CSonvaleDoc() = default;
+
+void CSonvaleDoc::OnCompose(const PanelTexts& texts, PieceReadyReceiver* mainWindow) {
+    playback_.OnCompose(texts, mainWindow);
+    UpdateAllViews();
+}
+
+void CSonvaleDoc::OnPause() {
+    playback_.OnPause();
+}
+
+void CSonvaleDoc::OnLoopToggle(bool checked) {
+    playback_.OnLoopToggle(checked);
+}
+
+void CSonvaleDoc::OnTempoChanged(const QString& text) {
+    playback_.OnTempoChanged(text.toStdString());
+}
+
+void CSonvaleDoc::OnRhythmChanged(const QString& text) {
+    playback_.OnRhythmChanged(text.toStdString());
+}
+
+bool CSonvaleDoc::OnNewDocument() {
+    pathName_.clear();
+    UpdateAllViews();
+    return true;
+}
+
+bool CSonvaleDoc::OnOpenDocument(const QString& path, QString& error) {
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    if (!ReadWholeFile(ToLocalPath(path), kReadLimit, bytes, why)) {
+        error = QString::fromStdString(why);
+        return false;
+    }
+    // Decoded under the guard, so the performer never sees half a piece.
+    const bool decoded = song().Write([&](Song& target) { return DecodeSong(bytes, target, why); });
+    if (!decoded) {
+        error = QString::fromStdString(why);
+        return false;
+    }
+    pathName_ = path;
+    UpdateAllViews();
+    return true;
+}
+
+bool CSonvaleDoc::OnSaveDocument(const QString& path, QString& error) {
+    const std::vector<std::uint8_t> bytes =
+        song().Read([](const Song& source) { return EncodeSong(source); });
+    std::string why;
+    if (!WriteFileAtomically(ToLocalPath(path), bytes, why)) {
+        error = QString::fromStdString(why);
+        return false;
+    }
+    pathName_ = path;
+    UpdateAllViews();
+    return true;
+}
+
+void CSonvaleDoc::UpdateAllViews() {
+    emit viewsNeedUpdate();
+}
+
+}  // namespace sonvale

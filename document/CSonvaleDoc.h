@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "document/Playback.h"
+
+namespace sonvale {
+
+class SharedSong;
+
+// The one document: owns the playback objects (the stand-alone voice, then
+// the performer state), points at the one Song, and reads and writes song
+// files. It is never marked modified, so nothing ever asks to save it.
+class CSonvaleDoc final : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit CSonvaleDoc(const PerformerContext& context = {}, QObject* parent = nullptr);
+    ~CSonvaleDoc() override;
+
+    // The control panel's commands; see Playback.
+    void OnCompose(const PanelTexts& texts, PieceReadyReceiver* mainWindow);
+    void OnPause();
+    void OnLoopToggle(bool checked);
+    void OnTempoChanged(const QString& text);
+    void OnRhythmChanged(const QString& text);
+
+    // New keeps the current piece (it goes on playing); only the name goes.
+    bool OnNewDocument();
+    // Replaces the Song's saved fields with the file's. A file that cannot be
+    // read or is malformed leaves the Song untouched; `error` says why.
+    bool OnOpenDocument(const QString& path, QString& error);
+    // Writes through a temporary that is renamed into place.
+    bool OnSaveDocument(const QString& path, QString& error);
+
+    // Empty while the document is untitled.
+    const QString& GetPathName() const { return pathName_; }
+    bool IsModified() const { return false; }
+
+    SharedSong& song() { return playback_.song(); }
+    Playback& playback() { return playback_; }
+
+    void UpdateAllViews();
+
+  signals:
+    void viewsNeedUpdate();
+
+  private:
+    Playback playback_;
+    QString pathName_;
+};
+
+}  // namespace sonvale
