@@ -9,6 +9,12 @@
 #include "performance/FluidSynthDevice.h"
 #include "performance/MidiMessages.h"
 
+// FluidSynth loads samples on OpenMP threads, and libgomp synchronises them in
+// ways ThreadSanitizer cannot see.
+extern "C" const char* __tsan_default_suppressions() {
+    return "called_from_lib:libgomp.so.1\n";
+}
+
 namespace sonvale {
 namespace {
 
