@@ -50,6 +50,9 @@ class CSonvaleView final : public QWidget {
     // 在线帮助.
     void OnOnlineHelp();
 
+    // Room for a four-section piece and its header.
+    QSize sizeHint() const override { return {1200, 700}; }
+
   protected:
     void paintEvent(QPaintEvent* event) override;
 

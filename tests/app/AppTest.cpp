@@ -1,0 +1,859 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+#include <thread>
+
+#include "app/AppSettings.h"
+#include "app/CSonvaleApp.h"
+#include "app/CommandLine.h"
+#include "app/Resource.h"
+#include "document/SongFile.h"
+#include "engine/SeedSource.h"
+#include "engine/Song.h"
+#include "notation/CSonvaleView.h"
+#include "performance/MidiMessages.h"
+#include "tests/app/AppFixture.h"
+
+using namespace sonvale;
+using namespace sonvale::res;
+using sonvale::test::AppFixture;
+using sonvale::test::WhenModal;
+
+namespace {
+
+const QString kTitle = QStringLiteral("吟律坊1.0");
+
+QComboBox* Combo(CMainFrame& frame, const char* name) {
+    return frame.findChild<QComboBox*>(QString::fromLatin1(name));
+}
+
+QAbstractButton* Button(CMainFrame& frame, const char* name) {
+    return frame.findChild<QAbstractButton*>(QString::fromLatin1(name));
+}
+
+QStringList Items(const QComboBox& combo) {
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i) {
+        items << combo.itemText(i);
+    }
+    return items;
+}
+
+// A menu as text: each item as "text\tshortcut", separators as "-".
+QStringList MenuLines(const QMenu& menu) {
+    QStringList lines;
+    for (const QAction* action : menu.actions()) {
+        if (!action->isVisible()) {
+            continue;
+        }
+        if (action->isSeparator()) {
+            lines << QStringLiteral("-");
+            continue;
+        }
+        QString line = action->text();
+        if (!action->shortcut().isEmpty()) {
+            line += QLatin1Char('\t') + action->shortcut().toString();
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+// Closes the next message box, keeping its text in `text`.
+void CloseNextMessageBox(QString& text) {
+    WhenModal("QMessageBox", [&text](QWidget* modal) {
+        text = qobject_cast<QMessageBox*>(modal)->text();
+        modal->close();
+    });
+}
+
+// Fills a file dialog with `path` and accepts it.
+void AnswerFileDialog(const QString& path, QStringList* filters = nullptr) {
+    WhenModal("QFileDialog", [path, filters](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (filters != nullptr) {
+            *filters = dialog->nameFilters();
+        }
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+}
+
+void MakePiece(SharedSong& song, std::int32_t form, std::int64_t clock) {
+    SeedSource seeds([clock] { return clock; });
+    song.Write([&](Song& s) { s.GeneratePiece(form, seeds); });
+}
+
+std::vector<std::uint8_t> Saved(SharedSong& song) {
+    return song.Read([](const Song& s) { return EncodeSong(s); });
+}
+
+// Program changes that reached the device on `channel`, in order.
+QList<int> ProgramsSent(const MidiRecorder& midi, int channel) {
+    QList<int> programs;
+    for (const MidiRecorder::Entry& entry : midi.Entries()) {
+        const std::uint32_t packed = entry.event.packed;
+        if ((packed & 0xFFu) == kProgramChange + static_cast<std::uint32_t>(channel)) {
+            programs << static_cast<int>((packed >> 8) & 0xFFu);
+        }
+    }
+    return programs;
+}
+
+}  // namespace
+
+class AppTest : public QObject {
+    Q_OBJECT
+
+  public slots:
+    void captureUrl(const QUrl& url) { openedUrl_ = url; }
+
+  private slots:
+    void init() { QSettings(settings::Organisation(), settings::Application()).clear(); }
+    void cleanup() { sonvale::test::StopModalWatchers(); }
+
+    void menus_data();
+    void menus();
+    void toolbarAndEditCommands();
+    void statusBarAndToggles();
+    void panelContents_data();
+    void panelContents();
+    void compose_data();
+    void compose();
+    void selectionHandlers_data();
+    void selectionHandlers();
+    void loopAndPausePostCommands();
+    void titleStaysAndRecentFiles();
+    void malformedFileLeavesSongUntouched_data();
+    void malformedFileLeavesSongUntouched();
+    void saveAndOpenGiveBackThePiece();
+    void failedSaveIsReported();
+    void pieceReadyRedraws();
+    void saveNotation_data();
+    void saveNotation();
+    void printScale_data();
+    void printScale();
+    void printsToPdf();
+    void onlineHelp_data();
+    void onlineHelp();
+    void aboutBox();
+    void commandLine_data();
+    void commandLine();
+
+  private:
+    QUrl openedUrl_;
+};
+
+void AppTest::menus_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("file") << QStringLiteral("文件(&F)")
+                          << QStringList{"新建(&N)\tCtrl+N",
+                                         "打开(&O)...\tCtrl+O",
+                                         "保存(&S)\tCtrl+S",
+                                         "另存为(&A)...",
+                                         "-",
+                                         "打印(&P)...\tCtrl+P",
+                                         "打印预览(&V)",
+                                         "打印设置(&R)...",
+                                         "-",
+                                         "最近的文件",
+                                         "-",
+                                         "退出(&X)"};
+    QTest::newRow("edit") << QStringLiteral("编辑(&E)")
+                          << QStringList{"撤消(&U)\tCtrl+Z", "-", "剪切(&T)\tCtrl+X",
+                                         "复制(&C)\tCtrl+C", "粘贴(&P)\tCtrl+V"};
+    QTest::newRow("view") << QStringLiteral("视图(&V)") << QStringList{"工具栏(&T)", "状态栏(&S)"};
+    QTest::newRow("help") << QStringLiteral("帮助(&H)") << QStringList{"关于 Sonvale(&A)..."};
+}
+
+void AppTest::menus() {
+    QFETCH(QString, title);
+    QFETCH(QStringList, lines);
+    AppFixture app;
+    QMenu* found = nullptr;
+    for (QAction* top : app.frame->menuBar()->actions()) {
+        if (top->text() == title) {
+            found = top->menu();
+        }
+    }
+    QVERIFY2(found != nullptr, qPrintable(title));
+    QCOMPARE(MenuLines(*found), lines);
+    QCOMPARE(app.frame->windowTitle(), kTitle);
+}
+
+void AppTest::toolbarAndEditCommands() {
+    AppFixture app;
+    auto* toolBar = app.frame->findChild<QToolBar*>(QStringLiteral("toolBar"));
+    QList<int> order;
+    for (QAction* action : toolBar->actions()) {
+        order << (action->isSeparator() ? 0 : action->property("commandId").toInt());
+        if (!action->isSeparator()) {
+            QCOMPARE(action->icon().actualSize(QSize(16, 15)), QSize(16, 15));
+        }
+    }
+    QCOMPARE(order, (QList<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_CUT,
+                                ID_EDIT_COPY, ID_EDIT_PASTE, 0, ID_FILE_PRINT, ID_APP_ABOUT}));
+    QCOMPARE(app.frame->action(ID_FILE_NEW)->toolTip(), QStringLiteral("新建"));
+    QCOMPARE(app.frame->action(ID_FILE_NEW)->statusTip(), QStringLiteral("创建新文档"));
+
+    // Every key of the accelerator table, the alternates included; the Edit
+    // commands stay disabled, on the toolbar too.
+    const struct {
+        int id;
+        QStringList keys;
+        bool enabled;
+    } commands[] = {
+        {ID_FILE_NEW, {"Ctrl+N"}, true},
+        {ID_FILE_OPEN, {"Ctrl+O"}, true},
+        {ID_FILE_SAVE, {"Ctrl+S"}, true},
+        {ID_FILE_PRINT, {"Ctrl+P"}, true},
+        {ID_EDIT_UNDO, {"Ctrl+Z", "Alt+Backspace"}, false},
+        {ID_EDIT_CUT, {"Ctrl+X", "Shift+Del"}, false},
+        {ID_EDIT_COPY, {"Ctrl+C", "Ctrl+Ins"}, false},
+        {ID_EDIT_PASTE, {"Ctrl+V", "Shift+Ins"}, false},
+        {ID_NEXT_PANE, {"F6"}, true},
+        {ID_PREV_PANE, {"Shift+F6"}, true},
+    };
+    for (const auto& command : commands) {
+        QAction* action = app.frame->action(command.id);
+        QVERIFY(action != nullptr);
+        QStringList keys;
+        for (const QKeySequence& key : action->shortcuts()) {
+            keys << key.toString();
+        }
+        QCOMPARE(keys, command.keys);
+        QCOMPARE(action->isEnabled(), command.enabled);
+        if (QWidget* button = toolBar->widgetForAction(action)) {
+            QCOMPARE(button->isEnabled(), command.enabled);
+        }
+    }
+
+    // F6 reaches its command, which changes nothing.
+    app.frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.frame.get()));
+    QSignalSpy pane(app.frame->action(ID_NEXT_PANE), &QAction::triggered);
+    QTest::keyClick(app.frame.get(), Qt::Key_F6);
+    QCOMPARE(pane.count(), 1);
+    QCOMPARE(app.frame->windowTitle(), kTitle);
+}
+
+void AppTest::statusBarAndToggles() {
+    AppFixture app;
+    app.frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.frame.get()));
+    auto* ready = app.frame->findChild<QLabel*>(QStringLiteral("readyLabel"));
+    QCOMPARE(ready->text(), QStringLiteral("就绪"));
+    QVERIFY(ready->isVisible());
+    for (const char* name : {"CAP", "NUM", "SCRL"}) {
+        QVERIFY(app.frame->statusBar()->findChild<QLabel*>(QString::fromLatin1(name)));
+    }
+
+    // Hovering a command shows its prompt over the idle text.
+    app.frame->action(ID_FILE_OPEN)->showStatusText(app.frame.get());
+    QCOMPARE(app.frame->statusBar()->currentMessage(), QStringLiteral("打开现有文档"));
+    QVERIFY(!ready->isVisible());
+    app.frame->statusBar()->clearMessage();
+    QVERIFY(ready->isVisible());
+
+    auto* toolBar = app.frame->findChild<QToolBar*>(QStringLiteral("toolBar"));
+    app.frame->action(ID_VIEW_TOOLBAR)->trigger();
+    QVERIFY(!toolBar->isVisible());
+    QVERIFY(app.frame->findChild<QToolBar*>(QStringLiteral("controlPanel"))->isVisible());
+    app.frame->action(ID_VIEW_STATUS_BAR)->trigger();
+    QVERIFY(!app.frame->statusBar()->isVisible());
+    app.frame->action(ID_VIEW_TOOLBAR)->trigger();
+    app.frame->action(ID_VIEW_STATUS_BAR)->trigger();
+    QVERIFY(toolBar->isVisible());
+    QVERIFY(app.frame->statusBar()->isVisible());
+}
+
+void AppTest::panelContents_data() {
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("selected");
+    QStringList tempi{"随机"};
+    for (int bpm = 10; bpm <= 200; bpm += 10) {
+        tempi << QStringLiteral("%1BPM").arg(bpm);
+    }
+    QTest::newRow("tempo") << "tempoCombo" << tempi << "随机";
+    QTest::newRow("key") << "keyCombo"
+                         << QStringList{"随机", "1=C", "1=D", "1=E", "1=F", "1=G", "1=A", "1=B"}
+                         << "随机";
+    QTest::newRow("instrument") << "instrumentCombo"
+                                << QStringList{"钢琴",   "长笛", "筝",   "吉他", "小提琴",
+                                               "人声啊", "小号", "雨声", "鸟鸣"}
+                                << "筝";
+    QTest::newRow("form") << "formCombo"
+                          << QStringList{"随机",     "五言绝句", "七言绝句", "五言律诗",
+                                         "七言律诗", "五言古体", "七言古体", "小令"}
+                          << "随机";
+    QTest::newRow("rhythm") << "rhythmCombo" << QStringList{"随机", "长节奏", "短节奏", "超短节奏"}
+                            << "随机";
+    QTest::newRow("mode") << "modeCombo"
+                          << QStringList{"随机",   "正宫",     "高宫",   "中吕宫", "道宫",
+                                         "南吕宫", "仙吕宫",   "黄钟宫", "大石调", "高大石调",
+                                         "双调",   "小石调",   "歇指调", "商调",   "越调",
+                                         "般涉调", "高般涉调", "中吕调", "正平调", "高平调",
+                                         "仙吕调", "羽调"}
+                          << "随机";
+}
+
+void AppTest::panelContents() {
+    QFETCH(QString, combo);
+    QFETCH(QStringList, items);
+    QFETCH(QString, selected);
+    AppFixture app;
+    QComboBox* box = Combo(*app.frame, qPrintable(combo));
+    QVERIFY(box != nullptr);
+    QCOMPARE(Items(*box), items);
+    QCOMPARE(box->currentText(), selected);
+    QVERIFY(box->isEditable());
+    QCOMPARE(box->isEnabled(), combo != QLatin1String("modeCombo"));
+
+    // The panel's controls in their order, and every flag random before 作曲/继续.
+    if (combo == QLatin1String("tempoCombo")) {
+        auto* panel = app.frame->findChild<QToolBar*>(QStringLiteral("controlPanel"));
+        QStringList order;
+        for (QAction* action : panel->actions()) {
+            QWidget* widget = panel->widgetForAction(action);
+            if (auto* label = qobject_cast<QLabel*>(widget)) {
+                order << label->text();
+            } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+                order << button->text();
+            } else if (widget != nullptr) {
+                order << widget->objectName();
+            }
+        }
+        QCOMPARE(order, (QStringList{"控制台", "modeCombo", "keyCombo", "rhythmCombo", "tempoCombo",
+                                     "formCombo", "instrumentCombo", "单曲循环", "作曲/继续",
+                                     "暂停", "保存简谱", "在线帮助"}));
+        QCOMPARE(app.settings.randomKey.load() + app.settings.randomForm.load() +
+                     app.settings.randomRhythm.load() + app.settings.randomTempo.load(),
+                 4);
+    }
+}
+
+void AppTest::compose_data() {
+    QTest::addColumn<QStringList>("texts");  // tempo, rhythm, instrument, form, key, mode
+    QTest::addColumn<QList<int>>("fields");  // tempo, noteUnit, form, keyOffset, mode
+    QTest::addColumn<QList<int>>("flags");   // randomTempo, randomRhythm, randomForm, randomKey
+    QTest::addColumn<int>("program");
+    // The Song starts at tempo 100, note unit 4, form 3, key offset 2, mode 0.
+    QTest::newRow("as at start") << QStringList{"随机", "随机", "筝", "随机", "随机", "随机"}
+                                 << QList<int>{100, 4, 3, 2, 0} << QList<int>{1, 1, 1, 1} << 107;
+    QTest::newRow("items picked") << QStringList{"150BPM", "长节奏", "长笛", "小令", "1=G", "随机"}
+                                  << QList<int>{150, 8, 7, 7, 0} << QList<int>{0, 0, 0, 0} << 73;
+    QTest::newRow("other items") << QStringList{"10BPM",    "超短节奏", "鸟鸣",
+                                                "五言绝句", "1=B",      "随机"}
+                                 << QList<int>{10, 2, 1, 11, 0} << QList<int>{0, 0, 0, 0} << 123;
+    QTest::newRow("mode overrides key")
+        << QStringList{"随机", "随机", "钢琴", "随机", "1=G", "双调"} << QList<int>{100, 4, 3, 3, 2}
+        << QList<int>{1, 1, 1, 0} << 0;
+    QTest::newRow("typed unknown texts")
+        << QStringList{"95BPM", "中节奏", "口琴", "八言绝句", "1=H", "宫调"}
+        << QList<int>{100, 4, 3, 2, 0} << QList<int>{0, 0, 0, 0} << 107;
+    QTest::newRow("case and spaces count")
+        << QStringList{"150bpm", " 长节奏", "长笛 ", "小令 ", "1=g", "双调 "}
+        << QList<int>{100, 4, 3, 2, 0} << QList<int>{0, 0, 0, 0} << 107;
+    QTest::newRow("empty texts") << QStringList{"", "", "", "", "", ""}
+                                 << QList<int>{100, 4, 3, 2, 0} << QList<int>{0, 0, 0, 0} << 107;
+}
+
+void AppTest::compose() {
+    QFETCH(QStringList, texts);
+    QFETCH(QList<int>, fields);
+    QFETCH(QList<int>, flags);
+    QFETCH(int, program);
+    AppFixture app;
+    app.song.Write([](Song& s) {
+        s.tempo = 100;
+        s.noteUnit = 4;
+        s.form = 3;
+        s.keyOffset = 2;
+        s.mode = 0;
+    });
+    const char* const combos[] = {"tempoCombo", "rhythmCombo", "formCombo", "keyCombo",
+                                  "modeCombo"};
+    const int textIndex[] = {0, 1, 3, 4, 5};
+    for (int i = 0; i < 5; ++i) {
+        Combo(*app.frame, combos[i])->setEditText(texts[textIndex[i]]);
+    }
+    Combo(*app.frame, "instrumentCombo")->setEditText(texts[2]);
+    QTest::mouseClick(Button(*app.frame, "composeButton"), Qt::LeftButton);
+
+    const QList<int> got = app.song.Read([](const Song& s) {
+        return QList<int>{s.tempo, s.noteUnit, s.form, s.keyOffset, s.mode};
+    });
+    QCOMPARE(got, fields);
+    QCOMPARE((QList<int>{app.settings.randomTempo.load(), app.settings.randomRhythm.load(),
+                         app.settings.randomForm.load(), app.settings.randomKey.load()}),
+             flags);
+    // The texts stay as typed.
+    QCOMPARE(Combo(*app.frame, "tempoCombo")->currentText(), texts[0]);
+
+    // The melody voice (channel 1) got program 0 at construction, then the
+    // instrument's program from 作曲/继续, changed or not.
+    app.Close();
+    QCOMPARE(ProgramsSent(app.midi, 1), (QList<int>{0, program}));
+}
+
+void AppTest::selectionHandlers_data() {
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("value");  // tempo or note unit afterwards
+    QTest::addColumn<int>("flag");
+    // The Song starts at tempo 100 and note unit 8, both random.
+    QTest::newRow("150BPM only clears the flag") << "tempoCombo"
+                                                 << "150BPM" << 100 << 0;
+    QTest::newRow("90BPM sets the tempo") << "tempoCombo"
+                                          << "90BPM" << 90 << 0;
+    QTest::newRow("60BPM lowest at once") << "tempoCombo"
+                                          << "60BPM" << 60 << 0;
+    QTest::newRow("120BPM highest at once") << "tempoCombo"
+                                            << "120BPM" << 120 << 0;
+    QTest::newRow("50BPM waits") << "tempoCombo"
+                                 << "50BPM" << 100 << 0;
+    QTest::newRow("tempo random") << "tempoCombo"
+                                  << "随机" << 100 << 1;
+    QTest::newRow("short rhythm") << "rhythmCombo"
+                                  << "短节奏" << 4 << 0;
+    QTest::newRow("very short rhythm") << "rhythmCombo"
+                                       << "超短节奏" << 2 << 0;
+    QTest::newRow("rhythm random") << "rhythmCombo"
+                                   << "随机" << 8 << 1;
+}
+
+void AppTest::selectionHandlers() {
+    QFETCH(QString, combo);
+    QFETCH(QString, item);
+    QFETCH(int, value);
+    QFETCH(int, flag);
+    AppFixture app;
+    app.song.Write([](Song& s) {
+        s.tempo = 100;
+        s.noteUnit = 8;
+    });
+    const bool tempo = combo == QLatin1String("tempoCombo");
+    (tempo ? app.settings.randomTempo : app.settings.randomRhythm).store(1 - flag);
+    QComboBox* box = Combo(*app.frame, qPrintable(combo));
+    const int index = box->findText(item);
+    QVERIFY(index >= 0);
+    // As a pick from the list does it.
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+    QCOMPARE(app.song.Read([&](const Song& s) { return tempo ? s.tempo : s.noteUnit; }), value);
+    QCOMPARE((tempo ? app.settings.randomTempo : app.settings.randomRhythm).load(), flag);
+    // Only a pick acts: changing the selection by program does not.
+    app.song.Write([](Song& s) { s.tempo = 100; });
+    box->setCurrentIndex(box->findText(QStringLiteral("90BPM")));
+    if (tempo) {
+        QCOMPARE(app.song.Read([](const Song& s) { return s.tempo; }), 100);
+    }
+}
+
+void AppTest::loopAndPausePostCommands() {
+    AppFixture app;
+    auto* loop = qobject_cast<QCheckBox*>(Button(*app.frame, "loopCheck"));
+    PerformerState& state = app.document->playback().performerState();
+
+    // Before the performer exists a command goes nowhere.
+    QTest::mouseClick(loop, Qt::LeftButton);
+    QVERIFY(loop->isChecked());
+    QCOMPARE(state.looping.load(), 0);
+    QTest::mouseClick(loop, Qt::LeftButton);
+
+    QTest::mouseClick(Button(*app.frame, "composeButton"), Qt::LeftButton);
+    QVERIFY(PerformerSnapshot().performerRunning != 0);
+    QTest::mouseClick(loop, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(state.looping.load(), 1, 20000);
+    QTest::mouseClick(loop, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(state.looping.load(), 0, 20000);
+    QTest::mouseClick(Button(*app.frame, "pauseButton"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(state.playing.load(), 0, 20000);
+    QTest::mouseClick(Button(*app.frame, "composeButton"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(state.playing.load(), 1, 20000);
+}
+
+void AppTest::titleStaysAndRecentFiles() {
+    QTemporaryDir dir;
+    AppFixture app;
+    MakePiece(app.song, 1, 1700000000);
+    const auto path = [&](int i) { return dir.filePath(QStringLiteral("piece%1").arg(i)); };
+
+    // Save As through the dialog: the name is used as typed, no extension added.
+    QStringList filters;
+    AnswerFileDialog(path(0), &filters);
+    QVERIFY(app.frame->OnFileSaveAs());
+    QCOMPARE(filters, QStringList{QStringLiteral("所有文件 (*)")});
+    QVERIFY(QFile::exists(path(0)));
+    QCOMPARE(app.document->GetPathName(), path(0));
+    QCOMPARE(app.frame->windowTitle(), kTitle);
+
+    QString error;
+    for (int i = 1; i <= 4; ++i) {
+        QVERIFY(app.document->OnSaveDocument(path(i), error));
+    }
+    app.frame->OnFileNew();
+    QVERIFY(app.document->GetPathName().isEmpty());
+    QCOMPARE(app.frame->windowTitle(), kTitle);
+    for (int i = 0; i <= 4; ++i) {
+        QVERIFY(app.frame->OpenDocumentFile(path(i)));
+        QCOMPARE(app.frame->windowTitle(), kTitle);
+    }
+    QVERIFY(app.frame->OnFileSave());
+    QCOMPARE(app.frame->windowTitle(), kTitle);
+    QVERIFY(!app.document->IsModified());
+
+    // Four entries, the latest first, kept across runs.
+    const QStringList expected{path(4), path(3), path(2), path(1)};
+    QCOMPARE(app.frame->recentFiles(), expected);
+    app.frame->close();
+    app.Close();
+    AppFixture again;
+    QCOMPARE(again.frame->recentFiles(), expected);
+    QCOMPARE(again.frame->action(ID_FILE_MRU_FIRST)->text(), QStringLiteral("&1 ") + path(4));
+}
+
+void AppTest::malformedFileLeavesSongUntouched_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("named");  // a word the message must hold
+    const auto header = [](std::int32_t tempo, std::int32_t sections) {
+        QByteArray bytes;
+        for (std::int32_t value : {0, 1, tempo, 4, 1, 5, sections}) {
+            bytes.append(reinterpret_cast<const char*>(&value), 4);
+        }
+        return bytes;
+    };
+    QTest::newRow("empty") << QByteArray() << "";
+    QTest::newRow("cut in the header") << header(90, 0).left(10) << "";
+    QTest::newRow("seventeen sections") << header(90, 17) << "17";
+    QTest::newRow("tempo zero") << header(0, 0) << "";
+    QTest::newRow("negative section count") << header(90, -1) << "-1";
+    QTest::newRow("section cut short") << header(90, 1) << "";
+    QTest::newRow("bytes after the end") << header(90, 0) + QByteArray("x") << "";
+}
+
+void AppTest::malformedFileLeavesSongUntouched() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, named);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bad"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    AppFixture app;
+    MakePiece(app.song, 2, 1700000001);
+    const auto before = Saved(app.song);
+    const std::int32_t pieceNumber = app.song.Read([](const Song& s) { return s.pieceNumber; });
+    QString message;
+    CloseNextMessageBox(message);
+    QVERIFY(!app.frame->OpenDocumentFile(path));
+    QVERIFY2(message.contains(path), qPrintable(message));
+    QVERIFY2(message.contains(named), qPrintable(message));
+    QVERIFY(Saved(app.song) == before);
+    QCOMPARE(app.song.Read([](const Song& s) { return s.pieceNumber; }), pieceNumber);
+    QVERIFY(app.document->GetPathName().isEmpty());
+    QVERIFY(app.frame->recentFiles().isEmpty());
+}
+
+void AppTest::saveAndOpenGiveBackThePiece() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("一首曲子"));
+    AppFixture app;
+    MakePiece(app.song, 7, 1700000002);
+    app.song.Write([](Song& s) {
+        s.mode = 6;
+        s.keyOffset = 10;
+    });
+    const auto piece = Saved(app.song);
+    Combo(*app.frame, "tempoCombo")->setEditText(QStringLiteral("70BPM"));
+    QString error;
+    QVERIFY2(app.document->OnSaveDocument(path, error), qPrintable(error));
+    QCOMPARE(QFileInfo(path).size(), static_cast<qint64>(piece.size()));
+
+    MakePiece(app.song, 4, 1700000003);
+    QVERIFY(Saved(app.song) != piece);
+    const std::int32_t pieceNumber = app.song.Read([](const Song& s) { return s.pieceNumber; });
+    QVERIFY(app.frame->OpenDocumentFile(path));
+    QVERIFY(Saved(app.song) == piece);
+    // Not in the file: the count of pieces goes on; the panel keeps its texts.
+    QCOMPARE(app.song.Read([](const Song& s) { return s.pieceNumber; }), pieceNumber);
+    QCOMPARE(Combo(*app.frame, "tempoCombo")->currentText(), QStringLiteral("70BPM"));
+}
+
+void AppTest::failedSaveIsReported() {
+    QTemporaryDir dir;
+    const QString kept = dir.filePath(QStringLiteral("kept"));
+    AppFixture app;
+    MakePiece(app.song, 1, 1700000004);
+    QString error;
+    QVERIFY(app.document->OnSaveDocument(kept, error));
+    const QString missing = dir.filePath(QStringLiteral("no/such/folder/piece"));
+    QVERIFY(!app.document->OnSaveDocument(missing, error));
+    QVERIFY2(error.contains(missing), qPrintable(error));
+    QCOMPARE(app.document->GetPathName(), kept);
+    QVERIFY(!QFile::exists(missing));
+}
+
+void AppTest::pieceReadyRedraws() {
+    AppFixture app;
+    app.frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.frame.get()));
+    int paints = 0;
+    struct Counter : QObject {
+        int* paints;
+        explicit Counter(int* p) : paints(p) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            *paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter(&paints);
+    app.frame->view()->installEventFilter(&counter);
+    QCoreApplication::processEvents();
+    paints = 0;
+
+    // Posted from another thread, as the performer does.
+    std::thread performer([&] { app.frame->PostPieceReady(StampMessage(UM_PIECE_READY, 0, 0)); });
+    performer.join();
+    QCOMPARE(paints, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(paints > 0, 20000);
+
+    // A frame without a document ignores it.
+    CMainFrame lonely(nullptr);
+    QVERIFY(!lonely.OnPieceReady());
+    QVERIFY(app.frame->OnPieceReady());
+}
+
+void AppTest::saveNotation_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no extension") << "notation"
+                                  << "notation.bmp";
+    QTest::newRow(".bmp kept") << "notation.bmp"
+                               << "notation.bmp";
+    QTest::newRow(".BMP gets another") << "notation.BMP"
+                                       << "notation.BMP.bmp";
+}
+
+void AppTest::saveNotation() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    AppFixture app;
+    MakePiece(app.song, 1, 1700000005);
+    app.frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.frame.get()));
+    const NotationView& notation = app.frame->view()->notation();
+    QVERIFY(notation.extentX > 0);
+
+    // An older file of that name is replaced without a question.
+    QFile old(dir.filePath(written));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+
+    QStringList filters;
+    AnswerFileDialog(dir.filePath(chosen), &filters);
+    QString message;
+    CloseNextMessageBox(message);
+    QTest::mouseClick(Button(*app.frame, "saveNotationButton"), Qt::LeftButton);
+    QCOMPARE(filters, QStringList{QStringLiteral("文件类型 (*.bmp)")});
+    QCOMPARE(message, QStringLiteral("成功导出图片。"));
+    const QImage image(dir.filePath(written), "BMP");
+    QCOMPARE(image.size(), QSize(notation.extentX + 36, notation.extentY + 120));
+}
+
+void AppTest::printScale_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<double>("scale");
+    // A page of 4800 x 6000 device pixels at 600 dpi: 768 x 960 screen pixels.
+    QTest::newRow("fits: 1/96 inch per unit") << 700 << 500 << 600 << 6.25;
+    QTest::newRow("exactly the width") << 768 << 500 << 600 << 6.25;
+    QTest::newRow("wider: shrunk to the width") << 1200 << 500 << 600 << 4.0;
+    QTest::newRow("taller: shrunk to the height") << 500 << 2000 << 600 << 3.0;
+    QTest::newRow("screen resolution") << 700 << 500 << 96 << 1.0;
+}
+
+void AppTest::printScale() {
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, dpi);
+    QFETCH(double, scale);
+    const QRect page(0, 0, 4800 * dpi / 600, 6000 * dpi / 600);
+    QCOMPARE(PrintScale(width, height, page, dpi), scale);
+}
+
+void AppTest::printsToPdf() {
+    QTemporaryDir dir;
+    AppFixture app;
+    MakePiece(app.song, 4, 1700000006);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("sonvale-print.pdf"));
+    printer.setOutputFileName(pdf);
+    QVERIFY(app.frame->view()->OnPrint(printer));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(5) == "%PDF-");
+    // Printing is a drawing like any other: it sets the extents.
+    QVERIFY(app.frame->view()->notation().extentX > 0);
+
+    QString error;
+    QVERIFY(!app.frame->PrintDirect(QStringLiteral("没有这台打印机"), error));
+    QVERIFY2(error.contains(QStringLiteral("没有这台打印机")), qPrintable(error));
+}
+
+void AppTest::onlineHelp_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("url");  // empty: refused
+    const QString tail = QStringLiteral("/Sonvale/?s=Sonvale&v=1.0&b=20221215");
+    QTest::newRow("default") << QString::fromLatin1(kDefaultHelpHost)
+                             << QStringLiteral("https://sonvale.example") + tail;
+    QTest::newRow("http with port") << "http://help.sonvale.example:8080"
+                                    << QStringLiteral("http://help.sonvale.example:8080") + tail;
+    QTest::newRow("trailing slash")
+        << "https://sonvale.example/" << QStringLiteral("https://sonvale.example") + tail;
+    QTest::newRow("ftp") << "ftp://sonvale.example"
+                         << "";
+    QTest::newRow("file") << "file:///etc/passwd"
+                          << "";
+    QTest::newRow("javascript") << "javascript:alert(1)"
+                                << "";
+    QTest::newRow("no scheme") << "sonvale.example"
+                               << "";
+    QTest::newRow("a path") << "https://sonvale.example/other"
+                            << "";
+    QTest::newRow("a query") << "https://sonvale.example?x=1"
+                             << "";
+    QTest::newRow("user info") << "https://user@sonvale.example"
+                               << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void AppTest::onlineHelp() {
+    QFETCH(QString, host);
+    QFETCH(QString, url);
+    QString error;
+    const QUrl made = OnlineHelpUrl(host, error);
+    QCOMPARE(made.isValid() ? made.toString() : QString(), url);
+    QCOMPARE(error.isEmpty(), !url.isEmpty());
+
+    // The button opens it, or says what is wrong with the setting.
+    AppFixture app;
+    app.frame->view()->SetHelpHost(host);
+    openedUrl_.clear();
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "captureUrl");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "captureUrl");
+    QString message;
+    if (url.isEmpty()) {
+        CloseNextMessageBox(message);
+    }
+    QTest::mouseClick(Button(*app.frame, "onlineHelpButton"), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QCOMPARE(openedUrl_.toString(), url);
+    QCOMPARE(message.contains(QStringLiteral("http")), url.isEmpty());
+}
+
+void AppTest::aboutBox() {
+    AppFixture app;
+    QStringList texts;
+    QString caption;
+    bool hasIcon = false;
+    WhenModal("QDialog", [&](QWidget* modal) {
+        caption = modal->windowTitle();
+        for (QLabel* label : modal->findChildren<QLabel*>()) {
+            if (!label->pixmap().isNull()) {
+                hasIcon = true;
+            } else {
+                texts << label->text();
+            }
+        }
+        for (QPushButton* button : modal->findChildren<QPushButton*>()) {
+            texts << button->text();
+            if (button->isDefault()) {
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+        }
+    });
+    app.frame->action(ID_APP_ABOUT)->trigger();
+    QCOMPARE(caption, QStringLiteral("关于 Sonvale"));
+    QVERIFY(hasIcon);
+    QVERIFY(texts.contains(QStringLiteral("吟律坊，1.0 版")));
+    QVERIFY(texts.contains(QStringLiteral("确定")));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void AppTest::commandLine_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("parsed");  // file, print, printer, soundfont, midiPort
+    QTest::newRow("nothing") << QStringList{} << true << QStringList{"", "0", "", "", ""};
+    QTest::newRow("a file") << QStringList{"a.song"} << true
+                            << QStringList{"a.song", "0", "", "", ""};
+    QTest::newRow("print") << QStringList{"--print", "a.song"} << true
+                           << QStringList{"a.song", "1", "", "", ""};
+    QTest::newRow("print to a printer") << QStringList{"-p", "a.song", "--printer", "Office"}
+                                        << true << QStringList{"a.song", "1", "Office", "", ""};
+    QTest::newRow("soundfont") << QStringList{"--soundfont", "/x.sf2", "a"} << true
+                               << QStringList{"a", "0", "", "/x.sf2", ""};
+    QTest::newRow("midi port") << QStringList{"--midi-port", "128:0"} << true
+                               << QStringList{"", "0", "", "", "128:0"};
+    QTest::newRow("two files") << QStringList{"a", "b"} << false << QStringList{};
+    QTest::newRow("printer without print")
+        << QStringList{"--printer", "x", "a"} << false << QStringList{};
+    QTest::newRow("print and a file") << QStringList{"--print", "a", "b"} << false << QStringList{};
+    QTest::newRow("both devices") << QStringList{"--soundfont", "x", "--midi-port", "y"} << false
+                                  << QStringList{};
+    QTest::newRow("unknown option") << QStringList{"--loud"} << false << QStringList{};
+    QTest::newRow("missing value") << QStringList{"--print"} << false << QStringList{};
+}
+
+void AppTest::commandLine() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, parsed);
+    CommandLine line;
+    QString error;
+    QCOMPARE(ParseCommandLine(QStringList{"sonvale"} + arguments, line, error), ok);
+    QCOMPARE(error.isEmpty(), ok);
+    if (ok) {
+        QCOMPARE((QStringList{line.file, line.print ? "1" : "0", line.printer, line.soundfont,
+                              line.midiPort}),
+                 parsed);
+    }
+}
+
+int main(int argc, char** argv) {
+    // Settings go to a folder of their own, never the user's.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    CSonvaleApp app(argc, argv);
+    AppTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "AppTest.moc"
