@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
     const std::size_t first = kPerformerVoices;
     std::size_t onsets = 0;
     for (std::size_t i = first; i < nominal.size(); ++i) {
-        onsets += (nominal[i].event.packed & 0xF0u) == 0x90u ? 1 : 0;
+        onsets += (nominal[i].event.packed & 0xF0u) == 0x90u ? 1u : 0u;
     }
     std::printf("form %d at %d BPM: %zu onsets over %.1f s (nominal)\n", form, tempo, onsets,
                 static_cast<double>(nominal.back().event.postedMs) / 1000.0);
