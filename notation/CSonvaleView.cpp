@@ -27,11 +27,11 @@ QString Caption() {
     return QStringLiteral("Sonvale");
 }
 
-// How far a recorded drawing reaches, measured with the fonts it selected.
+// How far a recorded drawing reaches, measured with the fonts it selected,
+// plus on the right and below as much room as it leaves on the left and above.
 QSize DrawingSize(const std::vector<DrawOp>& ops) {
     QFont font;
-    int right = 1;
-    int bottom = 1;
+    QRect reached;
     for (const DrawOp& op : ops) {
         switch (op.kind) {
             case DrawOp::Kind::SelectFont:
@@ -42,19 +42,23 @@ QSize DrawingSize(const std::vector<DrawOp>& ops) {
                 break;
             case DrawOp::Kind::Text: {
                 const QFontMetrics metrics(font);
-                right = std::max(
-                    right, op.x1 + metrics.horizontalAdvance(QString::fromStdString(op.text)));
-                bottom = std::max(bottom, op.y1 + metrics.height());
+                reached |=
+                    QRect(op.x1, op.y1, metrics.horizontalAdvance(QString::fromStdString(op.text)),
+                          metrics.height());
                 break;
             }
             case DrawOp::Kind::Line:
             case DrawOp::Kind::Rectangle:
-                right = std::max({right, op.x1 + 1, op.x2});
-                bottom = std::max({bottom, op.y1 + 1, op.y2});
+                reached |= QRect(QPoint(std::min(op.x1, op.x2), std::min(op.y1, op.y2)),
+                                 QPoint(std::max(op.x1, op.x2), std::max(op.y1, op.y2)));
                 break;
         }
     }
-    return {right, bottom};
+    if (reached.isEmpty()) {
+        return {1, 1};
+    }
+    return {reached.right() + 1 + std::max(reached.left(), 0),
+            reached.bottom() + 1 + std::max(reached.top(), 0)};
 }
 
 }  // namespace
@@ -126,19 +130,26 @@ bool CSonvaleView::OnPrint(QPrinter& printer) {
     if (!painter.begin(&printer)) {
         return false;
     }
+    PrintPage(painter, printer.pageLayout().paintRectPixels(printer.resolution()),
+              printer.resolution());
+    return painter.end();
+}
+
+void CSonvaleView::PrintPage(QPainter& painter, const QRect& page, int dpi) {
     if (document_ == nullptr) {
-        return true;
+        return;
     }
     const Song song = document_->song().Copy();
+    // Measured by the same drawing, so the scale fits what is printed.
     RecordingSurface measure;
     notation_.OnDraw(measure, &song);
     const QSize size = DrawingSize(measure.Ops());
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const double scale = PrintScale(size.width(), size.height(), page, printer.resolution());
+    const double scale = PrintScale(size.width(), size.height(), page, dpi);
+    painter.save();
     painter.scale(scale, scale);
     QPainterSurface surface(painter);
     notation_.OnDraw(surface, &song);
-    return painter.end();
+    painter.restore();
 }
 
 void CSonvaleView::OnSaveNotation() {

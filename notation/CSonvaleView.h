@@ -41,6 +41,9 @@ class CSonvaleView final : public QWidget {
     // One page: the screen drawing at 1/96 inch per unit, shrunk to fit.
     // False when the printer cannot be painted on.
     bool OnPrint(QPrinter& printer);
+    // The page of OnPrint on any painter whose printable area is `page`
+    // (device pixels at `dpi`, origin at its top left).
+    void PrintPage(QPainter& painter, const QRect& page, int dpi);
 
     // 保存简谱: asks for a file name, then ExportNotation.
     void OnSaveNotation();

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
@@ -719,6 +720,31 @@ void AppTest::printsToPdf() {
     QVERIFY(file.read(5) == "%PDF-");
     // Printing is a drawing like any other: it sets the extents.
     QVERIFY(app.frame->view()->notation().extentX > 0);
+
+    // The page as a picture, to look at: A4 at 100 dpi less 10 mm margins.
+    const int dpi = 100;
+    const QRect page(0, 0, 748, 1091);
+    QImage image(page.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        app.frame->view()->PrintPage(painter, page, dpi);
+    }
+    image.save(QDir(QCoreApplication::applicationDirPath())
+                   .filePath(QStringLiteral("sonvale-print-page.png")));
+    // At 1/96 inch per unit the header would run off the page; shrunk, it keeps
+    // a margin on the right as on the left.
+    int rightmostInk = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                rightmostInk = x;
+                break;
+            }
+        }
+    }
+    QVERIFY(rightmostInk > image.width() * 3 / 4);
+    QVERIFY(rightmostInk < image.width() - 20);
 
     QString error;
     QVERIFY(!app.frame->PrintDirect(QStringLiteral("没有这台打印机"), error));
