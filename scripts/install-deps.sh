@@ -12,6 +12,8 @@ packages=(
     libx11-dev qt6-translations-l10n
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+    # benchmarks beside FluidSynth's own renderer
+    fluidsynth sox bc
     # notation fonts: Carlito stands in for Calibri; a CJK face for the Chinese header
     fonts-crosextra-carlito fonts-wqy-microhei fontconfig
     # a General MIDI soundfont for the built-in synthesizer

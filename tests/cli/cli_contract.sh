@@ -63,6 +63,15 @@ check "export without output" 2 "$cli" export "$work/a.song"
 check "export of a bad file" 1 "$cli" export "$work/short.song" --output "$work/b.mid"
 [[ ! -e "$work/b.mid" ]] || { echo "FAIL export left a file"; failures=$((failures + 1)); }
 
+# render: a WAV file through the built-in synthesizer
+if ls /usr/share/sounds/sf2/*.sf2 >/dev/null 2>&1; then
+    check "render" 0 "$cli" render "$work/a.song" --output "$work/a.wav"
+    [[ $(head -c 4 "$work/a.wav") == RIFF ]] || { echo "FAIL render header"; failures=$((failures + 1)); }
+fi
+check "render with a bad soundfont" 1 "$cli" render "$work/a.song" --output "$work/b.wav" --soundfont "$work/a.song"
+expect_grep "soundfont named" "a.song is not a readable soundfont" "$work/err"
+[[ ! -e "$work/b.wav" ]] || { echo "FAIL render left a file"; failures=$((failures + 1)); }
+
 # every command answers --help
 for command in $("$cli" --help | awk '/^  [a-z]/ {print $1}'); do
     check "$command --help" 0 "$cli" "$command" --help

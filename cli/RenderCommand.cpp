@@ -1,0 +1,54 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/Args.h"
+#include "cli/Command.h"
+#include "cli/Instrument.h"
+#include "document/AudioExport.h"
+#include "document/SongFile.h"
+#include "engine/Song.h"
+
+namespace sonvale::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: sonvale-cli render FILE --output OUT.wav [--soundfont PATH] [--instrument-text T]\n"
+    "\n"
+    "Renders the piece in the song file FILE through the built-in General MIDI\n"
+    "synthesizer into a 44.1 kHz 16-bit stereo WAV file, as fast as the synthesizer\n"
+    "allows, with the release tail of the last notes.\n"
+    "\n"
+    "  --output OUT.wav       the WAV file to write\n"
+    "  --soundfont PATH       a General MIDI .sf2 soundfont (default: SONVALE_SOUNDFONT,\n"
+    "                         then the soundfonts under /usr/share/sounds/sf2)\n"
+    "  --instrument-text T    the melody's instrument as the control panel names it\n"
+    "                         (default 筝)\n";
+
+int Run(const std::vector<std::string>& argv) {
+    const Args args(argv, {"output", "soundfont", "instrument-text"}, {});
+    if (args.Positionals().size() != 1) {
+        throw UsageError{"expected exactly one song file"};
+    }
+    const auto output = args.Value("output");
+    if (!output) {
+        throw UsageError{"--output OUT.wav is required"};
+    }
+    const std::uint8_t program = InstrumentProgram(args.Value("instrument-text"));
+    Song song;
+    RenderedAudio audio;
+    std::string error;
+    if (!ReadSongFile(args.Positionals().front(), song, error) ||
+        !RenderPieceAudio(song, program, args.Value("soundfont").value_or(""), audio, error) ||
+        !WriteWavFile(*output, audio, error)) {
+        std::fprintf(stderr, "sonvale-cli render: %s\n", error.c_str());
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+const CommandRegistration registration{
+    Command{"render", "render a song file to a WAV file", kUsage, &Run}};
+
+}  // namespace
+}  // namespace sonvale::cli

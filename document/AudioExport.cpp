@@ -1,0 +1,139 @@
+#include "document/AudioExport.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "document/AtomicFile.h"
+#include "document/PieceTimeline.h"
+#include "performance/FluidSynthDevice.h"
+#include "performance/MidiMessages.h"
+
+namespace sonvale {
+namespace {
+
+constexpr std::int64_t kBlockFrames = 4096;
+constexpr std::int64_t kMaxTailFrames = 5 * kAudioSampleRate;
+// Only a damaged song file asks for more; a WAV file could not hold much more either.
+constexpr std::int64_t kMaxPieceFrames = 3600LL * kAudioSampleRate;
+// The tail ends once a block stays below about -80 dB.
+constexpr float kSilence = 1.0e-4f;
+
+// One unit lasts 3000 / tempo ms, so a tick starts at tick * 3 * 44100 / tempo frames.
+std::int64_t FrameOf(std::int64_t tick, std::int32_t tempo) {
+    const std::int64_t numerator = tick * 3 * kAudioSampleRate;
+    const std::int64_t t = std::max(tempo, 1);
+    return (numerator + t / 2) / t;
+}
+
+std::int16_t ToSample(float value) {
+    const float scaled = std::clamp(value, -1.0f, 1.0f) * 32767.0f;
+    return static_cast<std::int16_t>(std::lrint(scaled));
+}
+
+void PutLittle(std::vector<std::uint8_t>& out, std::uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) {
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+}
+
+}  // namespace
+
+bool RenderPieceAudio(const Song& song, std::uint8_t melodyProgram, const std::string& soundfont,
+                      RenderedAudio& audio, std::string& error, const RenderProgress& progress) {
+    if (!soundfont.empty() && !IsSoundfont(soundfont)) {
+        error = soundfont + " is not a readable soundfont (.sf2)";
+        return false;
+    }
+    const auto path = FindSoundfont(soundfont);
+    if (!path) {
+        error = "no General MIDI soundfont found; install timgm6mb-soundfont or pass --soundfont";
+        return false;
+    }
+    auto synth = FluidSynthDevice::Open(*path, FluidSynthDevice::Output::kMemory, error);
+    if (!synth) {
+        return false;
+    }
+
+    const PieceTimeline timeline = BuildPieceTimeline(song, melodyProgram);
+    if (FrameOf(timeline.length, song.tempo) > kMaxPieceFrames) {
+        error = "the piece lasts more than an hour; its durations look damaged";
+        return false;
+    }
+    std::vector<TimedEvent> events = timeline.melody;
+    events.insert(events.end(), timeline.chords.begin(), timeline.chords.end());
+    std::stable_sort(events.begin(), events.end(),
+                     [](const TimedEvent& a, const TimedEvent& b) { return a.tick < b.tick; });
+
+    audio.samples.clear();
+    audio.pieceFrames = FrameOf(timeline.length, song.tempo);
+    audio.samples.reserve(static_cast<std::size_t>(2 * (audio.pieceFrames + kAudioSampleRate)));
+    std::vector<float> left(kBlockFrames), right(kBlockFrames);
+    std::int64_t done = 0;
+    // Renders up to `until`; in the tail, stops at the first silent block.
+    const auto renderTo = [&](std::int64_t until, bool tail) {
+        while (done < until) {
+            const auto n = static_cast<std::size_t>(std::min(kBlockFrames, until - done));
+            synth->Render(std::span(left.data(), n), std::span(right.data(), n));
+            float peak = 0.0f;
+            for (std::size_t i = 0; i < n; ++i) {
+                audio.samples.push_back(ToSample(left[i]));
+                audio.samples.push_back(ToSample(right[i]));
+                peak = std::max({peak, std::abs(left[i]), std::abs(right[i])});
+            }
+            done += static_cast<std::int64_t>(n);
+            if (tail && peak < kSilence) {
+                return true;
+            }
+            const double expected = static_cast<double>(audio.pieceFrames + kAudioSampleRate);
+            if (progress && !progress(std::min(1.0, static_cast<double>(done) / expected))) {
+                error = "cancelled";
+                return false;
+            }
+        }
+        return true;
+    };
+
+    for (const TimedEvent& event : events) {
+        if (!renderTo(FrameOf(event.tick, song.tempo), false)) {
+            return false;
+        }
+        synth->Send(MidiEvent{PackShortMessage(event.status, event.data1, event.data2), 0, 0});
+    }
+    if (!renderTo(audio.pieceFrames, false) ||
+        !renderTo(audio.pieceFrames + kMaxTailFrames, true)) {
+        return false;
+    }
+    if (progress) {
+        progress(1.0);
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> EncodeWav(const RenderedAudio& audio) {
+    constexpr std::uint32_t kChannels = 2;
+    constexpr std::uint32_t kBytesPerSample = 2;
+    const auto dataBytes = static_cast<std::uint32_t>(audio.samples.size() * kBytesPerSample);
+    std::vector<std::uint8_t> out = {'R', 'I', 'F', 'F'};
+    out.reserve(44 + dataBytes);
+    PutLittle(out, 36 + dataBytes, 4);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutLittle(out, 16, 4);
+    PutLittle(out, 1, 2);  // PCM
+    PutLittle(out, kChannels, 2);
+    PutLittle(out, kAudioSampleRate, 4);
+    PutLittle(out, kAudioSampleRate * kChannels * kBytesPerSample, 4);
+    PutLittle(out, kChannels * kBytesPerSample, 2);
+    PutLittle(out, 16, 2);
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    PutLittle(out, dataBytes, 4);
+    for (const std::int16_t sample : audio.samples) {
+        PutLittle(out, static_cast<std::uint16_t>(sample), 2);
+    }
+    return out;
+}
+
+bool WriteWavFile(const std::string& path, const RenderedAudio& audio, std::string& error) {
+    return WriteFileAtomically(path, EncodeWav(audio), error);
+}
+
+}  // namespace sonvale

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "document/AudioExport.h"
+#include "engine/SeedSource.h"
+#include "engine/Song.h"
+#include "performance/FluidSynthDevice.h"
+
+namespace sonvale {
+namespace {
+
+std::uint32_t Little(const std::vector<std::uint8_t>& b, std::size_t at, int width) {
+    std::uint32_t value = 0;
+    for (int i = width - 1; i >= 0; --i) {
+        value = value << 8 | b.at(at + static_cast<std::size_t>(i));
+    }
+    return value;
+}
+
+TEST(AudioExport, RenderedPieceHasItsLengthATailAndSound) {
+    if (!FindSoundfont("")) {
+        GTEST_SKIP() << "no General MIDI soundfont installed";
+    }
+    Song song;
+    song.tempo = 120;
+    song.noteUnit = 4;
+    SeedSource seeds([] { return std::int64_t{1700000000}; });
+    song.GeneratePiece(1, seeds);
+
+    RenderedAudio audio;
+    std::string error;
+    double lastProgress = 0.0;
+    ASSERT_TRUE(RenderPieceAudio(song, 107, "", audio, error, [&](double fraction) {
+        EXPECT_GE(fraction, lastProgress);
+        lastProgress = fraction;
+        return true;
+    })) << error;
+    EXPECT_EQ(lastProgress, 1.0);
+
+    // 3000 / 120 = 25 ms a unit.
+    std::int64_t units = 0;
+    for (int s = 0; s < song.sectionCount; ++s) {
+        for (int l = 0; l < song.lineCount[s]; ++l) {
+            for (int n = 0; n < song.noteCount[s][l]; ++n) {
+                units += song.duration[s][l][n];
+            }
+        }
+    }
+    EXPECT_EQ(audio.pieceFrames, units * 25 * 441 / 10);
+    EXPECT_GT(audio.frames(), audio.pieceFrames);  // the last notes ring on
+    EXPECT_LE(audio.frames(), audio.pieceFrames + 5 * kAudioSampleRate);
+
+    // Sound during the piece, fading to silence at the end of the tail.
+    double energy = 0.0;
+    for (std::int64_t i = 0; i < 2 * audio.pieceFrames; ++i) {
+        energy += std::abs(audio.samples[static_cast<std::size_t>(i)]);
+    }
+    EXPECT_GT(energy / static_cast<double>(2 * audio.pieceFrames), 50.0);
+    EXPECT_LT(std::abs(audio.samples.back()), 100);
+
+    const std::vector<std::uint8_t> wav = EncodeWav(audio);
+    ASSERT_EQ(wav.size(), 44 + audio.samples.size() * 2);
+    EXPECT_EQ(std::memcmp(wav.data(), "RIFF", 4), 0);
+    EXPECT_EQ(Little(wav, 4, 4), wav.size() - 8);
+    EXPECT_EQ(std::memcmp(wav.data() + 8, "WAVEfmt ", 8), 0);
+    EXPECT_EQ(Little(wav, 20, 2), 1u);  // PCM
+    EXPECT_EQ(Little(wav, 22, 2), 2u);  // stereo
+    EXPECT_EQ(Little(wav, 24, 4), 44100u);
+    EXPECT_EQ(Little(wav, 28, 4), 44100u * 4);
+    EXPECT_EQ(Little(wav, 32, 2), 4u);
+    EXPECT_EQ(Little(wav, 34, 2), 16u);
+    EXPECT_EQ(std::memcmp(wav.data() + 36, "data", 4), 0);
+    EXPECT_EQ(Little(wav, 40, 4), audio.samples.size() * 2);
+}
+
+TEST(AudioExport, RefusesWhatItCannotRender) {
+    Song song;
+    song.sectionCount = 1;
+    song.lineCount[0] = 1;
+    song.noteCount[0][0] = 13;
+    for (int n = 0; n < 13; ++n) {
+        song.duration[0][0][n] = 2000000000;
+        song.velocity[0][0][n] = 90;
+        song.pitch[0][0][n] = 5;
+    }
+    RenderedAudio audio;
+    std::string error;
+    EXPECT_FALSE(RenderPieceAudio(song, 0, "/nonexistent/font.sf2", audio, error));
+    EXPECT_NE(error.find("/nonexistent/font.sf2"), std::string::npos) << error;
+    if (FindSoundfont("")) {
+        EXPECT_FALSE(RenderPieceAudio(song, 0, "", audio, error));
+        EXPECT_NE(error.find("more than an hour"), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace sonvale
