@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
+#include "performance/Performer.h"
+
 namespace sonvale {
 namespace {
-
-// Triads of the major scale, in semitones above the tonic, for chords 1..7.
-constexpr std::int32_t kTriads[7][3] = {
-    {0, 4, 7}, {2, 5, 9}, {4, 7, 11}, {5, 9, 12}, {7, 11, 14}, {9, 12, 16}, {11, 14, 17},
-};
 
 // MIDI keeps seven bits; the performer sends the low byte, so keep what a device would read.
 std::uint8_t DataByte(std::int32_t value) {
@@ -43,7 +40,7 @@ PieceTimeline BuildPieceTimeline(const Song& song, std::uint8_t melodyProgram) {
                 const std::int32_t velocity = song.velocity[s][l][n];
                 if (const std::int32_t chord = song.chord[s][l][n]; chord > 0) {
                     release(tick);
-                    const auto& triad = kTriads[chord <= 7 ? chord - 1 : 0];
+                    const auto& triad = chordTriads[chord <= 7 ? chord - 1 : 0];
                     const auto chordVelocity = static_cast<std::int32_t>(velocity * 0.8);
                     for (int i = 0; i < 3; ++i) {
                         sounding[i] = DataByte(48 + song.keyOffset + triad[i]);
