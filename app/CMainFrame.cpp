@@ -280,6 +280,8 @@ void CMainFrame::createControlPanel() {
         combo->setProperty(kControlIdProperty, panelOrder[i]);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        // What the user types is the text, exactly: no completion, no case folding.
+        combo->setCompleter(nullptr);
         combo->setMinimumWidth(kComboWidth);
         controlPanel_->addWidget(combo);
         for (std::size_t slot = 0; slot < kPanelCombos.size(); ++slot) {
