@@ -62,8 +62,9 @@ struct AppFixture {
 inline constexpr const char* kModalWatcher = "modalWatcher";
 
 // Runs `handle` on the next modal dialog that inherits `className` once it is
-// up, from within its event loop. Returns at once; the handler runs later.
-inline void WhenModal(const char* className, std::function<void(QWidget*)> handle) {
+// up, from within its event loop, again and again until it returns true.
+// Returns at once; the handler runs later.
+inline void WhenModal(const char* className, std::function<bool(QWidget*)> handle) {
     auto* timer = new QTimer(qApp);
     timer->setObjectName(QString::fromLatin1(kModalWatcher));
     timer->setInterval(10);
@@ -73,9 +74,10 @@ inline void WhenModal(const char* className, std::function<void(QWidget*)> handl
                          if (modal == nullptr || !modal->inherits(className)) {
                              return;
                          }
-                         timer->stop();
-                         timer->deleteLater();
-                         handle(modal);
+                         if (handle(modal)) {
+                             timer->stop();
+                             timer->deleteLater();
+                         }
                      });
     timer->start();
 }

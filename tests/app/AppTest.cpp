@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -81,6 +82,7 @@ void CloseNextMessageBox(QString& text) {
     WhenModal("QMessageBox", [&text](QWidget* modal) {
         text = qobject_cast<QMessageBox*>(modal)->text();
         modal->close();
+        return true;
     });
 }
 
@@ -91,8 +93,15 @@ void AnswerFileDialog(const QString& path, QStringList* filters = nullptr) {
         if (filters != nullptr) {
             *filters = dialog->nameFilters();
         }
-        dialog->selectFile(path);
+        // Typed as a whole path, as a user may: selectFile() would first move
+        // the dialog to the folder, which it reads in the background.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name == nullptr) {
+            return false;
+        }
+        name->setText(path);
         static_cast<QDialog*>(dialog)->accept();
+        return true;
     });
 }
 
@@ -824,6 +833,7 @@ void AppTest::aboutBox() {
                 QTest::mouseClick(button, Qt::LeftButton);
             }
         }
+        return true;
     });
     app.frame->action(ID_APP_ABOUT)->trigger();
     QCOMPARE(caption, QStringLiteral("关于 Sonvale"));
