@@ -84,7 +84,10 @@ int CSonvaleApp::InitInstance(const PerformerContext& context) {
     }
 
     // The command line's device, else the settings' (a port before a soundfont).
-    if (!line.soundfont.isEmpty() || !line.midiPort.isEmpty()) {
+    if (line.print) {
+        // Printing plays nothing.
+        SetMidiDeviceFactory([](std::string&) { return std::make_unique<SilentDevice>(); });
+    } else if (!line.soundfont.isEmpty() || !line.midiPort.isEmpty()) {
         ChooseMidiDevice(line.soundfont, line.midiPort);
     } else if (const QString port = SettingText(settings::kMidiPort); !port.isEmpty()) {
         ChooseMidiDevice({}, port);
@@ -175,6 +178,32 @@ int CSonvaleApp::ExitInstance(int status) {
     frame_.reset();
     document_.reset();
     return status;
+}
+
+int CSonvaleApp::Main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    CommandLine line;
+    QString error;
+    if (!ParseCommandLine(arguments, line, error)) {
+        PrintError(error + QStringLiteral(" (see --help)"));
+        return 2;
+    }
+    if (line.help) {
+        std::fputs(CommandLineHelp().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (line.version) {
+        std::printf("sonvale %s\n", kVersion);
+        return 0;
+    }
+    if (line.print && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    CSonvaleApp app(argc, argv);
+    return app.Run();
 }
 
 int CSonvaleApp::Run() {

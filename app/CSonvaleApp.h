@@ -31,6 +31,10 @@ class CSonvaleApp final : public QApplication {
     // InitInstance, the event loop, ExitInstance.
     int Run();
 
+    // The program: --help, --version and a bad command line are answered
+    // without a display, and --print needs none.
+    static int Main(int argc, char** argv);
+
     static void OnAppAbout(QWidget* parent);
 
     CMainFrame* mainFrame() const { return frame_.get(); }

@@ -99,7 +99,8 @@ QString CommandLineHelp() {
     QCommandLineParser parser;
     const Options options;
     Describe(parser, options);
-    return parser.helpText();
+    return parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                     QStringLiteral("sonvale"));
 }
 
 }  // namespace sonvale

@@ -1,6 +1,5 @@
 #include "app/CSonvaleApp.h"
 
 int main(int argc, char** argv) {
-    sonvale::CSonvaleApp app(argc, argv);
-    return app.Run();
+    return sonvale::CSonvaleApp::Main(argc, argv);
 }

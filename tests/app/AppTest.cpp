@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
@@ -160,6 +161,7 @@ class AppTest : public QObject {
     void printScale_data();
     void printScale();
     void printsToPdf();
+    void printPreviewKeepsItsPages();
     void onlineHelp_data();
     void onlineHelp();
     void aboutBox();
@@ -758,6 +760,24 @@ void AppTest::printsToPdf() {
     QString error;
     QVERIFY(!app.frame->PrintDirect(QStringLiteral("没有这台打印机"), error));
     QVERIFY2(error.contains(QStringLiteral("没有这台打印机")), qPrintable(error));
+}
+
+void AppTest::printPreviewKeepsItsPages() {
+    AppFixture app;
+    MakePiece(app.song, 3, 1700000007);
+    int pages = -1;
+    WhenModal("QPrintPreviewDialog", [&pages](QWidget* modal) {
+        auto* preview = modal->findChild<QPrintPreviewWidget*>();
+        pages = preview->pageCount();
+        preview->setViewMode(QPrintPreviewWidget::FacingPagesView);
+        modal->close();
+        return true;
+    });
+    app.frame->OnFilePrintPreview();
+    QCOMPARE(pages, 1);
+    app.frame->close();
+    const QSettings settings(settings::Organisation(), settings::Application());
+    QCOMPARE(settings.value(QString::fromLatin1(settings::kPreviewPages)).toInt(), 2);
 }
 
 void AppTest::onlineHelp_data() {
