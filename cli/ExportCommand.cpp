@@ -4,8 +4,8 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
-#include "cli/Instrument.h"
 #include "cli/Output.h"
+#include "cli/PanelOptions.h"
 #include "document/MidiFile.h"
 #include "document/SongFile.h"
 #include "engine/Song.h"

@@ -10,6 +10,7 @@
 #include "cli/Args.h"
 #include "cli/Command.h"
 #include "cli/Output.h"
+#include "cli/PanelOptions.h"
 #include "document/Playback.h"
 #include "engine/SeedSource.h"
 #include "performance/Clock.h"
@@ -104,17 +105,6 @@ std::string Hex(std::uint32_t packed) {
     char text[9];
     std::snprintf(text, sizeof text, "%08" PRIx32, packed);
     return text;
-}
-
-PanelTexts ReadPanelTexts(const Args& args) {
-    PanelTexts texts;
-    texts.tempo = args.Value("tempo-text").value_or(texts.tempo);
-    texts.rhythm = args.Value("rhythm-text").value_or(texts.rhythm);
-    texts.form = args.Value("form-text").value_or(texts.form);
-    texts.key = args.Value("key-text").value_or(texts.key);
-    texts.mode = args.Value("mode-text").value_or(texts.mode);
-    texts.instrument = args.Value("instrument-text").value_or(texts.instrument);
-    return texts;
 }
 
 int Run(const std::vector<std::string>& argv) {

@@ -10,6 +10,7 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
+#include "cli/PanelOptions.h"
 #include "document/Playback.h"
 #include "document/SongFile.h"
 #include "engine/Song.h"
@@ -140,13 +141,7 @@ int Run(const std::vector<std::string>& argv) {
     const std::optional<std::string> file =
         args.Positionals().empty() ? std::nullopt : std::optional(args.Positionals().front());
     const bool loop = args.Has("loop");
-    PanelTexts texts;
-    texts.tempo = args.Value("tempo-text").value_or(texts.tempo);
-    texts.rhythm = args.Value("rhythm-text").value_or(texts.rhythm);
-    texts.form = args.Value("form-text").value_or(texts.form);
-    texts.key = args.Value("key-text").value_or(texts.key);
-    texts.mode = args.Value("mode-text").value_or(texts.mode);
-    texts.instrument = args.Value("instrument-text").value_or(texts.instrument);
+    const PanelTexts texts = ReadPanelTexts(args);
 
     SharedSong& song = ProcessSong();
     if (file) {

@@ -4,7 +4,7 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
-#include "cli/Instrument.h"
+#include "cli/PanelOptions.h"
 #include "document/AudioExport.h"
 #include "document/SongFile.h"
 #include "engine/Song.h"

@@ -1,9 +1,20 @@
-#include "cli/Instrument.h"
+#include "cli/PanelOptions.h"
 
 #include "cli/Args.h"
 #include "document/Playback.h"
 
 namespace sonvale::cli {
+
+PanelTexts ReadPanelTexts(const Args& args) {
+    PanelTexts texts;
+    texts.tempo = args.Value("tempo-text").value_or(texts.tempo);
+    texts.rhythm = args.Value("rhythm-text").value_or(texts.rhythm);
+    texts.form = args.Value("form-text").value_or(texts.form);
+    texts.key = args.Value("key-text").value_or(texts.key);
+    texts.mode = args.Value("mode-text").value_or(texts.mode);
+    texts.instrument = args.Value("instrument-text").value_or(texts.instrument);
+    return texts;
+}
 
 std::uint8_t InstrumentProgram(const std::optional<std::string>& text) {
     const std::string wanted = text.value_or("筝");
