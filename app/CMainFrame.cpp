@@ -16,6 +16,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
@@ -38,6 +39,8 @@ const char* const kCommandIdProperty = "commandId";
 const char* const kControlIdProperty = "controlId";
 constexpr int kLockPollMs = 250;
 constexpr int kComboWidth = 96;
+constexpr int kProgressSteps = 1000;
+constexpr int kProgressDelayMs = 500;
 
 // The status-bar prompt and the tool tip of a command, split at "\n".
 struct CommandPrompt {
@@ -50,6 +53,8 @@ constexpr CommandPrompt kPrompts[] = {
     {ID_FILE_OPEN, "打开现有文档\n打开"},
     {ID_FILE_SAVE, "保存活动文档\n保存"},
     {ID_FILE_SAVE_AS, "用新名称保存活动文档\n另存为"},
+    {ID_FILE_EXPORT_MIDI, "将乐曲导出为标准 MIDI 文件\n导出 MIDI"},
+    {ID_FILE_EXPORT_AUDIO, "将乐曲渲染为 WAV 音频文件\n导出音频"},
     {ID_FILE_PRINT_SETUP, "更改打印机选项和打印选项\n打印设置"},
     {ID_FILE_PRINT, "打印活动文档\n打印"},
     {ID_FILE_PRINT_PREVIEW, "显示整页\n打印预览"},
@@ -145,6 +150,11 @@ void CMainFrame::createActions() {
     QAction* saveAs = addCommand(ID_FILE_SAVE_AS, QStringLiteral("另存为(&A)..."));
     connect(saveAs, &QAction::triggered, this, &CMainFrame::OnFileSaveAs);
 
+    QAction* exportMidi = addCommand(ID_FILE_EXPORT_MIDI, QStringLiteral("导出 MIDI(&M)..."));
+    connect(exportMidi, &QAction::triggered, this, &CMainFrame::OnExportMidi);
+    QAction* exportAudio = addCommand(ID_FILE_EXPORT_AUDIO, QStringLiteral("导出音频(&W)..."));
+    connect(exportAudio, &QAction::triggered, this, &CMainFrame::OnExportAudio);
+
     QAction* print =
         addCommand(ID_FILE_PRINT, QStringLiteral("打印(&P)..."), QStringLiteral("print"));
     print->setShortcut(key(Qt::CTRL | Qt::Key_P));
@@ -211,6 +221,8 @@ void CMainFrame::createMenus() {
     fileMenu_->addAction(action(ID_FILE_OPEN));
     fileMenu_->addAction(action(ID_FILE_SAVE));
     fileMenu_->addAction(action(ID_FILE_SAVE_AS));
+    fileMenu_->addAction(action(ID_FILE_EXPORT_MIDI));
+    fileMenu_->addAction(action(ID_FILE_EXPORT_AUDIO));
     fileMenu_->addSeparator();
     fileMenu_->addAction(action(ID_FILE_PRINT));
     fileMenu_->addAction(action(ID_FILE_PRINT_PREVIEW));
@@ -489,6 +501,63 @@ bool CMainFrame::saveTo(const QString& path) {
     }
     addToRecentFileList(absolute);
     return true;
+}
+
+QString CMainFrame::askExportPath(const QString& title, const QString& filter,
+                                  const QString& extension) {
+    QString path = QFileDialog::getSaveFileName(this, title, QString(), filter);
+    if (!path.isEmpty() && !path.endsWith(extension, Qt::CaseInsensitive)) {
+        path += extension;
+    }
+    return path;
+}
+
+bool CMainFrame::OnExportMidi() {
+    if (document_ == nullptr) {
+        return false;
+    }
+    const QString path = askExportPath(QStringLiteral("导出 MIDI"),
+                                       QStringLiteral("MIDI 文件 (*.mid)"), QStringLiteral(".mid"));
+    if (path.isEmpty()) {
+        return false;
+    }
+    QString error;
+    if (!document_->OnExportMidi(path, error)) {
+        QMessageBox::warning(this, Caption(),
+                             QStringLiteral("无法导出 MIDI 文件“%1”。\n%2").arg(path, error));
+        return false;
+    }
+    return true;
+}
+
+bool CMainFrame::OnExportAudio() {
+    if (document_ == nullptr) {
+        return false;
+    }
+    const QString path = askExportPath(QStringLiteral("导出音频"),
+                                       QStringLiteral("WAV 音频 (*.wav)"), QStringLiteral(".wav"));
+    if (path.isEmpty()) {
+        return false;
+    }
+    // Shown only when rendering takes more than a moment.
+    QProgressDialog progress(QStringLiteral("正在导出音频……"), QStringLiteral("取消"), 0,
+                             kProgressSteps, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(kProgressDelayMs);
+    QString error;
+    const bool done = document_->OnExportAudio(
+        path,
+        [&progress](double fraction) {
+            progress.setValue(static_cast<int>(fraction * kProgressSteps));
+            return !progress.wasCanceled();
+        },
+        error);
+    progress.reset();
+    if (!done && !progress.wasCanceled()) {
+        QMessageBox::warning(this, Caption(),
+                             QStringLiteral("无法导出音频文件“%1”。\n%2").arg(path, error));
+    }
+    return done;
 }
 
 QPrinter& CMainFrame::printer() {

@@ -61,6 +61,8 @@ class CMainFrame final : public QMainWindow, public PieceReadyReceiver {
     void OnFileOpen();
     bool OnFileSave();
     bool OnFileSaveAs();
+    bool OnExportMidi();
+    bool OnExportAudio();
     void OnFilePrint();
     void OnFilePrintPreview();
     void OnFilePrintSetup();
@@ -80,6 +82,8 @@ class CMainFrame final : public QMainWindow, public PieceReadyReceiver {
     QAction* addCommand(int commandId, const QString& text, const QString& iconName = {});
     PanelTexts panelTexts() const;
     bool saveTo(const QString& path);
+    // A save dialog's choice with `extension` added when missing; empty when cancelled.
+    QString askExportPath(const QString& title, const QString& filter, const QString& extension);
     void addToRecentFileList(const QString& path);
     void removeFromRecentFileList(const QString& path);
     void updateRecentFileActions();

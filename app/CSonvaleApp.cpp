@@ -96,6 +96,7 @@ int CSonvaleApp::InitInstance(const PerformerContext& context) {
     }
 
     document_ = std::make_unique<CSonvaleDoc>(context);
+    document_->SetSoundfont(chosenSoundfont_);
     if (!deviceProblem_->empty()) {
         startupProblems_ << QStringLiteral("无法打开所选的 MIDI 输出，将不发声：\n%1")
                                 .arg(QString::fromStdString(*deviceProblem_));
@@ -155,6 +156,7 @@ void CSonvaleApp::ChooseMidiDevice(const QString& soundfont, const QString& midi
             << QStringLiteral("“%1”不是可读的音色库（.sf2）文件，改用默认音色库。").arg(soundfont);
         return;
     }
+    chosenSoundfont_ = soundfont;
     SetMidiDeviceFactory([factory = FluidSynthDevice::Factory(path),
                           problemSink](std::string& problem) -> std::unique_ptr<MidiDevice> {
         auto device = factory(problem);

@@ -47,6 +47,8 @@ class CSonvaleApp final : public QApplication {
     QTranslator qtTranslator_;
     std::unique_ptr<CSonvaleDoc> document_;
     std::unique_ptr<CMainFrame> frame_;
+    // The soundfont the user chose for playback; audio export renders with it too.
+    QString chosenSoundfont_;
     // Shown once the window is up.
     QStringList startupProblems_;
     // Filled by the MIDI device factory when a device the user named fails.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/AtomicFile.h"
+#include "document/MidiFile.h"
 #include "document/SongFile.h"
 #include "engine/Song.h"
 #include "performance/SharedSong.h"
@@ -83,6 +84,35 @@ bool CSonvaleDoc::OnSaveDocument(const QString& path, QString& error) {
     }
     pathName_ = path;
     UpdateAllViews();
+    return true;
+}
+
+std::uint8_t CSonvaleDoc::MelodyProgram() {
+    return static_cast<std::uint8_t>(
+        playback_.performerState().voices[kMelodyVoice].program.load() & 0x7F);
+}
+
+bool CSonvaleDoc::OnExportMidi(const QString& path, QString& error) {
+    const Song snapshot = song().Copy();
+    std::string why;
+    if (!WriteMidiFile(ToLocalPath(path), snapshot, MelodyProgram(), why)) {
+        error = QString::fromStdString(why);
+        return false;
+    }
+    return true;
+}
+
+bool CSonvaleDoc::OnExportAudio(const QString& path, const RenderProgress& progress,
+                                QString& error) {
+    const Song snapshot = song().Copy();
+    RenderedAudio audio;
+    std::string why;
+    if (!RenderPieceAudio(snapshot, MelodyProgram(), ToLocalPath(soundfont_), audio, why,
+                          progress) ||
+        !WriteWavFile(ToLocalPath(path), audio, why)) {
+        error = QString::fromStdString(why);
+        return false;
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include "document/AudioExport.h"
 #include "document/Playback.h"
 
 namespace sonvale {
@@ -34,6 +35,14 @@ class CSonvaleDoc final : public QObject {
     // Writes through a temporary that is renamed into place.
     bool OnSaveDocument(const QString& path, QString& error);
 
+    // The piece as a Standard MIDI File, the melody in the melody voice's instrument.
+    bool OnExportMidi(const QString& path, QString& error);
+    // The piece rendered offline to a WAV file through the synthesizer that
+    // plays it; `progress` may cancel, which writes nothing.
+    bool OnExportAudio(const QString& path, const RenderProgress& progress, QString& error);
+    // The soundfont chosen for playback; empty for the one found by default.
+    void SetSoundfont(const QString& path) { soundfont_ = path; }
+
     // Empty while the document is untitled.
     const QString& GetPathName() const { return pathName_; }
     bool IsModified() const { return false; }
@@ -47,8 +56,11 @@ class CSonvaleDoc final : public QObject {
     void viewsNeedUpdate();
 
   private:
+    std::uint8_t MelodyProgram();
+
     Playback playback_;
     QString pathName_;
+    QString soundfont_;
 };
 
 }  // namespace sonvale

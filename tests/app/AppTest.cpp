@@ -30,6 +30,7 @@
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
 #include "notation/CSonvaleView.h"
+#include "performance/FluidSynthDevice.h"
 #include "performance/MidiMessages.h"
 #include "tests/app/AppFixture.h"
 
@@ -155,6 +156,8 @@ class AppTest : public QObject {
     void malformedFileLeavesSongUntouched();
     void saveAndOpenGiveBackThePiece();
     void failedSaveIsReported();
+    void exportPiece_data();
+    void exportPiece();
     void pieceReadyRedraws();
     void saveNotation_data();
     void saveNotation();
@@ -180,6 +183,8 @@ void AppTest::menus_data() {
                                          "打开(&O)...\tCtrl+O",
                                          "保存(&S)\tCtrl+S",
                                          "另存为(&A)...",
+                                         "导出 MIDI(&M)...",
+                                         "导出音频(&W)...",
                                          "-",
                                          "打印(&P)...\tCtrl+P",
                                          "打印预览(&V)",
@@ -624,6 +629,40 @@ void AppTest::failedSaveIsReported() {
     QVERIFY2(error.contains(missing), qPrintable(error));
     QCOMPARE(app.document->GetPathName(), kept);
     QVERIFY(!QFile::exists(missing));
+}
+
+void AppTest::exportPiece_data() {
+    QTest::addColumn<bool>("audio");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("magic");
+    QTest::newRow("midi, extension added") << false << "曲"
+                                           << "曲.mid" << QByteArray("MThd");
+    QTest::newRow("midi, extension kept") << false << "a.MID"
+                                          << "a.MID" << QByteArray("MThd");
+    QTest::newRow("audio, extension added") << true << "曲"
+                                            << "曲.wav" << QByteArray("RIFF");
+}
+
+void AppTest::exportPiece() {
+    QFETCH(bool, audio);
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, magic);
+    if (audio && !FindSoundfont("")) {
+        QSKIP("no General MIDI soundfont installed");
+    }
+    QTemporaryDir dir;
+    AppFixture app;
+    MakePiece(app.song, 2, 1700000006);
+    QStringList filters;
+    AnswerFileDialog(dir.filePath(chosen), &filters);
+    QVERIFY(audio ? app.frame->OnExportAudio() : app.frame->OnExportMidi());
+    QCOMPARE(filters.size(), 1);
+    QFile file(dir.filePath(written));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(written));
+    QCOMPARE(file.read(4), magic);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 
 void AppTest::pieceReadyRedraws() {
