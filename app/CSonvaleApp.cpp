@@ -63,14 +63,9 @@ CSonvaleApp::CSonvaleApp(int& argc, char** argv) : QApplication(argc, argv) {
     }
 }
 
-CSonvaleApp::~CSonvaleApp() {
-    ExitInstance();
-}
-
-int CSonvaleApp::InitInstance(const PerformerContext& context) {
-    CommandLine line;
+int CSonvaleApp::AnswerWithoutWindow(const QStringList& arguments, CommandLine& line) {
     QString error;
-    if (!ParseCommandLine(arguments(), line, error)) {
+    if (!ParseCommandLine(arguments, line, error)) {
         PrintError(error + QStringLiteral(" (see --help)"));
         return 2;
     }
@@ -81,6 +76,18 @@ int CSonvaleApp::InitInstance(const PerformerContext& context) {
     if (line.version) {
         std::printf("sonvale %s\n", kVersion);
         return 0;
+    }
+    return -1;
+}
+
+CSonvaleApp::~CSonvaleApp() {
+    ExitInstance();
+}
+
+int CSonvaleApp::InitInstance(const PerformerContext& context) {
+    CommandLine line;
+    if (const int status = AnswerWithoutWindow(arguments(), line); status >= 0) {
+        return status;
     }
 
     // The command line's device, else the settings' (a port before a soundfont).
@@ -188,18 +195,8 @@ int CSonvaleApp::Main(int argc, char** argv) {
         arguments << QString::fromLocal8Bit(argv[i]);
     }
     CommandLine line;
-    QString error;
-    if (!ParseCommandLine(arguments, line, error)) {
-        PrintError(error + QStringLiteral(" (see --help)"));
-        return 2;
-    }
-    if (line.help) {
-        std::fputs(CommandLineHelp().toLocal8Bit().constData(), stdout);
-        return 0;
-    }
-    if (line.version) {
-        std::printf("sonvale %s\n", kVersion);
-        return 0;
+    if (const int status = AnswerWithoutWindow(arguments, line); status >= 0) {
+        return status;
     }
     if (line.print && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");

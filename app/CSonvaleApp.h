@@ -11,6 +11,7 @@ namespace sonvale {
 
 class CMainFrame;
 class CSonvaleDoc;
+struct CommandLine;
 
 // The application: start-up from the command line and settings, the one
 // document and main frame, and exit.
@@ -41,6 +42,9 @@ class CSonvaleApp final : public QApplication {
     CSonvaleDoc* document() const { return document_.get(); }
 
   private:
+    // Parses the command line into `line`; answers a bad one, --help and
+    // --version with their exit status, else returns -1.
+    static int AnswerWithoutWindow(const QStringList& arguments, CommandLine& line);
     void ChooseMidiDevice(const QString& soundfont, const QString& midiPort);
     void ShowStartupProblems();
 
