@@ -223,14 +223,14 @@ def compose_cases(cli, workdir):
             runs.append(["--clock", str(clock), "--form-request", str(req), "--key", "11"])
     out = []
 
-    def make(i_spec):
-        i, spec = i_spec
+    def make(i_args):
+        i, args = i_args
         path = os.path.join(workdir, "composed_%03d.song" % i)
-        r = subprocess.run([cli, "compose"] + spec + ["--output", path],
+        r = subprocess.run([cli, "compose"] + args + ["--output", path],
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         if r.returncode != 0:
-            raise RuntimeError("compose %s failed: %s" % (spec, r.stderr.decode(errors="replace")))
-        return ("composed %s" % " ".join(spec), path)
+            raise RuntimeError("compose %s failed: %s" % (args, r.stderr.decode(errors="replace")))
+        return ("composed %s" % " ".join(args), path)
 
     with ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as ex:
         out = list(ex.map(make, enumerate(runs)))
