@@ -19,7 +19,6 @@ class SeedSource {
 
     std::uint32_t NextSeed();
     std::int32_t counter() const { return counter_; }
-    void SetClock(CalendarClock clock) { clock_ = std::move(clock); }
 
   private:
     CalendarClock clock_;
