@@ -24,6 +24,7 @@
 #include "performance/Performer.h"
 #include "performance/Settings.h"
 #include "performance/SharedSong.h"
+#include "performance/StopAfterEnds.h"
 
 namespace {
 
@@ -40,22 +41,6 @@ class SleepChainClock final : public Clock {
         return !PeekMessage(quit, UM_QUIT, UM_QUIT, PeekMode::kKeep);
     }
     void Restart() override {}
-};
-
-class StopAfterEnds final : public PerformerListener {
-  public:
-    explicit StopAfterEnds(int ends) : remaining_(ends) {}
-    void PieceEnded(std::int32_t) override {
-        if (--remaining_ == 0) {
-            PostThreadMessage(CurrentThreadId(), UM_QUIT, 0, 0);
-            done_.Set();
-        }
-    }
-    void Wait() { done_.Wait(); }
-
-  private:
-    int remaining_;
-    Event done_;
 };
 
 // The empty piece of a fresh song, then one composed piece with fixed settings.

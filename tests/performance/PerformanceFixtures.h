@@ -22,6 +22,7 @@
 #include "performance/Performer.h"
 #include "performance/Settings.h"
 #include "performance/SharedSong.h"
+#include "performance/StopAfterEnds.h"
 
 namespace sonvale::testing {
 
@@ -79,23 +80,6 @@ class SteppedClock final : public Clock {
     std::vector<std::int64_t> requested_;
     std::int64_t permits_ = 0;
     std::atomic<std::int64_t> now_{0};
-};
-
-// Stops the performer right after its `ends`-th end of a piece.
-class StopAfterEnds final : public PerformerListener {
-  public:
-    explicit StopAfterEnds(int ends) : remaining_(ends) {}
-    void PieceEnded(std::int32_t) override {
-        if (--remaining_ == 0) {
-            PostThreadMessage(CurrentThreadId(), UM_QUIT, 0, 0);
-            done_.Set();
-        }
-    }
-    void Wait() { done_.Wait(); }
-
-  private:
-    int remaining_;  // performer thread only
-    Event done_;
 };
 
 class PieceReadyTimes final : public PieceReadyReceiver {
