@@ -6,8 +6,10 @@ set -euo pipefail
 packages=(
     # build
     g++ cmake ninja-build pkg-config clang libclang-rt-14-dev python3
-    # libraries
-    qt6-base-dev qt6-qpa-plugins libgl-dev libfluidsynth-dev libasound2-dev
+    # libraries; the SVG image plugin draws the toolbar and application icons
+    qt6-base-dev qt6-qpa-plugins qt6-svg-dev libgl-dev libfluidsynth-dev libasound2-dev
+    # man pages from the programs' own --help, and where bash completions are installed
+    help2man bash-completion
     # desktop application: the lock-key indicators (X11) and Qt's own dialogs in Chinese
     libx11-dev qt6-translations-l10n
     # tests and benchmarks
