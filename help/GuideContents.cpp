@@ -1,5 +1,7 @@
 #include "help/GuideContents.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextDocumentFragment>

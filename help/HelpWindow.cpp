@@ -1,11 +1,9 @@
 #include "help/HelpWindow.h"
 
+#include <algorithm>
+
 #include <QAction>
-#include <QApplication>
-#include <QDesktopServices>
-#include <QHeaderView>
 #include <QKeySequence>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
@@ -38,7 +36,6 @@ QString PageAndAnchor(const GuidePage& page, const GuideSection& section) {
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("helpWindow"));
     setWindowTitle(tr("吟律坊使用指南"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
 
     QString error;
     pages_ = ReadGuide(QString::fromLatin1(kGuideRoot), error);

@@ -13,7 +13,7 @@ packages=(
     # desktop application: the lock-key indicators (X11) and Qt's own dialogs in Chinese
     libx11-dev qt6-translations-l10n
     # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth man-db
     # benchmarks beside FluidSynth's own renderer
     fluidsynth sox bc
     # notation fonts: Carlito stands in for Calibri; a CJK face for the Chinese header
