@@ -8,7 +8,7 @@
 #include "cli/Command.h"
 #include "document/SongFile.h"
 #include "engine/Song.h"
-#include "notation/NotationImage.h"
+#include "notation/NotationPicture.h"
 #include "notation/NotationView.h"
 #include "notation/RecordingSurface.h"
 
@@ -16,12 +16,13 @@ namespace sonvale::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: sonvale-cli image FILE --output OUT.bmp [--piece-number N]\n"
+    "Usage: sonvale-cli image FILE --output OUT.bmp|OUT.png|OUT.svg [--piece-number N]\n"
     "\n"
-    "Writes the notation of the song file FILE as a BMP image, sized from an\n"
+    "Writes the notation of the song file FILE as a picture, sized from an\n"
     "on-screen drawing: white with a black frame, the key at the top right and the\n"
-    "title with the piece number at the top left. \".bmp\" is appended to OUT unless\n"
-    "it already ends exactly in \".bmp\"; an existing file is replaced.\n"
+    "title with the piece number at the top left. OUT ending in \".png\" or \".svg\"\n"
+    "(any case) gives that format; anything else is a BMP, with \".bmp\" appended\n"
+    "unless OUT already ends exactly in \".bmp\". An existing file is replaced.\n"
     "\n"
     "Options:\n"
     "  --output OUT       the image file to write (required)\n"
@@ -59,7 +60,8 @@ int Run(const std::vector<std::string>& argv) {
     RecordingSurface screen;
     view.OnDraw(screen, &song);
     QString why;
-    if (!SaveNotationImage(view, &song, QFile::decodeName(output->c_str()), why)) {
+    const PictureTarget target = PictureTargetFor(QFile::decodeName(output->c_str()));
+    if (!SaveNotationPicture(view, &song, target, why)) {
         std::fprintf(stderr, "sonvale-cli image: %s\n", why.toLocal8Bit().constData());
         return kExitFailure;
     }
@@ -67,7 +69,7 @@ int Run(const std::vector<std::string>& argv) {
 }
 
 const CommandRegistration registration{
-    Command{"image", "write a song file's notation as a BMP image", kUsage, &Run}};
+    Command{"image", "write a song file's notation as a BMP, PNG or SVG picture", kUsage, &Run}};
 
 }  // namespace
 }  // namespace sonvale::cli

@@ -1,0 +1,59 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/Args.h"
+#include "cli/Command.h"
+#include "cli/Output.h"
+#include "document/SongFile.h"
+#include "engine/Song.h"
+#include "notation/MusicXml.h"
+
+namespace sonvale::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: sonvale-cli musicxml FILE --output OUT.musicxml [--piece-number N]\n"
+    "\n"
+    "Writes the piece in the song file FILE as a MusicXML 4.0 partwise score for\n"
+    "notation programs: the melody as one part in the piece's key, one measure per\n"
+    "verse line, a short note as a sixteenth, a metronome mark of the speed the piece\n"
+    "plays at, and the accompaniment's chords as chord symbols.\n"
+    "\n"
+    "Options:\n"
+    "  --output OUT       the file to write ('-' for standard output; required)\n"
+    "  --piece-number N   the piece number in the title (default 0)\n";
+
+int Run(const std::vector<std::string>& argv) {
+    const Args args(argv, {"output", "piece-number"}, {});
+    if (args.Positionals().size() != 1) {
+        throw UsageError{"expected exactly one song file"};
+    }
+    const auto output = args.Value("output");
+    if (!output || output->empty()) {
+        throw UsageError{"--output is required"};
+    }
+    const std::int32_t pieceNumber = args.Int32("piece-number", 0);
+
+    Song song;
+    std::string error;
+    if (!ReadSongFile(args.Positionals().front(), song, error)) {
+        std::fprintf(stderr, "sonvale-cli musicxml: %s\n", error.c_str());
+        return kExitFailure;
+    }
+    song.pieceNumber = pieceNumber;
+    const std::string xml = WriteMusicXml(song);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(xml.data());
+    Output out;
+    if (!out.Open(*output, error) || !out.Write({bytes, xml.size()}, error) || !out.Finish(error)) {
+        std::fprintf(stderr, "sonvale-cli musicxml: %s\n", error.c_str());
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+const CommandRegistration registration{
+    Command{"musicxml", "write a song file as a MusicXML score", kUsage, &Run}};
+
+}  // namespace
+}  // namespace sonvale::cli

@@ -1,0 +1,75 @@
+#include <QFile>
+#include <QGuiApplication>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/Args.h"
+#include "cli/Command.h"
+#include "document/SongFile.h"
+#include "engine/Song.h"
+#include "notation/ScoreLayout.h"
+#include "notation/ScorePdf.h"
+
+namespace sonvale::cli {
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: sonvale-cli pdf FILE --output OUT.pdf [--page-size A4|Letter|A5] [--piece-number N]\n"
+    "\n"
+    "Writes the notation of the song file FILE as a printable score in PDF: the title\n"
+    "and header on the first page, rows wrapped to the page width between verse\n"
+    "lines, digits at the size of a printed book, and every page numbered. An\n"
+    "existing file is replaced.\n"
+    "\n"
+    "Options:\n"
+    "  --output OUT       the PDF file to write (required)\n"
+    "  --page-size SIZE   A4 (default), Letter or A5\n"
+    "  --piece-number N   the piece number in the title (default 0)\n";
+
+int Run(const std::vector<std::string>& argv) {
+    const Args args(argv, {"output", "page-size", "piece-number"}, {});
+    if (args.Positionals().size() != 1) {
+        throw UsageError{"expected exactly one song file"};
+    }
+    const auto output = args.Value("output");
+    if (!output || output->empty()) {
+        throw UsageError{"--output is required"};
+    }
+    const auto sizeName = args.Value("page-size");
+    const std::optional<PageSize> size = ParsePageSize(sizeName.value_or("A4"));
+    if (!size) {
+        throw UsageError{"--page-size must be A4, Letter or A5, not '" + *sizeName + "'"};
+    }
+    const std::int32_t pieceNumber = args.Int32("piece-number", 0);
+
+    Song song;
+    std::string error;
+    if (!ReadSongFile(args.Positionals().front(), song, error)) {
+        std::fprintf(stderr, "sonvale-cli pdf: %s\n", error.c_str());
+        return kExitFailure;
+    }
+    song.pieceNumber = pieceNumber;
+
+    // Text needs a QGuiApplication; nothing is shown, so no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    int qtArgc = 1;
+    char programName[] = "sonvale-cli";
+    char* qtArgv[] = {programName, nullptr};
+    const QGuiApplication app(qtArgc, qtArgv);
+
+    QString why;
+    if (!WriteScorePdf(song, PageSetup::For(*size), QFile::decodeName(output->c_str()), why)) {
+        std::fprintf(stderr, "sonvale-cli pdf: %s\n", why.toLocal8Bit().constData());
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+const CommandRegistration registration{
+    Command{"pdf", "write a song file's notation as a printable PDF score", kUsage, &Run}};
+
+}  // namespace
+}  // namespace sonvale::cli

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace sonvale {
+
+class NotationView;
+struct Song;
+
+enum class PictureFormat { Bmp, Png, Svg };
+
+struct PictureTarget {
+    PictureFormat format;
+    QString path;
+};
+
+// The format and final path for a name the user chose. A name ending in
+// ".png" or ".svg" (any case) gives that format; anything else is a BMP, with
+// ".bmp" appended unless the name already ends exactly in ".bmp". A filter
+// picked in a dialog wins over the name and appends its extension if missing.
+PictureTarget PictureTargetFor(const QString& chosen,
+                               std::optional<PictureFormat> filter = std::nullopt);
+
+// The image drawing (the same single page as the BMP) written in the target's
+// format through a temporary renamed into place. Needs a QGuiApplication.
+bool SaveNotationPicture(const NotationView& view, const Song* song, const PictureTarget& target,
+                         QString& error);
+
+}  // namespace sonvale

@@ -1,0 +1,115 @@
+#include "notation/ScorePdf.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <algorithm>
+
+#include "engine/Song.h"
+#include "notation/NotationText.h"
+#include "notation/QPainterSurface.h"
+
+namespace sonvale {
+
+namespace {
+
+bool HaveGuiApplication() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+bool PaintPdf(QIODevice& out, const Song& song, const PageSetup& page) {
+    QPdfWriter writer(&out);
+    writer.setCreator(QStringLiteral("Sonvale"));
+    writer.setTitle(QString::fromStdString(ScreenTitle(song.pieceNumber)));
+    writer.setResolution(page.dotsPerInch);
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QSizeF(page.widthMm, page.heightMm), QPageSize::Millimeter),
+                    QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    const ScoreLayout layout = LayOutScore(song, page);
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        return false;
+    }
+    PaintScorePages(painter, writer, song, layout);
+    return painter.end();
+}
+
+}  // namespace
+
+void PaintScorePages(QPainter& painter, QPagedPaintDevice& device, const Song& song,
+                     const ScoreLayout& layout, int first, int last) {
+    const int count = static_cast<int>(layout.pages.size());
+    first = std::max(first, 0);
+    last = last < 0 ? count - 1 : std::min(last, count - 1);
+    const double scale =
+        device.logicalDpiX() / static_cast<double>(std::max(layout.page.dotsPerInch, 1));
+    for (int page = first; page <= last; ++page) {
+        if (page > first) {
+            device.newPage();
+        }
+        painter.save();
+        painter.scale(scale, scale);
+        QPainterSurface surface(painter);
+        // Book lines, not the screen's hairlines.
+        painter.setPen(QPen(Qt::black, layout.metrics.penWidth, Qt::SolidLine, Qt::FlatCap));
+        DrawScorePage(surface, song, layout, page);
+        painter.restore();
+    }
+}
+
+PageSetup PageSetupFromLayout(const QPageLayout& pageLayout) {
+    PageSetup page;
+    const QSizeF size = pageLayout.pageSize().size(QPageSize::Millimeter);
+    const bool landscape = pageLayout.orientation() == QPageLayout::Landscape;
+    page.widthMm = landscape ? size.height() : size.width();
+    page.heightMm = landscape ? size.width() : size.height();
+    const QMarginsF margins = pageLayout.margins(QPageLayout::Millimeter);
+    page.marginLeftMm = margins.left();
+    page.marginRightMm = margins.right();
+    page.marginTopMm = margins.top();
+    page.marginBottomMm = margins.bottom();
+    return page;
+}
+
+QByteArray ScorePdf(const Song& song, const PageSetup& page) {
+    if (!HaveGuiApplication()) {
+        return {};
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!PaintPdf(buffer, song, page)) {
+        return {};
+    }
+    buffer.close();
+    return bytes;
+}
+
+bool WriteScorePdf(const Song& song, const PageSetup& page, const QString& path, QString& error) {
+    if (!HaveGuiApplication()) {
+        error = QStringLiteral("drawing text needs a QGuiApplication");
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = path + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    if (!PaintPdf(file, song, page)) {
+        file.cancelWriting();
+        error = path + QStringLiteral(": the PDF could not be drawn");
+        return false;
+    }
+    if (!file.commit()) {
+        error = path + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sonvale
