@@ -13,9 +13,6 @@ namespace sonvale {
 
 namespace {
 
-// A printed jianpu book's digits stand about 4.5 mm high; with the notation
-// face a digit fills about two thirds of its cell.
-constexpr double kDigitCellMm = 7.0;
 constexpr double kPenMm = 0.2;
 
 // The screen's proportions (a 36-pixel cell), scaled to the printed cell, so
@@ -220,7 +217,7 @@ ScoreLayout LayOutScore(const Song& song, const PageSetup& page, const ScoreOpti
     const int dpi = std::max(page.dotsPerInch, 1);
     ScoreMetrics& m = layout.metrics;
     m.dotsPerMm10 = Dots(10.0, dpi);
-    m.digitCell = std::max(1, Dots(kDigitCellMm, dpi));
+    m.digitCell = std::max(1, Dots(page.digitCellMm, dpi));
     const double k = m.digitCell / static_cast<double>(kScreenCell);
     auto scaled = [k](int screen) { return static_cast<int>(std::lround(screen * k)); };
     m.titleCell = m.digitCell * 3 / 2;

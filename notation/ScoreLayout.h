@@ -25,6 +25,10 @@ struct PageSetup {
     double marginTopMm = 15.0;
     double marginBottomMm = 15.0;
     int dotsPerInch = 1200;
+    // The digits' font cell. A printed jianpu book's digits stand about
+    // 4.5 mm high, and a digit of the notation face fills a little over half
+    // its cell.
+    double digitCellMm = 8.5;
 
     static PageSetup For(PageSize size);
 };

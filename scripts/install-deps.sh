@@ -14,6 +14,8 @@ packages=(
     libx11-dev qt6-translations-l10n
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth man-db
+    # the score's PDF read back as text
+    poppler-utils
     # benchmarks beside FluidSynth's own renderer
     fluidsynth sox bc
     # notation fonts: Carlito stands in for Calibri; a CJK face for the Chinese header

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "notation/NotationImage.h"
+#include "notation/NotationPicture.h"
+#include "notation/NotationView.h"
+#include "notation/QPainterSurface.h"
+#include "notation/RecordingSurface.h"
+#include "notation/ScoreLayout.h"
+#include "notation/ScorePdf.h"
+#include "tests/notation/SongBuilder.h"
+
+namespace sonvale {
+namespace {
+
+using test::Line;
+using test::MakeSong;
+using test::Note;
+using test::Section;
+
+class QtEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+    }
+    void TearDown() override { app_.reset(); }
+
+  private:
+    int argc_ = 1;
+    char name_[15] = "score_qt_tests";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QGuiApplication> app_;
+};
+
+[[maybe_unused]] ::testing::Environment* const qtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+// Sections of `lines` lines of `notes` notes; degrees 1 2 3 5 6 in turn.
+Song PieceOf(int sections, int lines, int notes) {
+    constexpr int kDegrees[] = {5, 1, 2, 3, 6};
+    std::vector<Section> all;
+    for (int s = 0; s < sections; ++s) {
+        Section section;
+        for (int l = 0; l < lines; ++l) {
+            Line line;
+            for (int n = 0; n < notes; ++n) {
+                line.push_back(Note{kDegrees[(s + l + n) % 5], n + 1 == notes ? 8 : 4});
+            }
+            section.push_back(line);
+        }
+        all.push_back(section);
+    }
+    return MakeSong(all);
+}
+
+std::string DigitsOf(const Song& song) {
+    std::string digits;
+    for (int s = 0; s < song.sectionCount; ++s) {
+        for (int l = 0; l < song.lineCount[s]; ++l) {
+            for (int n = song.noteCount[s][l] - 1; n >= 0; --n) {
+                digits += std::to_string(song.pitch[s][l][n] & 0xF);
+            }
+        }
+    }
+    return digits;
+}
+
+TEST(ScoreQt, DigitsArePrintedBookSizeWhateverThePieceWidth) {
+    struct Case {
+        const char* name;
+        PageSize size;
+        Song song;
+    };
+    const Case cases[] = {
+        {"A4, a short line", PageSize::A4, PieceOf(1, 1, 5)},
+        {"A4, four long lines", PageSize::A4, PieceOf(2, 4, 13)},
+        {"A5, four long lines", PageSize::A5, PieceOf(2, 4, 13)},
+        {"Letter, two lines", PageSize::Letter, PieceOf(1, 2, 7)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageSetup page = PageSetup::For(c.size);
+        page.dotsPerInch = 254;  // ten dots to the millimetre
+        const ScoreLayout layout = LayOutScore(c.song, page);
+        QImage image(layout.pageWidth, layout.pageHeight, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            QPainterSurface surface(painter);
+            DrawScorePage(surface, c.song, layout, 0);
+        }
+        // The first digit, a 5, between its cell top and the bar line's foot.
+        const int y = layout.BaseLine(0, 0);
+        const int x0 = layout.left + layout.metrics.barGap;
+        int top = -1;
+        int bottom = -1;
+        for (int py = y - layout.metrics.digitRise; py < y - layout.metrics.barBottom; ++py) {
+            for (int px = x0; px < x0 + layout.metrics.noteWidth / 2; ++px) {
+                if (qGray(image.pixel(px, py)) < 128) {
+                    top = top < 0 ? py : top;
+                    bottom = py;
+                }
+            }
+        }
+        ASSERT_GE(top, 0) << "no digit ink";
+        const double heightMm = (bottom - top + 1) / 10.0;
+        EXPECT_GE(heightMm, 4.0);
+        EXPECT_LE(heightMm, 5.0);
+    }
+}
+
+std::optional<QString> PdfText(const QString& pdf) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty()) {
+        return std::nullopt;
+    }
+    QProcess process;
+    process.start(tool, {pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+        return QString();
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString WithoutSpaces(QString text) {
+    text.remove(QRegularExpression(QStringLiteral("[ \\t\\n\\r]")));
+    return text;
+}
+
+TEST(ScoreQt, PdfTextHasTheHeaderThenTheDigitsInOrderOnNumberedPages) {
+    struct Case {
+        const char* name;
+        PageSize size;
+        Song song;
+    };
+    Case cases[] = {
+        {"one page", PageSize::A4, PieceOf(2, 2, 7)},
+        {"several pages", PageSize::A5, PieceOf(16, 4, 13)},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.song.pieceNumber = 3;
+        c.song.keyOffset = 6;
+        const QString path = dir.filePath(QStringLiteral("score.pdf"));
+        QString error;
+        ASSERT_TRUE(WriteScorePdf(c.song, PageSetup::For(c.size), path, error))
+            << error.toStdString();
+        const std::optional<QString> text = PdfText(path);
+        if (!text) {
+            GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+        }
+        QStringList pages = text->split(QChar('\f'));
+        while (!pages.isEmpty() && WithoutSpaces(pages.back()).isEmpty()) {
+            pages.removeLast();
+        }
+        const auto count = static_cast<int>(pages.size());
+        EXPECT_EQ(count,
+                  static_cast<int>(LayOutScore(c.song, PageSetup::For(c.size)).pages.size()));
+        if (std::string(c.name) == "several pages") {
+            EXPECT_GE(count, 2);
+        }
+
+        QString digits;
+        for (int p = 0; p < count; ++p) {
+            QString page = WithoutSpaces(pages[p]);
+            if (p == 0) {
+                const QString head = QStringLiteral("自动作曲第3首【1=#F七言绝句短节奏90拍/分钟】");
+                ASSERT_TRUE(page.startsWith(head)) << page.left(60).toStdString();
+                page.remove(0, head.size());
+            }
+            const QString footer = WithoutSpaces(QString::fromStdString(PageNumberText(p, count)));
+            ASSERT_TRUE(page.endsWith(footer))
+                << "page " << p + 1 << ": " << page.right(40).toStdString();
+            page.chop(footer.size());
+            for (const QChar ch : page) {
+                if (ch.isDigit()) {
+                    digits += ch;
+                }
+            }
+        }
+        EXPECT_EQ(digits.toStdString(), DigitsOf(c.song));
+    }
+}
+
+TEST(ScoreQt, PictureFormatComesFromTheFilterOrTheName) {
+    struct Case {
+        const char* chosen;
+        std::optional<PictureFormat> filter;
+        PictureFormat format;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"a", std::nullopt, PictureFormat::Bmp, "a.bmp"},
+        {"a.bmp", std::nullopt, PictureFormat::Bmp, "a.bmp"},
+        {"a.BMP", std::nullopt, PictureFormat::Bmp, "a.BMP.bmp"},
+        {"a.txt", std::nullopt, PictureFormat::Bmp, "a.txt.bmp"},
+        {"a.png", std::nullopt, PictureFormat::Png, "a.png"},
+        {"a.PNG", std::nullopt, PictureFormat::Png, "a.PNG"},
+        {"a.svg", std::nullopt, PictureFormat::Svg, "a.svg"},
+        {"a", PictureFormat::Png, PictureFormat::Png, "a.png"},
+        {"a.Svg", PictureFormat::Svg, PictureFormat::Svg, "a.Svg"},
+        {"a.png", PictureFormat::Svg, PictureFormat::Svg, "a.png.svg"},
+        {"a.png", PictureFormat::Bmp, PictureFormat::Bmp, "a.png.bmp"},
+    };
+    for (const Case& c : cases) {
+        const PictureTarget target = PictureTargetFor(QString::fromUtf8(c.chosen), c.filter);
+        EXPECT_EQ(target.format, c.format) << c.chosen;
+        EXPECT_EQ(target.path.toStdString(), c.path) << c.chosen;
+    }
+}
+
+TEST(ScoreQt, PngAndSvgAreTheBmpDrawingAtItsSize) {
+    // Row 0: a short note, then two; row 1: three notes. The image is 230 x 390.
+    Song song = MakeSong({{{{1, 2}, {2, 4}, {3, 4}}}, {{{1, 4}, {2, 4}, {3, 4}}}});
+    song.pieceNumber = 3;
+    NotationView view;
+    RecordingSurface screen;
+    view.OnDraw(screen, &song);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString error;
+
+    const PictureTarget png = PictureTargetFor(dir.filePath(QStringLiteral("n.png")));
+    ASSERT_TRUE(SaveNotationPicture(view, &song, png, error)) << error.toStdString();
+    const QImage written(png.path, "PNG");
+    ASSERT_EQ(written.size(), QSize(230, 390));
+    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), RenderNotationImage(view, &song));
+
+    const PictureTarget svg = PictureTargetFor(dir.filePath(QStringLiteral("n.svg")));
+    ASSERT_TRUE(SaveNotationPicture(view, &song, svg, error)) << error.toStdString();
+    QSvgRenderer renderer(svg.path);
+    ASSERT_TRUE(renderer.isValid());
+    EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 230, 390));
+    QFile file(svg.path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString content = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(content.contains(QStringLiteral("【吟律坊】自动作曲第3首")));
+
+    EXPECT_FALSE(SaveNotationPicture(
+        view, &song, PictureTargetFor(dir.filePath(QStringLiteral("none/n.svg"))), error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+}  // namespace
+}  // namespace sonvale

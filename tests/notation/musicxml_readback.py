@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""Reads `sonvale-cli musicxml` output back and compares it note for note with
+the song file it came from: composed pieces of every form, and a hand-made
+piece with odd lengths, octave marks, rests, every degree and a flat key.
+
+Usage: musicxml_readback.py SONVALE_CLI
+"""
+import struct
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
+from fractions import Fraction
+from pathlib import Path
+
+SCALE = [0, 2, 4, 5, 7, 9, 11]
+STEPS = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
+KINDS = ["major", "minor", "minor", "major", "major", "minor", "diminished"]
+TYPES = {"maxima": 32, "long": 16, "breve": 8, "whole": 4, "half": 2, "quarter": 1,
+         "eighth": Fraction(1, 2), "16th": Fraction(1, 4), "32nd": Fraction(1, 8),
+         "64th": Fraction(1, 16), "128th": Fraction(1, 32), "256th": Fraction(1, 64),
+         "512th": Fraction(1, 128), "1024th": Fraction(1, 256)}
+
+
+def read_song(path):
+    """The song file: header, then per line its notes from slot 0 up."""
+    data = Path(path).read_bytes()
+    pos = 0
+
+    def i32():
+        nonlocal pos
+        (v,) = struct.unpack_from("<i", data, pos)
+        pos += 4
+        return v
+
+    song = {k: i32() for k in ("key", "mode", "tempo", "unit", "form", "anchor", "sections")}
+    song["lines"] = []
+    for _ in range(song["sections"]):
+        for _ in range(i32()):
+            slots = []
+            for _ in range(i32()):
+                (pitch,) = struct.unpack_from("<h", data, pos)
+                pos += 2
+                slots.append({"pitch": pitch, "duration": i32(), "velocity": i32(), "chord": i32()})
+            song["lines"].append(list(reversed(slots)))  # in the order heard
+    assert pos == len(data), "trailing bytes in song file"
+    return song
+
+
+def expected_midi(song, pitch):
+    degree, octave = pitch & 0xF, pitch >> 4
+    if not 1 <= degree <= 7 or not -1 <= octave <= 1:
+        return None  # shows no singable digit: a rest
+    return 60 + song["key"] + SCALE[degree - 1] + 12 * octave
+
+
+def read_score(path):
+    """Measures of (harmony-or-None, midi-or-None, quarters, grace) with ties joined."""
+    root = ET.parse(path).getroot()
+    assert root.tag == "score-partwise" and root.get("version") == "4.0"
+    parts = root.findall("part")
+    assert len(parts) == 1, "one part for the melody"
+    divisions = None
+    fifths = None
+    measures = []
+    tempo = None
+    for measure in parts[0].findall("measure"):
+        notes = []
+        pending_harmony = None
+        measure_time = None
+        for element in measure:
+            if element.tag == "attributes":
+                if element.find("divisions") is not None:
+                    divisions = int(element.findtext("divisions"))
+                if element.find("key") is not None:
+                    fifths = int(element.findtext("key/fifths"))
+                time = element.find("time")
+                if time is not None:
+                    measure_time = ("free" if time.find("senza-misura") is not None else
+                                    Fraction(4 * int(time.findtext("beats")),
+                                             int(time.findtext("beat-type"))))
+            elif element.tag == "direction":
+                per_minute = element.findtext("direction-type/metronome/per-minute")
+                if per_minute is not None:
+                    tempo = float(per_minute)
+            elif element.tag == "harmony":
+                step = element.findtext("root/root-step")
+                alter = int(element.findtext("root/root-alter") or 0)
+                pending_harmony = ((STEPS[step] + alter) % 12, element.findtext("kind"))
+            elif element.tag == "note":
+                pitch = element.find("pitch")
+                midi = None
+                if pitch is not None:
+                    midi = (STEPS[pitch.findtext("step")] + int(pitch.findtext("alter") or 0)
+                            + 12 * (int(pitch.findtext("octave")) + 1))
+                else:
+                    assert element.find("rest") is not None
+                grace = element.find("grace") is not None
+                quarters = Fraction(0) if grace else Fraction(int(element.findtext("duration")),
+                                                              divisions)
+                kind = element.findtext("type")
+                if kind is not None and not grace:
+                    value = Fraction(TYPES[kind]) * (2 - Fraction(1, 2 ** len(element.findall("dot"))))
+                    assert value == quarters, f"type {kind} does not match length {quarters}"
+                ties = {t.get("type") for t in element.findall("tie")}
+                if "stop" in ties:
+                    previous = notes[-1]
+                    assert previous[1] == midi, "a tie joins equal pitches"
+                    notes[-1] = (previous[0], midi, previous[2] + quarters, False)
+                else:
+                    notes.append((pending_harmony, midi, quarters, grace))
+                    pending_harmony = None
+        assert pending_harmony is None, "a chord symbol with no note after it"
+        if measure_time not in (None, "free") and notes:
+            assert sum(n[2] for n in notes) == measure_time, "measure length differs from its time"
+        barline = measure.find("barline")
+        assert barline is not None and barline.get("location") == "right", "each line ends in a bar"
+        measures.append(notes)
+    return fifths, tempo, measures
+
+
+def check(cli, song_path, out_dir, name):
+    song = read_song(song_path)
+    out = Path(out_dir) / f"{name}.musicxml"
+    subprocess.run([cli, "musicxml", str(song_path), "--output", str(out)], check=True)
+    fifths, tempo, measures = read_score(out)
+
+    assert (fifths * 7) % 12 == song["key"] % 12, f"fifths {fifths} is not key {song['key']}"
+    unit = song["unit"] if song["unit"] > 0 else 4
+    unit_ms = (6000 // song["tempo"]) // 2
+    if unit_ms > 0:
+        assert tempo == round(60000 / (4 * unit * unit_ms)), f"metronome {tempo}"
+    lines = [line for line in song["lines"] if line]
+    assert len(measures) == len(lines) or (not lines and len(measures) == 1 and not measures[0])
+    for m, (line, notes) in enumerate(zip(lines, measures)):
+        assert len(line) == len(notes), f"measure {m + 1}: {len(notes)} notes, expected {len(line)}"
+        for i, (slot, note) in enumerate(zip(line, notes)):
+            where = f"{name} measure {m + 1} note {i + 1}"
+            harmony, midi, quarters, grace = note
+            assert midi == expected_midi(song, slot["pitch"]), f"{where}: pitch {midi}"
+            assert quarters == Fraction(slot["duration"], 4 * unit), f"{where}: length {quarters}"
+            assert grace == (slot["duration"] == 0), f"{where}: grace"
+            if slot["chord"] > 0:
+                degree = slot["chord"] if slot["chord"] <= 7 else 1
+                assert harmony == ((song["key"] + SCALE[degree - 1]) % 12, KINDS[degree - 1]), \
+                    f"{where}: harmony {harmony}"
+            else:
+                assert harmony is None, f"{where}: unexpected harmony"
+
+
+def le32(v):
+    return struct.pack("<i", v)
+
+
+def hand_made(path):
+    """Key #D (three flats), tempo 60, unit 4; odd and zero lengths, octave
+    marks, rests, degrees 4 and 7, an empty line, chords 7 and 9."""
+    lines = [
+        [(1, 4, 1), (17, 3, 0), (0xFFF1, 5, 0), (4, 7, 7), (7, 12, 0), (0, 4, 0)],
+        [],
+        [(2, 1, 9), (3, 0, 0), (5, 44, 0), (6, 13, 2), (0x0021, 4, 0), (9, 8, 0)],
+    ]
+    body = b"".join(le32(v) for v in (3, 1, 60, 4, 7, 5, 1, len(lines)))
+    for line in lines:
+        body += le32(len(line))
+        for pitch, duration, chord in reversed(line):  # slot 0 is heard last
+            body += struct.pack("<H", pitch) + le32(duration) + le32(100) + le32(chord)
+    Path(path).write_bytes(body)
+
+
+def main():
+    cli = sys.argv[1]
+    failures = 0
+    with tempfile.TemporaryDirectory() as work:
+        cases = []
+        for form in range(1, 8):
+            path = Path(work) / f"form{form}.song"
+            subprocess.run([cli, "compose", "--clock", "1700000000", "--form-request", str(form),
+                            "--output", str(path)], check=True)
+            cases.append((f"form {form}", path))
+        for unit, key in ((2, 1), (8, 10)):
+            path = Path(work) / f"unit{unit}.song"
+            subprocess.run([cli, "compose", "--clock", "1700000001", "--form-request", "7",
+                            "--note-unit", str(unit), "--key", str(key), "--tempo", "120",
+                            "--output", str(path)], check=True)
+            cases.append((f"unit {unit} key {key}", path))
+        hand_made(Path(work) / "hand.song")
+        cases.append(("hand-made", Path(work) / "hand.song"))
+        for name, path in cases:
+            try:
+                check(cli, path, work, name.replace(" ", "_"))
+                print(f"ok   {name}")
+            except (AssertionError, ET.ParseError) as error:
+                print(f"FAIL {name}: {error}")
+                failures += 1
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
