@@ -44,8 +44,8 @@ constexpr std::int32_t kFallbackUnit = 4;
 // exact length without a printed type: only absurd hand-made lengths get there.
 constexpr int kMaxTiedPieces = 16;
 
-// Only a hand-made file has a key outside 0..11; it is read as the same key
-// name an octave away.
+// Only a hand-made file has a key outside 0..11; it is spelled as the key of
+// the same name, and sounds where the performer would play it.
 std::int32_t KeyIndex(std::int32_t keyOffset) {
     return (keyOffset % 12 + 12) % 12;
 }
@@ -65,17 +65,20 @@ bool SpellPitch(std::uint16_t stored, std::int32_t keyOffset, Spelled& out) {
     if (degree < 1 || degree > 7 || octave < -1 || octave > 1) {
         return false;
     }
-    keyOffset = KeyIndex(keyOffset);
-    const KeySpelling key = kKeys[keyOffset];
-    const int midi = 60 + keyOffset + kScaleSemitones[degree - 1] + 12 * octave;
+    const KeySpelling key = kKeys[KeyIndex(keyOffset)];
+    const std::int64_t midi =
+        std::int64_t{60} + keyOffset + kScaleSemitones[degree - 1] + 12 * octave;
     const int letter = (key.letter + degree - 1) % 7;
     // The letter's natural note nearest to the sounding one gives the octave.
-    int alter = ((midi - kLetterSemitones[letter]) % 12 + 12) % 12;
+    auto alter = static_cast<int>(((midi - kLetterSemitones[letter]) % 12 + 12) % 12);
     if (alter > 6) {
         alter -= 12;
     }
-    const int natural = midi - alter;
-    out = Spelled{kLetters[letter], alter, natural / 12 - 1};
+    const std::int64_t written = (midi - alter) / 12 - 1;
+    if (midi < 0 || midi > 127 || written < 0 || written > 9) {
+        return false;  // no octave of a score can hold it
+    }
+    out = Spelled{kLetters[letter], alter, static_cast<int>(written)};
     return true;
 }
 
@@ -312,7 +315,7 @@ class Writer {
         // The accompaniment plays an unknown chord number as the tonic's triad.
         const int degree = chord <= 7 ? chord : 1;
         Spelled root{};
-        if (!SpellPitch(static_cast<std::uint16_t>(degree), song_.keyOffset, root)) {
+        if (!SpellPitch(static_cast<std::uint16_t>(degree), KeyIndex(song_.keyOffset), root)) {
             return;
         }
         out_ += "      <harmony>\n        <root>\n          <root-step>";

@@ -51,7 +51,8 @@ def expected_midi(song, pitch):
     degree, octave = pitch & 0xF, pitch >> 4
     if not 1 <= degree <= 7 or not -1 <= octave <= 1:
         return None  # shows no singable digit: a rest
-    return 60 + song["key"] + SCALE[degree - 1] + 12 * octave
+    midi = 60 + song["key"] + SCALE[degree - 1] + 12 * octave
+    return midi if 0 <= midi <= 127 else None
 
 
 def read_score(path):
@@ -152,15 +153,15 @@ def le32(v):
     return struct.pack("<i", v)
 
 
-def hand_made(path):
-    """Key #D (three flats), tempo 60, unit 4; odd and zero lengths, octave
-    marks, rests, degrees 4 and 7, an empty line, chords 7 and 9."""
+def hand_made(path, key=3, tempo=60, unit=4):
+    """By default key #D (three flats), tempo 60, unit 4; odd and zero lengths,
+    octave marks, rests, degrees 4 and 7, an empty line, chords 7 and 9."""
     lines = [
         [(1, 4, 1), (17, 3, 0), (0xFFF1, 5, 0), (4, 7, 7), (7, 12, 0), (0, 4, 0)],
         [],
         [(2, 1, 9), (3, 0, 0), (5, 44, 0), (6, 13, 2), (0x0021, 4, 0), (9, 8, 0)],
     ]
-    body = b"".join(le32(v) for v in (3, 1, 60, 4, 7, 5, 1, len(lines)))
+    body = b"".join(le32(v) for v in (key, 1, tempo, unit, 7, 5, 1, len(lines)))
     for line in lines:
         body += le32(len(line))
         for pitch, duration, chord in reversed(line):  # slot 0 is heard last
@@ -186,6 +187,12 @@ def main():
             cases.append((f"unit {unit} key {key}", path))
         hand_made(Path(work) / "hand.song")
         cases.append(("hand-made", Path(work) / "hand.song"))
+        # Only a damaged file has these: a key past B, a unit of 0, a tempo too
+        # fast for a whole millisecond per unit, a key that lifts notes off the scale.
+        hand_made(Path(work) / "damaged.song", key=13, tempo=4000, unit=0)
+        cases.append(("key 13, unit 0, tempo 4000", Path(work) / "damaged.song"))
+        hand_made(Path(work) / "high.song", key=60, tempo=90, unit=3)
+        cases.append(("key 60, unit 3", Path(work) / "high.song"))
         for name, path in cases:
             try:
                 check(cli, path, work, name.replace(" ", "_"))
