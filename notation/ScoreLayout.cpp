@@ -18,6 +18,9 @@ constexpr double kPenMm = 0.2;
 // The screen's proportions (a 36-pixel cell), scaled to the printed cell, so
 // that dots, dashes, short-note lines and bar lines keep their places.
 constexpr int kScreenCell = 36;
+// The screen gives each digit a square; a book sets them closer, so that a
+// long lyric line still shares its row with the next.
+constexpr double kHorizontalSqueeze = 0.8;
 constexpr int kScreenNoteWidth = 36;
 constexpr int kScreenBarGap = 18;
 constexpr int kScreenShortSaving = 18;
@@ -220,12 +223,15 @@ ScoreLayout LayOutScore(const Song& song, const PageSetup& page, const ScoreOpti
     m.digitCell = std::max(1, Dots(page.digitCellMm, dpi));
     const double k = m.digitCell / static_cast<double>(kScreenCell);
     auto scaled = [k](int screen) { return static_cast<int>(std::lround(screen * k)); };
+    auto across = [k](int screen) {
+        return static_cast<int>(std::lround(screen * k * kHorizontalSqueeze));
+    };
     m.titleCell = m.digitCell * 3 / 2;
     m.headerCell = m.digitCell * 7 / 10;
     m.footerCell = m.digitCell * 6 / 10;
-    m.noteWidth = scaled(kScreenNoteWidth);
-    m.barGap = scaled(kScreenBarGap);
-    m.shortSaving = scaled(kScreenShortSaving);
+    m.noteWidth = across(kScreenNoteWidth);
+    m.barGap = across(kScreenBarGap);
+    m.shortSaving = across(kScreenShortSaving);
     m.shortLineLength = scaled(kScreenShortLine);
     m.digitRise = scaled(kScreenDigitRise);
     m.upperDotRise = scaled(kScreenUpperDotRise);

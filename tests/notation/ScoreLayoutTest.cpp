@@ -17,14 +17,14 @@ using test::MakeSong;
 using test::Note;
 using test::Section;
 
-// At 254 dots per inch a millimetre is ten dots: the digit cell is 70 dots, a
+// At 254 dots per inch a millimetre is ten dots: the digit cell is 88 dots, a
 // note 70, a short note 35, the gap after a bar line 35.
 PageSetup NarrowPage(double contentMm) {
     PageSetup page;
     page.widthMm = contentMm + 20.0;
     page.marginLeftMm = page.marginRightMm = 10.0;
     page.dotsPerInch = 254;
-    page.digitCellMm = 7.0;
+    page.digitCellMm = 8.75;
     return page;
 }
 
@@ -131,6 +131,9 @@ TEST(ScoreLayout, WrapsAtVerseLinesAndSplitsOnlyALineWiderThanThePage) {
         SCOPED_TRACE(c.name);
         const Song song = MakeSong(c.sections);
         const ScoreLayout layout = LayOutScore(song, NarrowPage(c.contentMm));
+        ASSERT_EQ(layout.metrics.noteWidth, 70);
+        ASSERT_EQ(layout.metrics.barGap, 35);
+        ASSERT_EQ(layout.metrics.shortSaving, 35);
         EXPECT_EQ(Describe(layout), c.rows);
 
         // Drawn, nothing crosses the margins and every digit comes once, in order.
