@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -21,6 +23,7 @@
 #include "notation/RecordingSurface.h"
 #include "notation/ScoreLayout.h"
 #include "notation/ScorePdf.h"
+#include "notation/ScorePrint.h"
 #include "tests/notation/SongBuilder.h"
 
 namespace sonvale {
@@ -197,6 +200,38 @@ TEST(ScoreQt, PdfTextHasTheHeaderThenTheDigitsInOrderOnNumberedPages) {
             }
         }
         EXPECT_EQ(digits.toStdString(), DigitsOf(c.song));
+    }
+}
+
+TEST(ScoreQt, PrintingGivesTheChosenPagesOfTheSameLayout) {
+    const Song song = PieceOf(16, 4, 13);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(QPageSize::A5));
+    printer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    ASSERT_TRUE(PrintScore(printer, song));
+
+    const std::optional<QString> text = PdfText(path);
+    if (!text) {
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    }
+    const int count =
+        static_cast<int>(LayOutScore(song, PageSetup::For(PageSize::A5)).pages.size());
+    ASSERT_GE(count, 3);
+    QStringList pages = text->split(QChar('\f'));
+    while (!pages.isEmpty() && WithoutSpaces(pages.back()).isEmpty()) {
+        pages.removeLast();
+    }
+    ASSERT_EQ(pages.size(), 2);
+    for (int p = 0; p < 2; ++p) {
+        const QString footer = WithoutSpaces(QString::fromStdString(PageNumberText(p + 1, count)));
+        EXPECT_TRUE(WithoutSpaces(pages[p]).endsWith(footer)) << pages[p].right(40).toStdString();
     }
 }
 

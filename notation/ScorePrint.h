@@ -1,0 +1,16 @@
+#pragma once
+
+class QPrinter;
+
+namespace sonvale {
+
+struct Song;
+
+// Prints the score on the printer: its paper and margins from the printer's
+// page set-up (the default margins when it has none), full-page, and the
+// printer's page range when one is chosen. Print, print preview (from its
+// paintRequested signal) and printing from the command line all come here.
+// False when the printer cannot be painted on.
+bool PrintScore(QPrinter& printer, const Song& song);
+
+}  // namespace sonvale
