@@ -92,8 +92,8 @@ int Run(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
-const CommandRegistration registration{
-    Command{"compose", "compose pieces and write their song files", kUsage, &Run}};
-
 }  // namespace
+
+const Command kComposeCommand{"compose", "compose pieces and write their song files", kUsage, &Run};
+
 }  // namespace sonvale::cli

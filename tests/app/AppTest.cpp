@@ -29,7 +29,7 @@
 #include "document/SongFile.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
-#include "notation/CSonvaleView.h"
+#include "app/CSonvaleView.h"
 #include "performance/FluidSynthDevice.h"
 #include "performance/MidiMessages.h"
 #include "tests/app/AppFixture.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "PerformanceFixtures.h"
+#include "tests/performance/PerformanceFixtures.h"
 #include "document/Playback.h"
 
 namespace sonvale::testing {

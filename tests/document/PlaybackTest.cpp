@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "PerformanceFixtures.h"
+#include "tests/performance/PerformanceFixtures.h"
 #include "document/Playback.h"
 
 namespace sonvale::testing {

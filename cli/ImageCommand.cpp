@@ -8,9 +8,9 @@
 #include "cli/Command.h"
 #include "document/SongFile.h"
 #include "engine/Song.h"
-#include "notation/NotationImage.h"
 #include "notation/NotationView.h"
 #include "notation/RecordingSurface.h"
+#include "notation/qt/NotationImage.h"
 
 namespace sonvale::cli {
 namespace {
@@ -66,8 +66,8 @@ int Run(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
-const CommandRegistration registration{
-    Command{"image", "write a song file's notation as a BMP image", kUsage, &Run}};
-
 }  // namespace
+
+const Command kImageCommand{"image", "write a song file's notation as a BMP image", kUsage, &Run};
+
 }  // namespace sonvale::cli
