@@ -26,8 +26,8 @@
 #include "app/AppSettings.h"
 #include "app/CSonvaleApp.h"
 #include "app/KeyLocks.h"
-#include "document/CSonvaleDoc.h"
-#include "notation/CSonvaleView.h"
+#include "app/CSonvaleDoc.h"
+#include "app/CSonvaleView.h"
 
 namespace sonvale {
 namespace {

@@ -14,9 +14,10 @@
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
 #include "app/CommandLine.h"
-#include "document/CSonvaleDoc.h"
+#include "app/Version.h"
+#include "app/CSonvaleDoc.h"
 #include "engine/Random.h"
-#include "notation/CSonvaleView.h"
+#include "app/CSonvaleView.h"
 #include "performance/AlsaSeqDevice.h"
 #include "performance/FluidSynthDevice.h"
 #include "performance/MidiService.h"
@@ -30,7 +31,6 @@ namespace sonvale {
 namespace {
 
 const char* const kDesktopFileName = "sonvale";
-const char* const kVersion = "1.0.0.1";
 const int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
 void PrintError(const QString& text) {
@@ -48,7 +48,7 @@ CSonvaleApp::CSonvaleApp(int& argc, char** argv) : QApplication(argc, argv) {
     InitResources();
     setOrganizationName(settings::Organisation());
     setApplicationName(settings::Application());
-    setApplicationVersion(QString::fromLatin1(kVersion));
+    setApplicationVersion(QString::fromLatin1(version::kFull));
     setApplicationDisplayName(QStringLiteral("吟律坊"));
     setDesktopFileName(QString::fromLatin1(kDesktopFileName));
     QIcon icon;
@@ -74,7 +74,7 @@ int CSonvaleApp::AnswerWithoutWindow(const QStringList& arguments, CommandLine& 
         return 0;
     }
     if (line.version) {
-        std::printf("sonvale %s\n", kVersion);
+        std::printf("sonvale %s\n", version::kFull);
         return 0;
     }
     return -1;

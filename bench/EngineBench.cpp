@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "engine/Composer.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
 
@@ -11,7 +12,7 @@ void BM_GeneratePiece(benchmark::State& state) {
     sonvale::SeedSource seeds([] { return std::int64_t{1700000000}; });
     const auto form = static_cast<std::int32_t>(state.range(0));
     for (auto _ : state) {
-        song.GeneratePiece(form, seeds);
+        GeneratePiece(song, form, seeds);
         benchmark::DoNotOptimize(song);
     }
     state.SetItemsProcessed(state.iterations());

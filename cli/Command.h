@@ -17,12 +17,11 @@ struct Command {
     int (*run)(const std::vector<std::string>& args);
 };
 
-// Each command file registers itself with a static CommandRegistration.
-class CommandRegistration {
-  public:
-    explicit CommandRegistration(const Command& command);
-};
+#define SONVALE_CLI_COMMAND(name) extern const Command name;
+#include "cli/CommandList.h"
+#undef SONVALE_CLI_COMMAND
 
-const std::vector<Command>& RegisteredCommands();
+// Every command, sorted by name.
+std::vector<const Command*> Commands();
 
 }  // namespace sonvale::cli

@@ -8,6 +8,7 @@
 #include "cli/Output.h"
 #include "cli/TextNotation.h"
 #include "document/SongFile.h"
+#include "engine/Composer.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
 
@@ -78,7 +79,7 @@ int Run(const std::vector<std::string>& argv) {
         return Fail(error);
     }
     for (std::int64_t i = 0; i < count; ++i) {
-        song.GeneratePiece(formRequest, seeds);
+        GeneratePiece(song, formRequest, seeds);
         if (writeFiles && !out.Write(EncodeSong(song), error)) {
             return Fail(error);
         }
@@ -92,8 +93,8 @@ int Run(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
-const CommandRegistration registration{
-    Command{"compose", "compose pieces and write their song files", kUsage, &Run}};
-
 }  // namespace
+
+const Command kComposeCommand{"compose", "compose pieces and write their song files", kUsage, &Run};
+
 }  // namespace sonvale::cli

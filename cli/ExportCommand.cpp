@@ -46,8 +46,8 @@ int Run(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
-const CommandRegistration registration{
-    Command{"export", "write a song file as a Standard MIDI File", kUsage, &Run}};
-
 }  // namespace
+
+const Command kExportCommand{"export", "write a song file as a Standard MIDI File", kUsage, &Run};
+
 }  // namespace sonvale::cli

@@ -52,8 +52,7 @@ int Run(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
-const CommandRegistration registration{
-    Command{"musicxml", "write a song file as a MusicXML score", kUsage, &Run}};
-
 }  // namespace
+
+const Command kMusicXmlCommand{"musicxml", "write a song file as a MusicXML score", kUsage, &Run};
 }  // namespace sonvale::cli

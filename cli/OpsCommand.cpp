@@ -64,8 +64,9 @@ int Run(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
-const CommandRegistration registration{
-    Command{"ops", "list the drawing operations of a song file's notation", kUsage, &Run}};
-
 }  // namespace
+
+const Command kOpsCommand{"ops", "list the drawing operations of a song file's notation", kUsage,
+                          &Run};
+
 }  // namespace sonvale::cli

@@ -175,8 +175,9 @@ int Run(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
-const CommandRegistration registration{
-    Command{"perform", "run the performer on a recorder and log its messages", kUsage, &Run}};
-
 }  // namespace
+
+const Command kPerformCommand{"perform", "run the performer on a recorder and log its messages",
+                              kUsage, &Run};
+
 }  // namespace sonvale::cli

@@ -212,8 +212,9 @@ int Run(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
-const CommandRegistration registration{
-    Command{"play", "play a song file, or new pieces, on the synthesizer", kUsage, &Run}};
-
 }  // namespace
+
+const Command kPlayCommand{"play", "play a song file, or new pieces, on the synthesizer", kUsage,
+                           &Run};
+
 }  // namespace sonvale::cli

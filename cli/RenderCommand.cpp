@@ -47,8 +47,8 @@ int Run(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
-const CommandRegistration registration{
-    Command{"render", "render a song file to a WAV file", kUsage, &Run}};
-
 }  // namespace
+
+const Command kRenderCommand{"render", "render a song file to a WAV file", kUsage, &Run};
+
 }  // namespace sonvale::cli

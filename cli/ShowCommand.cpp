@@ -34,8 +34,8 @@ int Run(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
-const CommandRegistration registration{
-    Command{"show", "print a song file as numbered notation", kUsage, &Run}};
-
 }  // namespace
+
+const Command kShowCommand{"show", "print a song file as numbered notation", kUsage, &Run};
+
 }  // namespace sonvale::cli

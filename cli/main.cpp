@@ -8,36 +8,32 @@
 
 namespace sonvale::cli {
 
-namespace {
-std::vector<Command>& Registry() {
-    static std::vector<Command> commands;
+std::vector<const Command*> Commands() {
+    std::vector<const Command*> commands = {
+#define SONVALE_CLI_COMMAND(name) &name,
+#include "cli/CommandList.h"
+#undef SONVALE_CLI_COMMAND
+    };
+    std::sort(commands.begin(), commands.end(), [](const Command* a, const Command* b) {
+        return std::string(a->name) < std::string(b->name);
+    });
     return commands;
 }
+
+namespace {
 
 void PrintOverview(std::FILE* out) {
     std::fprintf(out,
                  "Usage: sonvale-cli COMMAND [OPTIONS]\n\n"
                  "Sonvale composes short pentatonic pieces shaped like classical Chinese verse.\n\n"
                  "Commands:\n");
-    for (const Command& command : RegisteredCommands()) {
-        std::fprintf(out, "  %-10s %s\n", command.name, command.summary);
+    for (const Command* command : Commands()) {
+        std::fprintf(out, "  %-10s %s\n", command->name, command->summary);
     }
     std::fprintf(out, "\nRun 'sonvale-cli COMMAND --help' for the options of a command.\n");
 }
+
 }  // namespace
-
-CommandRegistration::CommandRegistration(const Command& command) {
-    auto& commands = Registry();
-    commands.push_back(command);
-    std::sort(commands.begin(), commands.end(), [](const Command& a, const Command& b) {
-        return std::string(a.name) < std::string(b.name);
-    });
-}
-
-const std::vector<Command>& RegisteredCommands() {
-    return Registry();
-}
-
 }  // namespace sonvale::cli
 
 int main(int argc, char** argv) {
@@ -51,7 +47,8 @@ int main(int argc, char** argv) {
         PrintOverview(stdout);
         return kExitOk;
     }
-    for (const Command& command : RegisteredCommands()) {
+    for (const Command* found : Commands()) {
+        const Command& command = *found;
         if (all[0] == command.name) {
             const std::vector<std::string> args(all.begin() + 1, all.end());
             if (std::find(args.begin(), args.end(), "--help") != args.end() ||

@@ -51,7 +51,7 @@ PieceTimeline BuildPieceTimeline(const Song& song, std::uint8_t melodyProgram) {
                     }
                     chordOn = chordVelocity > 0;
                 }
-                const std::uint8_t note = DataByte(song.DegreeToMidiNote(song.pitch[s][l][n]));
+                const std::uint8_t note = DataByte(DegreeToMidiNote(song, song.pitch[s][l][n]));
                 const std::int64_t length = std::max(song.duration[s][l][n], 0);
                 if (velocity > 0) {
                     timeline.melody.push_back(

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "engine/Composer.h"
 #include "engine/Random.h"
 #include "engine/Song.h"
 #include "engine/Tables.h"
@@ -10,10 +11,6 @@ namespace {
 // Degrees outside 1..7 (only from a damaged file) are read as 1.
 std::int32_t TableDegree(std::int32_t degree) {
     return degree >= 1 && degree <= 7 ? degree : 1;
-}
-
-bool ParityEven() {
-    return NextRandom() % 2 == 0;
 }
 
 // Chord points of a line of n notes, in playing order (highest slot first).
@@ -36,7 +33,7 @@ int ChordPoints(int n, int points[3]) {
     return 0;
 }
 
-// The chord that leads into the final tonic, by the chord before it.
+// The song_.chord that leads into the final tonic, by the song_.chord before it.
 std::int32_t ApproachChord(std::int32_t previous, std::int32_t pitchValue) {
     switch (previous) {
         case 1:
@@ -53,7 +50,11 @@ std::int32_t ApproachChord(std::int32_t previous, std::int32_t pitchValue) {
 
 }  // namespace
 
-std::int32_t Song::ChooseTransitionChord(std::int32_t previousChord, std::int32_t degree) {
+bool Composer::ParityEven() {
+    return random_.Next() % 2 == 0;
+}
+
+std::int32_t Composer::ChooseTransitionChord(std::int32_t previousChord, std::int32_t degree) {
     const std::int32_t* options = tables::chordTransitions[previousChord][TableDegree(degree)];
     const std::int32_t first = options[0];
     const std::int32_t second = options[1];
@@ -74,13 +75,13 @@ std::int32_t Song::ChooseTransitionChord(std::int32_t previousChord, std::int32_
     if (third == 0) {
         return ParityEven() ? second : first;
     }
-    if (NextRandom() % 3 == 0) {
+    if (random_.Next() % 3 == 0) {
         return first;
     }
     return ParityEven() ? second : third;
 }
 
-std::int32_t Song::FindCommonToneChord(std::int32_t previousChord, std::int32_t degree) const {
+std::int32_t Composer::FindCommonToneChord(std::int32_t previousChord, std::int32_t degree) {
     for (const std::int32_t candidate : tables::chordsOfDegree[TableDegree(degree)]) {
         const std::int32_t shared = tables::sharedTones[previousChord][candidate];
         if (candidate != 1 && shared >= 1 && shared <= 100) {
@@ -90,10 +91,10 @@ std::int32_t Song::FindCommonToneChord(std::int32_t previousChord, std::int32_t 
     return 0;
 }
 
-void Song::PenultimateRule(int s, int l) {
-    std::uint16_t& note = pitch[s][l][1];
+void Composer::PenultimateRule(int s, int l) {
+    std::uint16_t& note = song_.pitch[s][l][1];
     const auto set = [&note](int value) { note = static_cast<std::uint16_t>(value); };
-    switch (anchorDegree) {
+    switch (song_.anchorDegree) {
         case 1:
             if (note == 1) {
                 set(ParityEven() ? 2 : 3);
@@ -128,14 +129,14 @@ void Song::PenultimateRule(int s, int l) {
     }
 }
 
-void Song::Progression(int s, int l, int point) {
-    const std::int32_t previous = currentChord;
+void Composer::Progression(int s, int l, int point) {
+    const std::int32_t previous = song_.currentChord;
     std::int32_t next = 1;
     if (previous != 0) {
-        const std::int32_t p = pitch[s][l][point];
-        // A chord on a line's last note has no following note to consult.
+        const std::int32_t p = song_.pitch[s][l][point];
+        // A song_.chord on a line's last note has no following note to consult.
         const bool hasNext = point > 0;
-        const std::int32_t q = hasNext ? pitch[s][l][point - 1] : 0;
+        const std::int32_t q = hasNext ? song_.pitch[s][l][point - 1] : 0;
         const auto transition = [&](std::int32_t degree) {
             return tables::chordTransitions[previous][TableDegree(degree)][0] != 0
                        ? ChooseTransitionChord(previous, degree)
@@ -155,50 +156,51 @@ void Song::Progression(int s, int l, int point) {
             next = tables::fallbackChord[previous];
         }
     }
-    chord[s][l][point] = next;
-    currentChord = next;
+    song_.chord[s][l][point] = next;
+    song_.currentChord = next;
 }
 
-void Song::FinishPiece() {
-    currentChord = 0;
-    std::memset(chord, 0, sizeof chord);
-    for (int s = 0; s < sectionCount; ++s) {
-        for (int l = 0; l < lineCount[s]; ++l) {
-            const int n = noteCount[s][l];
-            const bool closingLine = l == lineCount[s] - 1;
+void Composer::FinishPiece() {
+    song_.currentChord = 0;
+    std::memset(song_.chord, 0, sizeof song_.chord);
+    for (int s = 0; s < song_.sectionCount; ++s) {
+        for (int l = 0; l < song_.lineCount[s]; ++l) {
+            const int n = song_.noteCount[s][l];
+            const bool closingLine = l == song_.lineCount[s] - 1;
             if (closingLine && n >= 2) {
                 PenultimateRule(s, l);
             }
             int points[3] = {};
             const int pointCount = ChordPoints(n, points);
-            if (!(closingLine && s == sectionCount - 1)) {
+            if (!(closingLine && s == song_.sectionCount - 1)) {
                 for (int i = 0; i < pointCount; ++i) {
                     Progression(s, l, points[i]);
                 }
                 continue;
             }
-            // Cadence: an approach chord, then the tonic.
+            // Cadence: an approach song_.chord, then the tonic.
             enum class Stage { Approach, Tonic, Done } stage = Stage::Approach;
             for (int i = 0; i < pointCount; ++i) {
                 const int point = points[i];
-                if (stage == Stage::Approach && currentChord != 0) {
-                    chord[s][l][point] = ApproachChord(currentChord, pitch[s][l][point]);
-                    currentChord = chord[s][l][point];
+                if (stage == Stage::Approach && song_.currentChord != 0) {
+                    song_.chord[s][l][point] =
+                        ApproachChord(song_.currentChord, song_.pitch[s][l][point]);
+                    song_.currentChord = song_.chord[s][l][point];
                     stage = Stage::Tonic;
                 } else if (stage == Stage::Tonic) {
-                    chord[s][l][point] = 1;
-                    currentChord = 1;
+                    song_.chord[s][l][point] = 1;
+                    song_.currentChord = 1;
                     stage = Stage::Done;
                 }
                 if (n < 4) {
-                    chord[s][l][point] = 1;
-                    currentChord = 1;
+                    song_.chord[s][l][point] = 1;
+                    song_.currentChord = 1;
                     stage = Stage::Done;
                 }
             }
         }
     }
-    currentChord = 0;
+    song_.currentChord = 0;
 }
 
 }  // namespace sonvale

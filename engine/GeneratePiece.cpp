@@ -1,25 +1,22 @@
 #include <cstring>
 
+#include "engine/Composer.h"
 #include "engine/Random.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
 
 namespace sonvale {
 
-bool Song::GeneratePiece(std::int32_t formRequest) {
-    return GeneratePiece(formRequest, ProcessSeedSource());
-}
-
-bool Song::GeneratePiece(std::int32_t formRequest, SeedSource& seeds) {
-    std::memset(chord, 0, sizeof chord);
-    SeedRandom(seeds.NextSeed());
+bool Composer::GeneratePiece(std::int32_t formRequest, SeedSource& seeds) {
+    std::memset(song_.chord, 0, sizeof song_.chord);
+    random_.Seed(seeds.NextSeed());
     // Negative requests read as large unsigned values and so also mean "random".
     if (static_cast<std::uint32_t>(formRequest) > 7) {
-        form = NextRandom() % 7 + 1;
+        song_.form = random_.Next() % 7 + 1;
     } else if (formRequest > 0) {
-        form = formRequest;
+        song_.form = formRequest;
     }
-    switch (form) {
+    switch (song_.form) {
         case 1:
             GenerateQuatrain5();
             break;
@@ -44,13 +41,18 @@ bool Song::GeneratePiece(std::int32_t formRequest, SeedSource& seeds) {
         default:
             break;  // an unknown form (only from a file) keeps the previous notes
     }
-    ++pieceNumber;
-    cursorSection = 0;
-    cursorLine = 0;
-    cursorNote = 0;
+    ++song_.pieceNumber;
+    song_.cursorSection = 0;
+    song_.cursorLine = 0;
+    song_.cursorNote = 0;
     FinishPiece();
-    cursorNote = noteCount[cursorSection][cursorLine] - 1;
+    song_.cursorNote = song_.noteCount[song_.cursorSection][song_.cursorLine] - 1;
     return true;
+}
+
+bool GeneratePiece(Song& song, std::int32_t formRequest, SeedSource& seeds) {
+    Random random;
+    return Composer(song, random).GeneratePiece(formRequest, seeds);
 }
 
 }  // namespace sonvale

@@ -1,5 +1,6 @@
 #include "engine/Lyric.h"
 
+#include "engine/Composer.h"
 #include "engine/Composing.h"
 #include "engine/Random.h"
 #include "engine/Song.h"
@@ -10,27 +11,27 @@ namespace sonvale {
 using lyric::Couplet;
 using lyric::LineDraft;
 
-bool Song::GenerateLyric() {
-    form = 7;
-    anchorDegree = NextRandom() % 2 == 0 ? NextRandom() % 3 + 1 : NextRandom() % 2 + 5;
-    composing::RepairNoteUnit(noteUnit);
-    variant = 0;
-    if (NextRandom() % 100 < 15) {
-        sectionCount = 2;
-    } else if (NextRandom() % 85 < 40) {
-        sectionCount = 3;
+bool Composer::GenerateLyric() {
+    song_.form = 7;
+    song_.anchorDegree = random_.Next() % 2 == 0 ? random_.Next() % 3 + 1 : random_.Next() % 2 + 5;
+    composing::RepairNoteUnit(random_, song_.noteUnit);
+    song_.variant = 0;
+    if (random_.Next() % 100 < 15) {
+        song_.sectionCount = 2;
+    } else if (random_.Next() % 85 < 40) {
+        song_.sectionCount = 3;
     } else {
-        NextRandom();  // drawn and not used
-        sectionCount = 4;
+        random_.Next();  // drawn and not used
+        song_.sectionCount = 4;
     }
-    for (cursorSection = 0; cursorSection < sectionCount; ++cursorSection) {
-        std::int32_t& lines = lineCount[cursorSection];
-        if (NextRandom() % 100 < 5) {
+    for (song_.cursorSection = 0; song_.cursorSection < song_.sectionCount; ++song_.cursorSection) {
+        std::int32_t& lines = song_.lineCount[song_.cursorSection];
+        if (random_.Next() % 100 < 5) {
             lines = 1;
-        } else if (NextRandom() % 95 < 60) {
+        } else if (random_.Next() % 95 < 60) {
             lines = 2;
         } else {
-            lines = NextRandom() % 35 < 20 ? 3 : 4;
+            lines = random_.Next() % 35 < 20 ? 3 : 4;
         }
         switch (lines) {
             case 1:
@@ -50,7 +51,12 @@ bool Song::GenerateLyric() {
     return true;
 }
 
-int Song::DrawLineLength() {
+// Tone words close in the high column (1) when the anchor is 5 or 6.
+int Composer::ClosingColumn() const {
+    return song_.anchorDegree > 4 ? 1 : 0;
+}
+
+int Composer::DrawLineLength() {
     struct Step {
         std::int32_t modulus;
         std::int32_t bound;
@@ -60,92 +66,94 @@ int Song::DrawLineLength() {
                                        {50, 5, 2},   {45, 10, 3}, {35, 10, 4},
                                        {25, 15, 6},  {10, 5, 8},  {5, 5, 9}};
     for (const Step& step : kLadder) {
-        if (NextRandom() % step.modulus < step.bound) {
+        if (random_.Next() % step.modulus < step.bound) {
             return step.length;
         }
     }
     return 9;  // unreachable: the last step always stops
 }
 
-void Song::FillLine(int line, std::int32_t toneWord, std::int32_t rhythmWord, EvenRule evenRule) {
-    const int s = cursorSection;
-    const int k = noteCount[s][line];
+void Composer::FillLine(int line, std::int32_t toneWord, std::int32_t rhythmWord,
+                        EvenRule evenRule) {
+    const int s = song_.cursorSection;
+    const int k = song_.noteCount[s][line];
     if (k % 2 == 0) {
         if (evenRule == EvenRule::Plain) {
-            NextRandom();  // drawn and not used
+            random_.Next();  // drawn and not used
             rhythmWord = tables::kEvenRhythm;
         } else {
-            rhythmWord = NextRandom() % 100 < 80 ? tables::kEvenRhythm : tables::kEvenRhythmTriple;
+            rhythmWord =
+                random_.Next() % 100 < 80 ? tables::kEvenRhythm : tables::kEvenRhythmTriple;
         }
     }
-    for (cursorNote = 0; cursorNote < k; ++cursorNote) {
-        const int n = cursorNote;
-        duration[s][line][n] = (1 + (rhythmWord & 1)) * noteUnit;
+    for (song_.cursorNote = 0; song_.cursorNote < k; ++song_.cursorNote) {
+        const int n = song_.cursorNote;
+        song_.duration[s][line][n] = (1 + (rhythmWord & 1)) * song_.noteUnit;
         rhythmWord >>= 1;
-        velocity[s][line][n] = 60 + NextRandom() % 60;
+        song_.velocity[s][line][n] = 60 + random_.Next() % 60;
         const std::int32_t digit = toneWord % 3;
         toneWord = (toneWord - digit) / 3;
-        pitch[s][line][n] = composing::DegreeForDigit(digit);
-        if (n == 0 && line == lineCount[s] - 1) {
-            velocity[s][line][n] = 120;
-            pitch[s][line][n] = static_cast<std::uint16_t>(anchorDegree);
-            duration[s][line][n] = 4 * noteUnit;
+        song_.pitch[s][line][n] = composing::DegreeForDigit(random_, digit);
+        if (n == 0 && line == song_.lineCount[s] - 1) {
+            song_.velocity[s][line][n] = 120;
+            song_.pitch[s][line][n] = static_cast<std::uint16_t>(song_.anchorDegree);
+            song_.duration[s][line][n] = 4 * song_.noteUnit;
         } else if (n == 0) {
-            velocity[s][line][n] = 80;
+            song_.velocity[s][line][n] = 80;
         }
     }
 }
 
-void Song::FillSection(const LineDraft* lines, int count, std::int32_t rhythmWord,
-                       EvenRule evenRule) {
+void Composer::FillSection(const LineDraft* lines, int count, std::int32_t rhythmWord,
+                           EvenRule evenRule) {
     for (int l = 0; l < count; ++l) {
-        noteCount[cursorSection][l] = lines[l].length;
+        song_.noteCount[song_.cursorSection][l] = lines[l].length;
     }
-    for (cursorLine = 0; cursorLine < count; ++cursorLine) {
-        FillLine(cursorLine, lines[cursorLine].tone, rhythmWord, evenRule);
+    for (song_.cursorLine = 0; song_.cursorLine < count; ++song_.cursorLine) {
+        FillLine(song_.cursorLine, lines[song_.cursorLine].tone, rhythmWord, evenRule);
     }
 }
 
-bool Song::BuildSingleLineSection() {
-    const int s = cursorSection;
-    const int rhythm = composing::DrawRhythmIndex();
-    for (cursorLine = 0; cursorLine < lineCount[s]; ++cursorLine) {
-        const int row = NextRandom() % 100 < 60 ? NextRandom() % 24 : NextRandom() % 39;
+bool Composer::BuildSingleLineSection() {
+    const int s = song_.cursorSection;
+    const int rhythm = composing::DrawRhythmIndex(random_);
+    for (song_.cursorLine = 0; song_.cursorLine < song_.lineCount[s]; ++song_.cursorLine) {
+        const int row = random_.Next() % 100 < 60 ? random_.Next() % 24 : random_.Next() % 39;
         const std::int32_t tone = tables::tonePatterns[row][ClosingColumn()];
         const std::int32_t rhythmWord = tables::rhythmPatterns[rhythm] + tables::kRhythmPadding;
-        noteCount[s][cursorLine] = DrawLineLength();
-        FillLine(cursorLine, tone, rhythmWord, EvenRule::Plain);
+        song_.noteCount[s][song_.cursorLine] = DrawLineLength();
+        FillLine(song_.cursorLine, tone, rhythmWord, EvenRule::Plain);
     }
     return true;
 }
 
-std::int32_t Song::DrawClosingWord(int position) {
-    return tables::tonePatterns[2 * (NextRandom() % 12) + position][ClosingColumn()];
+std::int32_t Composer::DrawClosingWord(int position) {
+    return tables::tonePatterns[2 * (random_.Next() % 12) + position][ClosingColumn()];
 }
 
-Couplet Song::BuildCouplet() {
+Couplet Composer::BuildCouplet() {
     enum class Option { A, B, C, D, E, F };
     Couplet couplet;
     couplet.rhythmWord =
-        tables::rhythmPatterns[composing::DrawRhythmIndex()] + tables::kRhythmPadding;
+        tables::rhythmPatterns[composing::DrawRhythmIndex(random_)] + tables::kRhythmPadding;
     Option option = Option::F;
-    if (NextRandom() % 100 < 30) {
+    if (random_.Next() % 100 < 30) {
         option = Option::A;
-    } else if (NextRandom() % 70 < 5) {
+    } else if (random_.Next() % 70 < 5) {
         option = Option::B;
-    } else if (NextRandom() % 65 < 10) {
+    } else if (random_.Next() % 65 < 10) {
         option = Option::C;
-    } else if (NextRandom() % 55 < 30) {
+    } else if (random_.Next() % 55 < 30) {
         option = Option::D;
-    } else if (NextRandom() % 55 < 20) {
+    } else if (random_.Next() % 55 < 20) {
         option = Option::E;
     }
 
     const int h = ClosingColumn();
-    const int j = NextRandom() % 2;
+    const int j = random_.Next() % 2;
     couplet.position = j;
-    const int first = option == Option::F ? NextRandom() % 39 : NextRandom() % 12;
-    const int second = NextRandom() % 12;
+    const int first = option == Option::F ? random_.Next() % 39 : random_.Next() % 12;
+    const int second = random_.Next() % 12;
     std::int32_t& tone0 = couplet.lines[0].tone;
     switch (option) {
         case Option::A:
@@ -174,7 +182,7 @@ Couplet Song::BuildCouplet() {
     return couplet;
 }
 
-bool Song::BuildCoupletSection() {
+bool Composer::BuildCoupletSection() {
     const Couplet couplet = BuildCouplet();
     FillSection(couplet.lines, 2, couplet.rhythmWord, EvenRule::Plain);
     return true;

@@ -2,16 +2,15 @@
 
 namespace sonvale {
 namespace {
-thread_local std::uint32_t state = 1;
+thread_local Random threadRandom;
 }
 
 std::int32_t NextRandom() {
-    state = state * 214013u + 2531011u;
-    return static_cast<std::int32_t>((state >> 16) & 32767u);
+    return threadRandom.Next();
 }
 
 void SeedRandom(std::uint32_t seed) {
-    state = seed;
+    threadRandom.Seed(seed);
 }
 
 }  // namespace sonvale

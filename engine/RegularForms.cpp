@@ -1,3 +1,4 @@
+#include "engine/Composer.h"
 #include "engine/Composing.h"
 #include "engine/Random.h"
 #include "engine/Song.h"
@@ -6,7 +7,7 @@
 namespace sonvale {
 
 // The six regular forms are one procedure with these parameters.
-struct Song::RegularForm {
+struct Composer::RegularForm {
     enum class Tones { Arrangement, GroupedArrangement, RandomRow };
 
     std::int32_t number;
@@ -15,25 +16,26 @@ struct Song::RegularForm {
     Tones tones;
 };
 
-bool Song::GenerateRegular(const RegularForm& params) {
+bool Composer::GenerateRegular(const RegularForm& params) {
     using Tones = RegularForm::Tones;
     constexpr int kLines = 2;
-    form = params.number;
+    song_.form = params.number;
     if (params.tones == Tones::RandomRow) {
-        anchorDegree = NextRandom() % 2 == 0 ? NextRandom() % 3 + 1 : NextRandom() % 2 + 5;
+        song_.anchorDegree =
+            random_.Next() % 2 == 0 ? random_.Next() % 3 + 1 : random_.Next() % 2 + 5;
     } else {
-        anchorDegree = NextRandom() % 2 + 5;
+        song_.anchorDegree = random_.Next() % 2 + 5;
     }
-    sectionCount = params.sections;
+    song_.sectionCount = params.sections;
     for (int s = 0; s < params.sections; ++s) {
-        lineCount[s] = kLines;
+        song_.lineCount[s] = kLines;
         for (int l = 0; l < kLines; ++l) {
-            noteCount[s][l] = params.notes;
+            song_.noteCount[s][l] = params.notes;
         }
     }
-    const int row = NextRandom() % 4;
-    composing::RepairNoteUnit(noteUnit);
-    variant = row + 1;
+    const int row = random_.Next() % 4;
+    composing::RepairNoteUnit(random_, song_.noteUnit);
+    song_.variant = row + 1;
 
     // Line code of each verse line k (line k % 2 of section k / 2).
     std::int32_t lineCodes[8] = {};
@@ -43,40 +45,40 @@ bool Song::GenerateRegular(const RegularForm& params) {
                                                        : tables::regulatedArrangements[row][k];
         lineCodes[k] = type;
         if (params.tones == Tones::GroupedArrangement) {
-            lineCodes[k] += 4 * (NextRandom() % 3);
+            lineCodes[k] += 4 * (random_.Next() % 3);
         }
     }
 
-    for (cursorSection = 0; cursorSection < params.sections; ++cursorSection) {
-        const int s = cursorSection;
-        const int rhythm = composing::DrawRhythmIndex();
-        for (cursorLine = 0; cursorLine < kLines; ++cursorLine) {
-            const int l = cursorLine;
+    for (song_.cursorSection = 0; song_.cursorSection < params.sections; ++song_.cursorSection) {
+        const int s = song_.cursorSection;
+        const int rhythm = composing::DrawRhythmIndex(random_);
+        for (song_.cursorLine = 0; song_.cursorLine < kLines; ++song_.cursorLine) {
+            const int l = song_.cursorLine;
             std::int32_t w = tables::rhythmPatterns[rhythm] + tables::kRhythmPadding;
             std::int32_t t = 0;
             if (params.tones == Tones::RandomRow) {
                 // The closing line ends in the anchor's register, the first line in the other.
-                const int q = NextRandom() % 39;
-                const bool high = anchorDegree > 4;
+                const int q = random_.Next() % 39;
+                const bool high = song_.anchorDegree > 4;
                 const int column = (l == 0) != high ? 1 : 0;
                 t = tables::tonePatterns[q][column];
             } else {
                 t = tables::ToneEntry(lineCodes[2 * s + l] - 1);
             }
-            for (cursorNote = 0; cursorNote < params.notes; ++cursorNote) {
-                const int n = cursorNote;
-                duration[s][l][n] = (w % 2 + 1) * noteUnit;
+            for (song_.cursorNote = 0; song_.cursorNote < params.notes; ++song_.cursorNote) {
+                const int n = song_.cursorNote;
+                song_.duration[s][l][n] = (w % 2 + 1) * song_.noteUnit;
                 w /= 2;
-                velocity[s][l][n] = NextRandom() % 60 + 60;
+                song_.velocity[s][l][n] = random_.Next() % 60 + 60;
                 const std::int32_t digit = t % 3;
                 t /= 3;
-                pitch[s][l][n] = composing::DegreeForDigit(digit);
+                song_.pitch[s][l][n] = composing::DegreeForDigit(random_, digit);
                 if (n == 0 && l == 1) {
-                    velocity[s][l][n] = 120;
-                    pitch[s][l][n] = static_cast<std::uint16_t>(anchorDegree);
-                    duration[s][l][n] = 4 * noteUnit;
+                    song_.velocity[s][l][n] = 120;
+                    song_.pitch[s][l][n] = static_cast<std::uint16_t>(song_.anchorDegree);
+                    song_.duration[s][l][n] = 4 * song_.noteUnit;
                 } else if (n == 0) {
-                    velocity[s][l][n] = 80;
+                    song_.velocity[s][l][n] = 80;
                 }
             }
         }
@@ -84,22 +86,22 @@ bool Song::GenerateRegular(const RegularForm& params) {
     return true;
 }
 
-bool Song::GenerateQuatrain5() {
+bool Composer::GenerateQuatrain5() {
     return GenerateRegular({1, 2, 5, RegularForm::Tones::Arrangement});
 }
-bool Song::GenerateQuatrain7() {
+bool Composer::GenerateQuatrain7() {
     return GenerateRegular({2, 2, 7, RegularForm::Tones::GroupedArrangement});
 }
-bool Song::GenerateRegulated5() {
+bool Composer::GenerateRegulated5() {
     return GenerateRegular({3, 4, 5, RegularForm::Tones::GroupedArrangement});
 }
-bool Song::GenerateRegulated7() {
+bool Composer::GenerateRegulated7() {
     return GenerateRegular({4, 4, 7, RegularForm::Tones::GroupedArrangement});
 }
-bool Song::GenerateOldStyle5() {
+bool Composer::GenerateOldStyle5() {
     return GenerateRegular({5, 2, 5, RegularForm::Tones::RandomRow});
 }
-bool Song::GenerateOldStyle7() {
+bool Composer::GenerateOldStyle7() {
     return GenerateRegular({6, 2, 7, RegularForm::Tones::RandomRow});
 }
 

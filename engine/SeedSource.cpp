@@ -19,9 +19,4 @@ std::uint32_t SeedSource::NextSeed() {
     return static_cast<std::uint32_t>(sum);
 }
 
-SeedSource& ProcessSeedSource() {
-    static SeedSource source;
-    return source;
-}
-
 }  // namespace sonvale

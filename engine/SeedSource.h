@@ -9,8 +9,9 @@ namespace sonvale {
 using CalendarClock = std::function<std::int64_t()>;
 std::int64_t SystemCalendarSeconds();
 
-// The calendar clock plus the process's seed counter (0..10000, wrapping), so
-// two pieces composed in the same second get different seeds.
+// The calendar clock plus a seed counter (0..10000, wrapping), so two pieces
+// composed in the same second get different seeds. Its owner is whoever
+// composes: the performer's builder, or a command.
 class SeedSource {
   public:
     static constexpr std::int32_t kCounterLimit = 10000;
@@ -24,8 +25,5 @@ class SeedSource {
     CalendarClock clock_;
     std::int32_t counter_;
 };
-
-// The one seed source of the process.
-SeedSource& ProcessSeedSource();
 
 }  // namespace sonvale

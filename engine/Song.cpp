@@ -6,18 +6,18 @@ namespace sonvale {
 
 Song::Song() : form(NextRandom() % 7 + 1) {}
 
-std::int32_t Song::DegreeToMidiNote(std::uint32_t degree) const {
+std::int32_t DegreeToMidiNote(const Song& song, std::uint32_t degree) {
     switch (degree) {
         case 1:
-            return 60 + keyOffset;
+            return 60 + song.keyOffset;
         case 2:
-            return 62 + keyOffset;
+            return 62 + song.keyOffset;
         case 3:
-            return 64 + keyOffset;
+            return 64 + song.keyOffset;
         case 5:
-            return 67 + keyOffset;
+            return 67 + song.keyOffset;
         case 6:
-            return 69 + keyOffset;
+            return 69 + song.keyOffset;
         default:
             return 0;
     }

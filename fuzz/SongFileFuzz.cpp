@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/SongFile.h"
+#include "engine/Composer.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
 
@@ -14,7 +15,7 @@ const sonvale::Song& Baseline() {
     static const sonvale::Song song = [] {
         sonvale::Song composed;
         sonvale::SeedSource seeds([] { return std::int64_t{1700000000}; });
-        composed.GeneratePiece(3, seeds);
+        GeneratePiece(composed, 3, seeds);
         return composed;
     }();
     return song;

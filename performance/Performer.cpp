@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "engine/Composer.h"
 #include "engine/Random.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
@@ -73,6 +74,8 @@ class Performer {
 
     PerformerState& state_;
     SharedSong& song_;
+    // The composer draws from it too: the performer's draws follow the composer's.
+    Random random_;
     // What sounds, so that it is switched off with the notes it was struck with.
     std::optional<std::int32_t> melodyNote_;
     std::array<std::int32_t, 3> chordNotes_{};
@@ -165,13 +168,13 @@ Performer::Flow Performer::PlayNote(std::int32_t s, std::int32_t l, std::int32_t
                                       kChordBaseNote + semitones;
             chords().SendNote(note, chordVelocity);
             chordNotes_[chordNotesStruck_++] = note;
-            if (!state_.clock.Sleep(NextRandom() % kMaxChordSpreadMs)) {
+            if (!state_.clock.Sleep(random_.Next() % kMaxChordSpreadMs)) {
                 return Flow::kQuit;
             }
         }
     }
     const auto [note, velocity] = song_.Read([&](const Song& song) {
-        return std::array{song.DegreeToMidiNote(song.pitch[s][l][n]), song.velocity[s][l][n]};
+        return std::array{DegreeToMidiNote(song, song.pitch[s][l][n]), song.velocity[s][l][n]};
     });
     melody().SendNote(note, velocity);
     if (velocity > 0) {
@@ -236,20 +239,20 @@ void Performer::ComposeNext() {
     Settings& settings = state_.settings;
     song_.Write([&](Song& song) {
         if (settings.randomKey.load()) {
-            song.keyOffset = NextRandom() % 12;
+            song.keyOffset = random_.Next() % 12;
         }
         song.mode = 1;
         if (settings.randomTempo.load()) {
-            song.tempo = (NextRandom() % 3 + 6) * 10;
+            song.tempo = (random_.Next() % 3 + 6) * 10;
         }
         if (settings.randomRhythm.load()) {
-            song.noteUnit = 1 << (NextRandom() % 2 + 2);
+            song.noteUnit = 1 << (random_.Next() % 2 + 2);
         }
         std::int32_t formRequest = 0;
         if (settings.randomForm.load()) {
-            formRequest = NextRandom() % 3 == 0 ? 7 : NextRandom() % 7 + 1;
+            formRequest = random_.Next() % 3 == 0 ? 7 : random_.Next() % 7 + 1;
         }
-        song.GeneratePiece(formRequest, state_.seeds);
+        Composer(song, random_).GeneratePiece(formRequest, state_.seeds);
     });
 }
 
@@ -283,7 +286,7 @@ PerformerState::PerformerState(const PerformerContext& context)
     : song(context.song != nullptr ? *context.song : ProcessSong()),
       settings(context.settings != nullptr ? *context.settings : ProcessSettings()),
       clock(context.clock != nullptr ? *context.clock : realClock),
-      seeds(context.seeds != nullptr ? *context.seeds : ProcessSeedSource()),
+      seeds(context.seeds != nullptr ? *context.seeds : ownSeeds),
       listener(context.listener) {
     settings.randomRhythm.store(1);
     settings.randomTempo.store(1);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "engine/SeedSource.h"
 #include "performance/Clock.h"
 #include "performance/MessageQueue.h"
 #include "performance/MidiVoice.h"
@@ -58,6 +59,7 @@ struct PerformerState {
     PerformerState& operator=(const PerformerState&) = delete;
 
     RealClock realClock;
+    SeedSource ownSeeds;
     MidiVoice voices[kPerformerVoices];  // [0] melody, [1] chords, the rest hold channels
     // Written by the performer thread only, in answer to commands.
     std::atomic<std::int32_t> playing{1};

@@ -1,31 +1,44 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: a normal build,
 # AddressSanitizer + UndefinedBehaviorSanitizer, ThreadSanitizer for the
-# threaded tests, and a bounded fuzzing run of the song file reader.
+# threaded tests, and a bounded fuzzing run of the song file reader. Ends with
+# the suites that ran; stops at the first that fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-jobs=$(nproc)
+jobs=${SONVALE_JOBS:-$(nproc)}
+ran=()
+trap 'echo "suites passed: ${ran[*]:-none}; failed: ${suite:-?}"' ERR
 
-echo "== normal build"
+suite="normal build"
+echo "== $suite"
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+ran+=("$suite")
 
-echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+suite="AddressSanitizer + UndefinedBehaviorSanitizer"
+echo "== $suite"
 "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug \
     -DSONVALE_SANITIZE=address,undefined -DSONVALE_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+ran+=("$suite")
 
-echo "== ThreadSanitizer (threaded tests)"
+suite="ThreadSanitizer (threaded tests)"
+echo "== $suite"
 "$root/scripts/build.sh" "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug \
     -DSONVALE_SANITIZE=thread -DSONVALE_WITH_QT=OFF -DSONVALE_BENCH=OFF
-TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure -L threads
+TSAN_OPTIONS=halt_on_error=1 \
+    ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" -L threads --no-tests=error
+ran+=("$suite")
 
-echo "== fuzzing the song file reader"
+suite="fuzzing the song file reader"
+echo "== $suite"
 "$root/scripts/build.sh" "$root/build-fuzz" -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_COMPILER=clang++ -DSONVALE_FUZZ=ON -DSONVALE_TESTS=OFF -DSONVALE_BENCH=OFF \
     -DSONVALE_WITH_QT=OFF
 "$root/scripts/fuzz.sh" "$root/build-fuzz" "${SONVALE_FUZZ_SECONDS:-60}"
+ran+=("$suite")
 
-echo "suites: 4 passed, 0 failed"
+echo "suites passed (${#ran[@]}):"
+printf '  %s\n' "${ran[@]}"

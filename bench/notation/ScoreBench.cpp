@@ -7,7 +7,7 @@
 #include "engine/Song.h"
 #include "notation/MusicXml.h"
 #include "notation/ScoreLayout.h"
-#include "notation/ScorePdf.h"
+#include "notation/qt/ScorePdf.h"
 
 namespace {
 

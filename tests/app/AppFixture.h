@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/CMainFrame.h"
-#include "document/CSonvaleDoc.h"
+#include "app/CSonvaleDoc.h"
 #include "performance/Clock.h"
 #include "performance/MessageQueue.h"
 #include "performance/Messages.h"

@@ -24,12 +24,13 @@
 
 #include "app/AppSettings.h"
 #include "app/CSonvaleApp.h"
+#include "app/CSonvaleView.h"
 #include "app/CommandLine.h"
 #include "app/Resource.h"
 #include "document/SongFile.h"
+#include "engine/Composer.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
-#include "notation/CSonvaleView.h"
 #include "performance/FluidSynthDevice.h"
 #include "performance/MidiMessages.h"
 #include "tests/app/AppFixture.h"
@@ -109,7 +110,7 @@ void AnswerFileDialog(const QString& path, QStringList* filters = nullptr) {
 
 void MakePiece(SharedSong& song, std::int32_t form, std::int64_t clock) {
     SeedSource seeds([clock] { return clock; });
-    song.Write([&](Song& s) { s.GeneratePiece(form, seeds); });
+    song.Write([&](Song& s) { GeneratePiece(s, form, seeds); });
 }
 
 std::vector<std::uint8_t> Saved(SharedSong& song) {

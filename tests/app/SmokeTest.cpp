@@ -12,7 +12,7 @@
 #include "app/CMainFrame.h"
 #include "app/CSonvaleApp.h"
 #include "engine/Song.h"
-#include "notation/CSonvaleView.h"
+#include "app/CSonvaleView.h"
 #include "performance/SharedSong.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "document/AudioExport.h"
+#include "engine/Composer.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
 #include "performance/FluidSynthDevice.h"
@@ -27,7 +28,7 @@ TEST(AudioExport, RenderedPieceHasItsLengthATailAndSound) {
     song.tempo = 120;
     song.noteUnit = 4;
     SeedSource seeds([] { return std::int64_t{1700000000}; });
-    song.GeneratePiece(1, seeds);
+    GeneratePiece(song, 1, seeds);
 
     RenderedAudio audio;
     std::string error;

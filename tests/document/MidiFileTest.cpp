@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/MidiFile.h"
+#include "engine/Composer.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
 #include "tests/engine/Fixtures.h"
@@ -126,7 +127,7 @@ TEST(MidiFile, NotesChordsAndProgramsOfEveryForm) {
         Song song;
         song.keyOffset = 2;
         SeedSource seeds([] { return std::int64_t{1700000000}; });
-        song.GeneratePiece(form, seeds);
+        GeneratePiece(song, form, seeds);
         const ReadFile file = Parse(EncodeMidiFile(song, 73));
 
         std::vector<ReadEvent> melody, chords;
@@ -171,7 +172,7 @@ TEST(MidiFile, NotesChordsAndProgramsOfEveryForm) {
                     const std::int64_t length = song.duration[s][l][n];
                     ASSERT_EQ(melody.at(m).status, 0x91);
                     EXPECT_EQ(melody.at(m).tick, tick);
-                    EXPECT_EQ(melody.at(m).data1, song.DegreeToMidiNote(song.pitch[s][l][n]));
+                    EXPECT_EQ(melody.at(m).data1, DegreeToMidiNote(song, song.pitch[s][l][n]));
                     EXPECT_EQ(melody.at(m++).data2, song.velocity[s][l][n]);
                     EXPECT_EQ(melody.at(m).status, 0x81);
                     EXPECT_EQ(melody.at(m++).tick, tick + length);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "document/SongFile.h"
+#include "engine/Composer.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
 
@@ -55,7 +56,7 @@ Song Composed(std::int32_t form) {
     Song song;
     song.form = form;
     SeedSource seeds([] { return std::int64_t{1700000000}; });
-    song.GeneratePiece(0, seeds);
+    GeneratePiece(song, 0, seeds);
     return song;
 }
 

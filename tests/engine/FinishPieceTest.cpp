@@ -3,6 +3,7 @@
 #include <set>
 #include <tuple>
 
+#include "engine/Composer.h"
 #include "engine/Random.h"
 #include "engine/Song.h"
 #include "tests/engine/Fixtures.h"
@@ -15,8 +16,14 @@ using testing::MakePiece;
 
 // The parity of the next draw after seeding with `seed`.
 bool EvenFirstDraw(std::uint32_t seed) {
-    SeedRandom(seed);
-    return NextRandom() % 2 == 0;
+    Random random(seed);
+    return random.Next() % 2 == 0;
+}
+
+// The finishing pass over `song` with the generator seeded by `seed`.
+void Finish(Song& song, std::uint32_t seed) {
+    Random random(seed);
+    Composer(song, random).FinishPiece();
 }
 
 // A seed whose first draw has the wanted parity.
@@ -52,8 +59,7 @@ TEST(FinishPiece, ProgressionAfterTheOpeningTonic) {
     };
     for (const Case& c : cases) {
         Song song = MakePiece({{c.line, {1, 2}}, kEnding});
-        SeedRandom(1);
-        song.FinishPiece();
+        Finish(song, 1);
         EXPECT_EQ(ChordAt(song, 0, 0, 0), 1) << c.name;
         EXPECT_EQ(ChordAt(song, 0, 0, 2), c.second) << c.name;
         EXPECT_EQ(song.currentChord, 0);
@@ -76,20 +82,19 @@ TEST(FinishPiece, TransitionChoices) {
         {2, 5, true, 5}, {2, 5, false, 3},  // 1, 3, 5
     };
     for (const Case& c : cases) {
-        SeedRandom(SeedWithParity(c.evenDraw));
-        EXPECT_EQ(song.ChooseTransitionChord(c.previous, c.degree), c.chord)
+        Random random(SeedWithParity(c.evenDraw));
+        EXPECT_EQ(Composer(song, random).ChooseTransitionChord(c.previous, c.degree), c.chord)
             << c.previous << " under " << c.degree;
     }
 }
 
 TEST(FinishPiece, CommonToneChordSkipsTheTonic) {
-    const Song song;
-    EXPECT_EQ(song.FindCommonToneChord(1, 2), 5);
-    EXPECT_EQ(song.FindCommonToneChord(1, 5), 3);
-    EXPECT_EQ(song.FindCommonToneChord(2, 3), 6);
-    EXPECT_EQ(song.FindCommonToneChord(7, 1), 4);
-    EXPECT_EQ(song.FindCommonToneChord(2, 9), 4);  // an unknown degree counts as 1
-    EXPECT_EQ(song.FindCommonToneChord(4, 3), 6);
+    EXPECT_EQ(Composer::FindCommonToneChord(1, 2), 5);
+    EXPECT_EQ(Composer::FindCommonToneChord(1, 5), 3);
+    EXPECT_EQ(Composer::FindCommonToneChord(2, 3), 6);
+    EXPECT_EQ(Composer::FindCommonToneChord(7, 1), 4);
+    EXPECT_EQ(Composer::FindCommonToneChord(2, 9), 4);  // an unknown degree counts as 1
+    EXPECT_EQ(Composer::FindCommonToneChord(4, 3), 6);
 }
 
 TEST(FinishPiece, PenultimateRule) {
@@ -106,8 +111,7 @@ TEST(FinishPiece, PenultimateRule) {
     for (const Case& c : cases) {
         // The piece's only line: the rule runs before any chord draw.
         Song song = MakePiece({{{5, 3, c.before, c.anchor}}}, c.anchor);
-        SeedRandom(SeedWithParity(c.evenDraw));
-        song.FinishPiece();
+        Finish(song, SeedWithParity(c.evenDraw));
         EXPECT_EQ(song.pitch[0][0][1], c.after) << "anchor " << c.anchor << " on " << c.before;
         EXPECT_EQ(song.pitch[0][0][0], c.anchor);
     }
@@ -130,8 +134,7 @@ TEST(FinishPiece, CadenceEndsOnTheTonic) {
     };
     for (const Case& c : cases) {
         Song song = MakePiece({{{3, 5, 2, 2}, c.last}});
-        SeedRandom(3);
-        song.FinishPiece();
+        Finish(song, 3);
         ASSERT_EQ(ChordAt(song, 0, 0, 2), 5) << c.name;
         for (std::size_t i = 0; i < c.chords.size(); ++i) {
             EXPECT_EQ(ChordAt(song, 0, 1, static_cast<int>(i)), c.chords[i])
@@ -145,8 +148,7 @@ TEST(FinishPiece, OneNoteLineLooksAtNoFollowingNote) {
     // note is not a note of the line and must not be consulted (a 1 there would give IV).
     Song song = MakePiece({{{5, 6, 3}, {2}}, kEnding});
     song.pitch[0][0][12] = 1;
-    SeedRandom(5);
-    song.FinishPiece();
+    Finish(song, 5);
     EXPECT_EQ(ChordAt(song, 0, 0, 0), 1);
     EXPECT_EQ(ChordAt(song, 0, 1, 0), 5);
 }
@@ -155,8 +157,7 @@ TEST(FinishPiece, ChordsOnlyAtChordPoints) {
     Song song = MakePiece({{{1, 2, 3, 5, 6, 5, 3, 2, 1, 2, 3, 5, 6}, {1, 2, 3}, {}},
                            {{5, 6, 5, 3, 2, 1, 2, 3}, {5, 3, 2, 1}}});
     song.chord[3][2][1] = 7;  // stale, outside the piece
-    SeedRandom(11);
-    song.FinishPiece();
+    Finish(song, 11);
     // Points: 13 notes → slots 12, 7, 3; 3 → 2; 8 → 7, 4, 1; 4 → 3, 1.
     const std::set<std::tuple<int, int, int>> points = {{0, 0, 12}, {0, 0, 7}, {0, 0, 3},
                                                         {0, 1, 2},  {1, 0, 7}, {1, 0, 4},

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/SongFile.h"
+#include "engine/Composer.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
 
@@ -42,7 +43,7 @@ TEST(Golden, PinnedPiecesStayTheSame) {
         song.form = form;
         song.noteUnit = unit;
         SeedSource seeds([clock] { return clock; }, counter);
-        song.GeneratePiece(request, seeds);
+        GeneratePiece(song, request, seeds);
         EXPECT_EQ(Hex(EncodeSong(song)), expected)
             << "form " << form << " request " << request << " clock " << clock;
         ++checked;

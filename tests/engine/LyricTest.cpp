@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/Composer.h"
 #include "engine/Random.h"
 #include "engine/Song.h"
 #include "tests/engine/Fixtures.h"
@@ -16,8 +17,8 @@ using testing::ForEachSlot;
 Song Lyric(std::uint32_t seed, std::int32_t noteUnit = 4) {
     Song song;
     song.noteUnit = noteUnit;
-    SeedRandom(seed);
-    EXPECT_TRUE(song.GenerateLyric());
+    Random random(seed);
+    EXPECT_TRUE(Composer(song, random).GenerateLyric());
     return song;
 }
 
@@ -158,9 +159,10 @@ TEST(Lyric, SectionLineAndLengthFrequencies) {
     constexpr int kDraws = 100000;
     std::array<int, 9> lengths{};
     Song song;
-    SeedRandom(4242);
+    Random random(4242);
+    Composer composer(song, random);
     for (int i = 0; i < kDraws; ++i) {
-        const int length = song.DrawLineLength();
+        const int length = composer.DrawLineLength();
         ASSERT_TRUE(length >= 1 && length <= 9);
         ++lengths[static_cast<std::size_t>(length - 1)];
     }
@@ -171,16 +173,16 @@ TEST(Lyric, LastLadderStepStillDraws) {
     // Find a seed whose line length is 9, then check that nine draws were used.
     Song song;
     for (std::uint32_t seed = 0;; ++seed) {
-        SeedRandom(seed);
-        if (song.DrawLineLength() != 9) {
+        Random random(seed);
+        if (Composer(song, random).DrawLineLength() != 9) {
             continue;
         }
-        const std::int32_t after = NextRandom();
-        SeedRandom(seed);
+        const std::int32_t after = random.Next();
+        Random again(seed);
         for (int i = 0; i < 9; ++i) {
-            NextRandom();
+            again.Next();
         }
-        EXPECT_EQ(NextRandom(), after);
+        EXPECT_EQ(again.Next(), after);
         break;
     }
 }

@@ -31,8 +31,36 @@ TEST(Random, SeedingRestartsTheSequenceOnlyForThisThread) {
     SeedRandom(12345);
     EXPECT_EQ(NextRandom(), first);
     EXPECT_EQ(NextRandom(), second);
-    // state = 12345 * 214013 + 2531011 (mod 2^32), then bits 16..30.
-    EXPECT_EQ(first, static_cast<std::int32_t>(((12345u * 214013u + 2531011u) >> 16) & 32767u));
+    EXPECT_EQ(first, 7584);
+}
+
+TEST(Random, AStateOfItsOwnDrawsTheSameSequence) {
+    struct Case {
+        std::uint32_t seed;
+        std::int32_t draws[3];
+    };
+    const Case cases[] = {
+        {1, {41, 18467, 6334}},
+        {12345, {7584, 19164, 25795}},
+        {0, {38, 7719, 21238}},
+        {0xFFFFFFFFu, {35, 29739, 3374}},
+    };
+    for (const Case& c : cases) {
+        Random random(c.seed);
+        for (const std::int32_t draw : c.draws) {
+            EXPECT_EQ(random.Next(), draw) << "seed " << c.seed;
+        }
+    }
+    // Reseeding restarts the sequence; the thread's generator is not touched.
+    Random random;
+    random.Next();
+    random.Seed(12345);
+    EXPECT_EQ(random.Next(), 7584);
+    OnFreshThread([] {
+        Random other(99);
+        other.Next();
+        EXPECT_EQ(NextRandom(), 41);
+    });
 }
 
 TEST(Random, DrawsStayWithin15Bits) {
@@ -72,7 +100,7 @@ TEST(Song, DegreeToMidiNote) {
     Song song;
     for (const Case& c : cases) {
         song.keyOffset = c.key;
-        EXPECT_EQ(song.DegreeToMidiNote(c.degree), c.note) << "degree " << c.degree;
+        EXPECT_EQ(DegreeToMidiNote(song, c.degree), c.note) << "degree " << c.degree;
     }
 }
 

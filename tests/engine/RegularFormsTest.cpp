@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "engine/Composer.h"
 #include "engine/Random.h"
 #include "engine/Song.h"
 #include "tests/engine/Fixtures.h"
@@ -13,26 +14,27 @@ using testing::ForEachSlot;
 
 struct FormShape {
     std::int32_t form;
-    bool (Song::*generate)();
+    bool (Composer::*generate)();
     int sections;
     int notes;
     std::set<std::int32_t> anchors;
 };
 
 const FormShape kShapes[] = {
-    {1, &Song::GenerateQuatrain5, 2, 5, {5, 6}},
-    {2, &Song::GenerateQuatrain7, 2, 7, {5, 6}},
-    {3, &Song::GenerateRegulated5, 4, 5, {5, 6}},
-    {4, &Song::GenerateRegulated7, 4, 7, {5, 6}},
-    {5, &Song::GenerateOldStyle5, 2, 5, {1, 2, 3, 5, 6}},
-    {6, &Song::GenerateOldStyle7, 2, 7, {1, 2, 3, 5, 6}},
+    {1, &Composer::GenerateQuatrain5, 2, 5, {5, 6}},
+    {2, &Composer::GenerateQuatrain7, 2, 7, {5, 6}},
+    {3, &Composer::GenerateRegulated5, 4, 5, {5, 6}},
+    {4, &Composer::GenerateRegulated7, 4, 7, {5, 6}},
+    {5, &Composer::GenerateOldStyle5, 2, 5, {1, 2, 3, 5, 6}},
+    {6, &Composer::GenerateOldStyle7, 2, 7, {1, 2, 3, 5, 6}},
 };
 
 Song Generate(const FormShape& shape, std::uint32_t seed, std::int32_t noteUnit = 4) {
     Song song;
     song.noteUnit = noteUnit;
-    SeedRandom(seed);
-    EXPECT_TRUE((song.*shape.generate)());
+    Random random(seed);
+    Composer composer(song, random);
+    EXPECT_TRUE((composer.*shape.generate)());
     return song;
 }
 

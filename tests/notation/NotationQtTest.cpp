@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "notation/NotationImage.h"
+#include "notation/qt/NotationImage.h"
 #include "notation/NotationLayout.h"
 #include "notation/NotationText.h"
 #include "notation/NotationView.h"
-#include "notation/QPainterSurface.h"
+#include "notation/qt/QPainterSurface.h"
 #include "notation/RecordingSurface.h"
 #include "tests/notation/SongBuilder.h"
 

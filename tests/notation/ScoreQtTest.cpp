@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "notation/NotationImage.h"
-#include "notation/NotationPicture.h"
+#include "notation/qt/NotationImage.h"
+#include "notation/qt/NotationPicture.h"
 #include "notation/NotationView.h"
-#include "notation/QPainterSurface.h"
+#include "notation/qt/QPainterSurface.h"
 #include "notation/RecordingSurface.h"
 #include "notation/ScoreLayout.h"
-#include "notation/ScorePdf.h"
-#include "notation/ScorePrint.h"
+#include "notation/qt/ScorePdf.h"
+#include "notation/qt/ScorePrint.h"
 #include "tests/notation/SongBuilder.h"
 
 namespace sonvale {

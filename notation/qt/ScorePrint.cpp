@@ -1,10 +1,10 @@
-#include "notation/ScorePrint.h"
+#include "notation/qt/ScorePrint.h"
 
 #include <QPainter>
 #include <QPrinter>
 
 #include "notation/ScoreLayout.h"
-#include "notation/ScorePdf.h"
+#include "notation/qt/ScorePdf.h"
 
 namespace sonvale {
 

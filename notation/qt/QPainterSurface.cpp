@@ -1,4 +1,4 @@
-#include "notation/QPainterSurface.h"
+#include "notation/qt/QPainterSurface.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -8,9 +8,10 @@
 #include "cli/Command.h"
 #include "document/SongFile.h"
 #include "engine/Song.h"
-#include "notation/NotationPicture.h"
 #include "notation/NotationView.h"
 #include "notation/RecordingSurface.h"
+#include "notation/qt/NotationImage.h"
+#include "notation/qt/NotationPicture.h"
 
 namespace sonvale::cli {
 namespace {
@@ -68,8 +69,9 @@ int Run(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
-const CommandRegistration registration{
-    Command{"image", "write a song file's notation as a BMP, PNG or SVG picture", kUsage, &Run}};
-
 }  // namespace
+
+const Command kImageCommand{"image", "write a song file's notation as a BMP, PNG or SVG picture",
+                            kUsage, &Run};
+
 }  // namespace sonvale::cli

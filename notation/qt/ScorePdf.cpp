@@ -1,4 +1,4 @@
-#include "notation/ScorePdf.h"
+#include "notation/qt/ScorePdf.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -12,7 +12,7 @@
 
 #include "engine/Song.h"
 #include "notation/NotationText.h"
-#include "notation/QPainterSurface.h"
+#include "notation/qt/QPainterSurface.h"
 
 namespace sonvale {
 

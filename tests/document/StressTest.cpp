@@ -5,8 +5,9 @@
 #include <string>
 #include <thread>
 
-#include "PerformanceFixtures.h"
 #include "document/Playback.h"
+#include "engine/Composer.h"
+#include "tests/performance/PerformanceFixtures.h"
 
 namespace sonvale::testing {
 namespace {
@@ -42,7 +43,7 @@ TEST(PerformerStress, PanelAndPerformerShareTheSongWithoutRaces) {
     SeedSource seeds{[] { return std::int64_t{42}; }};
     CountingReceiver window;
     Song replacement;
-    replacement.GeneratePiece(4, seeds);
+    GeneratePiece(replacement, 4, seeds);
 
     const char* tempi[] = {"随机", "60BPM", "150BPM", "typed"};
     const char* forms[] = {"随机", "小令", "五言绝句", ""};

@@ -9,7 +9,7 @@
 #include "document/SongFile.h"
 #include "engine/Song.h"
 #include "notation/ScoreLayout.h"
-#include "notation/ScorePdf.h"
+#include "notation/qt/ScorePdf.h"
 
 namespace sonvale::cli {
 namespace {
@@ -68,8 +68,8 @@ int Run(const std::vector<std::string>& argv) {
     return kExitOk;
 }
 
-const CommandRegistration registration{
-    Command{"pdf", "write a song file's notation as a printable PDF score", kUsage, &Run}};
-
 }  // namespace
+
+const Command kPdfCommand{"pdf", "write a song file's notation as a printable PDF score", kUsage,
+                          &Run};
 }  // namespace sonvale::cli

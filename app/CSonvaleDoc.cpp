@@ -1,4 +1,4 @@
-#include "document/CSonvaleDoc.h"
+#include "app/CSonvaleDoc.h"
 
 #include <QFile>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "notation/CSonvaleView.h"
+#include "app/CSonvaleView.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "document/CSonvaleDoc.h"
+#include "app/CSonvaleDoc.h"
 #include "engine/Song.h"
-#include "notation/NotationImage.h"
-#include "notation/QPainterSurface.h"
+#include "notation/qt/NotationImage.h"
+#include "notation/qt/QPainterSurface.h"
 #include "notation/RecordingSurface.h"
 #include "performance/SharedSong.h"
 

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "PerformanceFixtures.h"
 #include "document/Playback.h"
+#include "tests/performance/PerformanceFixtures.h"
 
 namespace sonvale::testing {
 namespace {

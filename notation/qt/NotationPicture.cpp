@@ -1,4 +1,4 @@
-#include "notation/NotationPicture.h"
+#include "notation/qt/NotationPicture.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -6,10 +6,10 @@
 #include <QSvgGenerator>
 
 #include "engine/Song.h"
-#include "notation/NotationImage.h"
+#include "notation/qt/NotationImage.h"
 #include "notation/NotationText.h"
 #include "notation/NotationView.h"
-#include "notation/QPainterSurface.h"
+#include "notation/qt/QPainterSurface.h"
 
 namespace sonvale {
 

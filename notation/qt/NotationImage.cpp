@@ -1,11 +1,11 @@
-#include "notation/NotationImage.h"
+#include "notation/qt/NotationImage.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QSaveFile>
 
 #include "notation/NotationView.h"
-#include "notation/QPainterSurface.h"
+#include "notation/qt/QPainterSurface.h"
 
 namespace sonvale {
 

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Lyric.h"
+
+namespace sonvale {
+
+class Random;
+class SeedSource;
+struct Song;
+
+// Composes pieces into a Song. Every draw comes from `random`, in the order
+// each step prescribes, so a seed and the song's form and note unit decide the
+// notes. Both must outlive the composer.
+class Composer {
+  public:
+    Composer(Song& song, Random& random) : song_(song), random_(random) {}
+
+    // Composes a new piece: formRequest 0 keeps the song's form, 1..7 sets
+    // it, anything else draws one. Seeds `random` from `seeds` first.
+    bool GeneratePiece(std::int32_t formRequest, SeedSource& seeds);
+
+    bool GenerateQuatrain5();
+    bool GenerateQuatrain7();
+    bool GenerateRegulated5();
+    bool GenerateRegulated7();
+    bool GenerateOldStyle5();
+    bool GenerateOldStyle7();
+
+    bool GenerateLyric();
+    int DrawLineLength();
+    enum class EvenRule { Plain, ThreeLine };
+    // Fills line `line` of the section at the song's cursor.
+    void FillLine(int line, std::int32_t toneWord, std::int32_t rhythmWord, EvenRule evenRule);
+    bool BuildSingleLineSection();
+    bool BuildCoupletSection();
+    bool BuildThreeLineSection();
+    bool BuildFourLineSection();
+
+    // The penultimate-note rule and the chord marks of the whole piece.
+    void FinishPiece();
+    std::int32_t ChooseTransitionChord(std::int32_t previousChord, std::int32_t degree);
+    static std::int32_t FindCommonToneChord(std::int32_t previousChord, std::int32_t degree);
+
+  private:
+    struct RegularForm;
+    bool GenerateRegular(const RegularForm& params);
+    lyric::Couplet BuildCouplet();
+    int ClosingColumn() const;
+    std::int32_t DrawClosingWord(int position);
+    void FillSection(const lyric::LineDraft* lines, int count, std::int32_t rhythmWord,
+                     EvenRule evenRule);
+    bool ParityEven();
+    void PenultimateRule(int section, int line);
+    void Progression(int section, int line, int point);
+
+    Song& song_;
+    Random& random_;
+};
+
+// Composes a piece into `song` with a generator of its own. GeneratePiece
+// seeds the generator first, so only a caller whose own draws follow (the
+// performer) needs to keep one.
+bool GeneratePiece(Song& song, std::int32_t formRequest, SeedSource& seeds);
+
+}  // namespace sonvale
