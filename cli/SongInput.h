@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/Song.h"
+
+namespace sonvale::cli {
+
+class Args;
+
+// The help text of --index, shared by every command that reads one piece.
+inline constexpr const char* kIndexHelp =
+    "  --index N          the N-th piece (from 1) of a file holding several, as\n"
+    "                     'compose --count' writes them; required for such a file\n";
+
+// --index as 1..2^31-1, or nothing when absent.
+std::optional<std::int64_t> IndexOption(const Args& args);
+
+// One piece of the song file at `path`: the `index`-th, or the only one when no
+// index is given. A file holding several pieces without an index, or fewer than
+// `index`, fails with a reason that says how many it holds.
+bool ReadPiece(const std::string& path, std::optional<std::int64_t> index, Song& song,
+               std::string& error);
+
+}  // namespace sonvale::cli
