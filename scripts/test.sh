@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: a normal build,
 # AddressSanitizer + UndefinedBehaviorSanitizer, ThreadSanitizer for the
-# threaded tests, and a bounded fuzzing run of the song file reader.
+# threaded tests, and bounded fuzzing runs of the song file reader and of each
+# reader's output path.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -22,10 +23,11 @@ echo "== ThreadSanitizer (threaded tests)"
     -DSONVALE_SANITIZE=thread -DSONVALE_WITH_QT=OFF -DSONVALE_BENCH=OFF
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure -L threads
 
-echo "== fuzzing the song file reader"
+echo "== fuzzing the song file reader and the readers' outputs"
 "$root/scripts/build.sh" "$root/build-fuzz" -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_COMPILER=clang++ -DSONVALE_FUZZ=ON -DSONVALE_TESTS=OFF -DSONVALE_BENCH=OFF \
     -DSONVALE_WITH_QT=OFF
-"$root/scripts/fuzz.sh" "$root/build-fuzz" "${SONVALE_FUZZ_SECONDS:-60}"
+"$root/scripts/fuzz.sh" "$root/build-fuzz" "${SONVALE_FUZZ_SECONDS:-60}" \
+    "${SONVALE_FUZZ_READER_SECONDS:-18}"
 
 echo "suites: 4 passed, 0 failed"

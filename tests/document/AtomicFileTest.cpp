@@ -268,6 +268,31 @@ TEST_F(AtomicFileTest, ReplacedFileKeepsItsOwnerWhenAllowed) {
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 65534u);
     EXPECT_EQ(info.st_gid, 65534u);
+
+    // Another user replacing root's file in a shared folder cannot keep the
+    // owner, and is told so.
+    const fs::path roots = dir_ / "roots";
+    Put(roots, "old");
+    ASSERT_EQ(::chown(roots.c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(3);
+        }
+        AtomicFileWriter other;
+        std::string why;
+        const bool ok =
+            other.Open(roots.string(), why) && other.Write(kNew, why) && other.Commit(why);
+        ::_exit(!ok ? 4 : other.Notice().find("belonged to user 0") == std::string::npos ? 5 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_EQ(::stat(roots.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(Slurp(roots), "new\n");
 }
 
 TEST_F(AtomicFileTest, SameFileSeesThroughLinks) {
