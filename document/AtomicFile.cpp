@@ -188,11 +188,10 @@ bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
         error = "no file name given";
         return false;
     }
-    if (!ResolveSymlinks(path, target_, error)) {
-        return false;
-    }
     struct stat info {};
-    if (::stat(target_.c_str(), &info) == 0) {
+    // Judged through every link first: /dev/stdout leads by links to "pipe:[...]",
+    // which names no file, yet opening the link itself reaches the pipe.
+    if (::stat(path.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) {
             error = "cannot write " + path + ": it is a folder";
             return false;
@@ -203,13 +202,18 @@ bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
         }
         if (!S_ISREG(info.st_mode)) {
             // A device or FIFO: write through; there is nothing to replace.
-            fd_ = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            fd_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
             if (fd_ < 0) {
                 error = Describe("cannot open", path, errno);
                 return false;
             }
             return true;
         }
+    }
+    if (!ResolveSymlinks(path, target_, error)) {
+        return false;
+    }
+    if (::stat(target_.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
         replacing_ = true;
         replaced_ = info;
     }

@@ -1,5 +1,7 @@
 #include "notation/NotationImage.h"
 
+#include <sys/stat.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
@@ -40,7 +42,12 @@ QImage RenderNotationImage(const NotationView& view, const Song* song) {
 
 QString NotationImagePath(const QString& chosen) {
     static const QString kExtension = QStringLiteral(".bmp");
-    return chosen.endsWith(kExtension, Qt::CaseInsensitive) ? chosen : chosen + kExtension;
+    // A device or FIFO (/dev/null, /dev/stdout, a named pipe) is the place itself.
+    struct stat info {};
+    const bool special = ::stat(QFile::encodeName(chosen).constData(), &info) == 0 &&
+                         !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+    return special || chosen.endsWith(kExtension, Qt::CaseInsensitive) ? chosen
+                                                                       : chosen + kExtension;
 }
 
 QByteArray EncodeNotationImage(const NotationView& view, const Song* song, QString& error) {

@@ -57,13 +57,16 @@ for command in "${writers[@]}"; do
     ! grep -qx old t/sub/real.bmp || fail "$command: link target not written"
     # a device is written to, never replaced
     run 0 "$command to /dev/null" write "$command" /dev/null
-    [[ -c /dev/null ]] || fail "$command replaced /dev/null"
+    [[ -c /dev/null && ! -e /dev/null.bmp ]] || fail "$command replaced /dev/null or wrote beside it"
     # a FIFO is written through
-    mkfifo t/pipe.bmp
-    cat t/pipe.bmp >t/from-pipe &
-    run 0 "$command into a FIFO" write "$command" t/pipe.bmp
+    mkfifo t/pipe
+    cat t/pipe >t/from-pipe &
+    run 0 "$command into a FIFO" write "$command" t/pipe
     wait
-    [[ -p t/pipe.bmp && -s t/from-pipe ]] || fail "$command: FIFO not written through"
+    [[ -p t/pipe && -s t/from-pipe && ! -e t/pipe.bmp ]] || fail "$command: FIFO not written through"
+    # /dev/stdout, reaching a pipe by way of links, is written through
+    write "$command" /dev/stdout | cat >t/piped
+    [[ ${PIPESTATUS[0]} -eq 0 && -s t/piped ]] || fail "$command: /dev/stdout into a pipe"
     # '-' is standard output
     run 0 "$command to -" write "$command" -
     [[ -s out && ! -e ./- ]] || fail "$command: '-' was not standard output"
