@@ -271,18 +271,23 @@ SongStreamReader::~SongStreamReader() {
 }
 
 bool SongStreamReader::Open(const std::string& path, std::string& error) {
-    if (file_ != nullptr) {
-        std::fclose(file_);
-    }
-    path_ = path;
-    offset_ = 0;
-    pieces_ = 0;
-    file_ = std::fopen(path.c_str(), "rb");
-    if (file_ == nullptr) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
         error = "cannot open " + path + ": " + std::strerror(errno);
         return false;
     }
+    Open(file, path);
     return true;
+}
+
+void SongStreamReader::Open(std::FILE* file, const std::string& name) {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+    }
+    file_ = file;
+    path_ = name;
+    offset_ = 0;
+    pieces_ = 0;
 }
 
 bool SongStreamReader::Next(Song& song, std::string& error) {

@@ -28,6 +28,9 @@ class SongStreamReader {
     SongStreamReader& operator=(const SongStreamReader&) = delete;
 
     bool Open(const std::string& path, std::string& error);
+    // Reads an already open stream, which the reader then closes; `name` is
+    // for messages.
+    void Open(std::FILE* file, const std::string& name);
     // The next piece into `song`. False at the end, with `error` empty, or for
     // a damaged piece, with `error` naming the piece, the place and the byte.
     // An empty file is a damaged first piece.

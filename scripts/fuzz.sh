@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Usage: scripts/fuzz.sh BUILD_DIR SECONDS [READER_SECONDS]
-# Fuzzes the song file reader for SECONDS, then each reader's output path (the
-# text notation, the drawing operations, the MIDI export) for READER_SECONDS
-# (default 18), all starting from composed pieces.
+# Fuzzes the song file reader for SECONDS, then the reader of files holding
+# several pieces and each reader's output path (the text notation, the drawing
+# operations, the MIDI export) for READER_SECONDS each (default 15), all
+# starting from composed pieces.
 set -euo pipefail
 build=$1
 seconds=$2
-reader_seconds=${3:-18}
+reader_seconds=${3:-15}
 seeds="$build/fuzz-seeds"
 mkdir -p "$seeds"
 cli="$build/../build/cli/sonvale-cli"
@@ -23,6 +24,6 @@ run() {  # run TARGET SECONDS
         "$corpus" "$seeds" 2>&1 | tail -n 12
 }
 run song_file_fuzz "$seconds"
-for target in text_notation_fuzz ops_fuzz midi_export_fuzz; do
+for target in song_stream_fuzz text_notation_fuzz ops_fuzz midi_export_fuzz; do
     run "$target" "$reader_seconds"
 done

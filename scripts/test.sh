@@ -28,6 +28,6 @@ echo "== fuzzing the song file reader and the readers' outputs"
     -DCMAKE_CXX_COMPILER=clang++ -DSONVALE_FUZZ=ON -DSONVALE_TESTS=OFF -DSONVALE_BENCH=OFF \
     -DSONVALE_WITH_QT=OFF
 "$root/scripts/fuzz.sh" "$root/build-fuzz" "${SONVALE_FUZZ_SECONDS:-60}" \
-    "${SONVALE_FUZZ_READER_SECONDS:-18}"
+    "${SONVALE_FUZZ_READER_SECONDS:-15}"
 
 echo "suites: 4 passed, 0 failed"
