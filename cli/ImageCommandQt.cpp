@@ -25,7 +25,7 @@ constexpr const char* kUsage =
     "on-screen drawing: white with a black frame, the key at the top right and the\n"
     "title with the piece number at the top left. \".bmp\" is appended to OUT unless\n"
     "it already ends in \".bmp\" (in any case) or names a device or FIFO; an existing\n"
-    "file is replaced.\n"
+    "file is replaced, a folder refused.\n"
     "\n"
     "Options:\n"
     "  --output OUT       the image file to write (required; '-' for standard\n"

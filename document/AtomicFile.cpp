@@ -75,15 +75,16 @@ extern "C" void RemoveTemporariesAndDie(int signal) {
     ::raise(signal);
 }
 
-// A name beside `target` that no other writer is using.
+// A name in `target`'s folder that no other writer is using. It does not grow
+// with the target's name, which may already be as long as a name can be.
 int CreateTemporary(const std::string& target, std::string& temp) {
     static std::atomic<unsigned> counter{0};
     std::random_device device;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[64];
-        std::snprintf(suffix, sizeof suffix, ".%ld-%u-%08x.tmp", static_cast<long>(::getpid()),
+        char name[64];
+        std::snprintf(name, sizeof name, "/.sonvale-%ld-%u-%08x.tmp", static_cast<long>(::getpid()),
                       counter.fetch_add(1), device());
-        temp = target + suffix;
+        temp = FolderOf(target) + name;
         // 0666 lets the umask decide the permissions of a new file, as for any other.
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {

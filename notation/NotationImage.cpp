@@ -42,10 +42,12 @@ QImage RenderNotationImage(const NotationView& view, const Song* song) {
 
 QString NotationImagePath(const QString& chosen) {
     static const QString kExtension = QStringLiteral(".bmp");
-    // A device or FIFO (/dev/null, /dev/stdout, a named pipe) is the place itself.
+    // A device or FIFO (/dev/null, /dev/stdout, a named pipe) is the place
+    // itself; so is a folder, which the writer then refuses rather than
+    // writing beside it.
     struct stat info {};
-    const bool special = ::stat(QFile::encodeName(chosen).constData(), &info) == 0 &&
-                         !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+    const bool special =
+        ::stat(QFile::encodeName(chosen).constData(), &info) == 0 && !S_ISREG(info.st_mode);
     return special || chosen.endsWith(kExtension, Qt::CaseInsensitive) ? chosen
                                                                        : chosen + kExtension;
 }

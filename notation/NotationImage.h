@@ -14,7 +14,7 @@ struct Song;
 QImage RenderNotationImage(const NotationView& view, const Song* song);
 
 // The chosen path with ".bmp" appended unless it already ends in ".bmp" in any
-// case (so "a.BMP" stays "a.BMP") or names an existing device or FIFO.
+// case (so "a.BMP" stays "a.BMP") or names an existing device, FIFO or folder.
 QString NotationImagePath(const QString& chosen);
 
 // The image drawing encoded as a BMP file; empty, with `error` saying why,

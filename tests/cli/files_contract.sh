@@ -72,6 +72,10 @@ for command in "${writers[@]}"; do
     [[ -s out && ! -e ./- ]] || fail "$command: '-' was not standard output"
     # no temporaries anywhere
     [[ -z $(find t -name '*.tmp') ]] || fail "$command left $(find t -name '*.tmp')"
+    # a folder is refused, not written beside
+    run 1 "$command to a folder" write "$command" t/sub
+    has "$command to a folder" "it is a folder" err
+    [[ ! -e t/sub.bmp ]] || fail "$command wrote beside a folder"
     # an empty value is a usage error
     run 2 "$command --output=" "$cli" "$command" input.song --output=
 done

@@ -143,6 +143,9 @@ TEST_F(AtomicFileTest, EveryKindOfTargetIsWrittenByItsOwnRule) {
              EXPECT_TRUE(fs::is_symlink(d / "link"));
              EXPECT_EQ(Slurp(d / "later"), "new\n");
          }},
+        {"name as long as a name may be",
+         [](const fs::path& d) { return d / std::string(255, 'n'); },
+         [](const fs::path& d) { EXPECT_EQ(Slurp(d / std::string(255, 'n')), "new\n"); }},
         {"/dev/null stays a device", [](const fs::path&) { return fs::path("/dev/null"); },
          [](const fs::path&) { EXPECT_TRUE(S_ISCHR(ModeOf("/dev/null"))); }},
     };
