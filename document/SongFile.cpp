@@ -9,8 +9,10 @@
 namespace sonvale {
 namespace {
 
-// 28 header bytes, every count at its maximum and every slot filled.
-constexpr std::size_t kLargestFile = 28 + 4 * kMaxSections + 4 * kMaxSections * kMaxLines +
+constexpr std::size_t kHeaderBytes = 28;
+// The header, every count at its maximum and every slot filled.
+constexpr std::size_t kLargestFile = kHeaderBytes + 4 * kMaxSections +
+                                     4 * kMaxSections * kMaxLines +
                                      14 * kMaxSections * kMaxLines * kMaxNotes;
 
 void PutInt(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
@@ -192,7 +194,7 @@ void FramePiece(std::FILE* file, std::vector<std::uint8_t>& bytes) {
         bytes.resize(old + got);
         return got == n;
     };
-    if (!take(28)) {
+    if (!take(kHeaderBytes)) {
         return;
     }
     const std::int32_t sections = LastInt32(bytes);
@@ -303,6 +305,12 @@ bool SongStreamReader::Next(Song& song, std::string& error) {
     }
     if (bytes.empty() && pieces_ > 0) {
         return false;  // the end, after at least one piece
+    }
+    if (pieces_ > 0 && bytes.size() < kHeaderBytes) {
+        // Too short to be the start of another piece: say so plainly.
+        error = path_ + ": " + std::to_string(bytes.size()) + " unexpected bytes after piece " +
+                std::to_string(pieces_) + " (byte " + std::to_string(offset_) + ")";
+        return false;
     }
     std::string why;
     if (!DecodePiece(bytes, offset_, false, song, why)) {
