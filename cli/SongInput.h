@@ -10,11 +10,6 @@ namespace sonvale::cli {
 
 class Args;
 
-// The help text of --index, shared by every command that reads one piece.
-inline constexpr const char* kIndexHelp =
-    "  --index N          the N-th piece (from 1) of a file holding several, as\n"
-    "                     'compose --count' writes them; required for such a file\n";
-
 // --index as 1..2^31-1, or nothing when absent.
 std::optional<std::int64_t> IndexOption(const Args& args);
 
