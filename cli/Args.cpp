@@ -39,6 +39,11 @@ Args::Args(const std::vector<std::string>& args, const std::vector<std::string>&
                 }
                 inlineValue = args[++i];
             }
+            if (inlineValue->empty() && !name.ends_with("-text")) {
+                // "--output=" is a slip, not a request for a file with no name. The
+                // panel's texts may be blank, as its combo boxes may.
+                throw UsageError{"option --" + name + " needs a value, not an empty one"};
+            }
             values_.emplace_back(name, *inlineValue);
         } else {
             throw UsageError{"unknown option " + arg};
@@ -73,19 +78,27 @@ std::int32_t Args::Int32(const std::string& name, std::int32_t fallback) const {
 
 std::int64_t ParseInteger(const std::string& what, const std::string& text, std::int64_t low,
                           std::int64_t high) {
-    std::int64_t value = 0;
+    const auto notInteger = [&] { return UsageError{what + ": '" + text + "' is not an integer"}; };
+    const auto outOfRange = [&] {
+        return UsageError{what + ": " + text + " is out of range (" + std::to_string(low) + ".." +
+                          std::to_string(high) + ")"};
+    };
     const char* begin = text.data();
     const char* end = text.data() + text.size();
+    // One sign at most: from_chars takes '-' itself, and '+' only here.
     if (begin != end && *begin == '+') {
         ++begin;
+        if (begin == end || *begin < '0' || *begin > '9') {
+            throw notInteger();
+        }
     }
+    std::int64_t value = 0;
     const auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) {
-        throw UsageError{what + ": '" + text + "' is not an integer"};
+    if (begin == end || ptr != end || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
+        throw notInteger();
     }
-    if (value < low || value > high) {
-        throw UsageError{what + ": " + text + " is out of range (" + std::to_string(low) + ".." +
-                         std::to_string(high) + ")"};
+    if (ec == std::errc::result_out_of_range || value < low || value > high) {
+        throw outOfRange();
     }
     return value;
 }

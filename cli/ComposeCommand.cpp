@@ -21,18 +21,20 @@ constexpr const char* kUsage =
     "                           [--output FILE] [--print]\n"
     "\n"
     "Composes K pieces into one fresh song and writes the song file of each, one after\n"
-    "the other, to FILE (standard output when FILE is '-' or absent).\n"
+    "the other, to FILE (standard output when FILE is '-' or absent). Values that\n"
+    "would make a file Sonvale cannot read back are refused. Stopped by Ctrl+C or\n"
+    "SIGTERM, it leaves FILE as it was.\n"
     "\n"
     "  --clock SECONDS     calendar clock used for seeding (default: the real clock)\n"
     "  --counter N         seed counter to start from, 0..10000 (default 0)\n"
     "  --form-request R    0 keeps the form, 1..7 sets it, anything else draws one (default 0)\n"
     "  --form F            form before composing: 1..6 regular verse, 7 lyric\n"
     "  --note-unit U       time units of a short note (2, 4 or 8; others are repaired)\n"
-    "  --key K             key as semitones above C\n"
-    "  --tempo T           beats per minute\n"
+    "  --key K             key as semitones above C, 0..11\n"
+    "  --tempo T           beats per minute, 1 or more\n"
     "  --mode M            mode stored with the piece\n"
-    "  --count K           number of pieces (default 1)\n"
-    "  --output FILE       where the song files go\n"
+    "  --count K           number of pieces, 1 or more (default 1)\n"
+    "  --output FILE       where the song files go ('-' for standard output)\n"
     "  --print             also print the last piece as numbered notation; then no file is\n"
     "                      written unless --output is given\n";
 
@@ -58,15 +60,16 @@ int Run(const std::vector<std::string>& argv) {
         static_cast<std::int32_t>(args.Integer("counter", 0, SeedSource::kCounterLimit, 0));
     const std::int32_t formRequest = args.Int32("form-request", 0);
     const std::int64_t count =
-        args.Integer("count", 0, std::numeric_limits<std::int32_t>::max(), 1);
+        args.Integer("count", 1, std::numeric_limits<std::int32_t>::max(), 1);
     const bool print = args.Has("print");
     const auto output = args.Value("output");
 
     Song song;
-    song.form = args.Int32("form", song.form);
+    song.form = static_cast<std::int32_t>(args.Integer("form", 1, 7, song.form));
     song.noteUnit = args.Int32("note-unit", song.noteUnit);
-    song.keyOffset = args.Int32("key", song.keyOffset);
-    song.tempo = args.Int32("tempo", song.tempo);
+    song.keyOffset = static_cast<std::int32_t>(args.Integer("key", 0, 11, song.keyOffset));
+    song.tempo = static_cast<std::int32_t>(
+        args.Integer("tempo", 1, std::numeric_limits<std::int32_t>::max(), song.tempo));
     song.mode = args.Int32("mode", song.mode);
 
     SeedSource seeds(
@@ -78,17 +81,23 @@ int Run(const std::vector<std::string>& argv) {
     if (writeFiles && !out.Open(output.value_or("-"), error)) {
         return Fail(error);
     }
+    Song readBack = song;
     for (std::int64_t i = 0; i < count; ++i) {
         GeneratePiece(song, formRequest, seeds);
-        if (writeFiles && !out.Write(EncodeSong(song), error)) {
+        const std::vector<std::uint8_t> bytes = EncodeSong(song);
+        // The options are checked above; this guards what they cannot foresee.
+        if (std::string why; !DecodeSong(bytes, readBack, why)) {
+            return Fail("the composed piece would not read back: " + why);
+        }
+        if (writeFiles && !out.Write(bytes, error)) {
             return Fail(error);
         }
     }
     if (writeFiles && !out.Finish(error)) {
         return Fail(error);
     }
-    if (print) {
-        std::fputs(RenderTextNotation(song).c_str(), stdout);
+    if (print && (!WriteStdout(RenderTextNotation(song), error) || !FlushStdout(error))) {
+        return Fail(error);
     }
     return kExitOk;
 }

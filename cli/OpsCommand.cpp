@@ -4,7 +4,8 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
-#include "document/SongFile.h"
+#include "cli/Output.h"
+#include "cli/SongInput.h"
 #include "engine/Song.h"
 #include "notation/NotationView.h"
 #include "notation/RecordingSurface.h"
@@ -13,7 +14,7 @@ namespace sonvale::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: sonvale-cli ops FILE [--image] [--piece-number N]\n"
+    "Usage: sonvale-cli ops FILE [--image] [--piece-number N] [--index N]\n"
     "\n"
     "Prints the drawing operations of the notation of the song file FILE, one per\n"
     "line in drawing order:\n"
@@ -26,18 +27,20 @@ constexpr const char* kUsage =
     "Options:\n"
     "  --image            the drawing of the BMP image instead of the on-screen one;\n"
     "                     its size comes from an on-screen drawing made first\n"
-    "  --piece-number N   the piece number shown in the title (default 0)\n";
+    "  --piece-number N   the piece number shown in the title (default 0)\n"
+    "  --index N          the N-th piece (from 1) of a file holding several\n";
 
 int Run(const std::vector<std::string>& argv) {
-    const Args args(argv, {"piece-number"}, {"image"});
+    const Args args(argv, {"piece-number", "index"}, {"image"});
     if (args.Positionals().size() != 1) {
         throw UsageError{"expected exactly one song file"};
     }
     const std::int32_t pieceNumber = args.Int32("piece-number", 0);
+    const auto index = IndexOption(args);
 
     Song song;
     std::string error;
-    if (!ReadSongFile(args.Positionals().front(), song, error)) {
+    if (!ReadPiece(args.Positionals().front(), index, song, error)) {
         std::fprintf(stderr, "sonvale-cli ops: %s\n", error.c_str());
         return kExitFailure;
     }
@@ -57,8 +60,8 @@ int Run(const std::vector<std::string>& argv) {
         out += '\n';
     }
     out += "extents " + std::to_string(view.extentX) + ' ' + std::to_string(view.extentY) + '\n';
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-        std::perror("sonvale-cli ops: cannot write the output");
+    if (!WriteStdout(out, error) || !FlushStdout(error)) {
+        std::fprintf(stderr, "sonvale-cli ops: %s\n", error.c_str());
         return kExitFailure;
     }
     return kExitOk;

@@ -1,34 +1,73 @@
 #include "cli/Output.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "cli/Args.h"
 
 namespace sonvale::cli {
+namespace {
+
+std::string StdoutError(int err) {
+    return std::string("cannot write to standard output: ") + std::strerror(err);
+}
+
+}  // namespace
 
 bool Output::Open(const std::string& path, std::string& error) {
     toStdout_ = path == "-";
-    return toStdout_ || file_.Open(path, error);
+    if (toStdout_) {
+        return true;
+    }
+    RemoveTemporariesOnSignals();
+    return file_.Open(path, error);
 }
 
 bool Output::Write(std::span<const std::uint8_t> bytes, std::string& error) {
     if (!toStdout_) {
         return file_.Write(bytes, error);
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
-        error = "cannot write to standard output";
+    return WriteStdout(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                       error);
+}
+
+bool Output::Finish(std::string& error) {
+    if (toStdout_) {
+        return FlushStdout(error);
+    }
+    if (!file_.Commit(error)) {
+        return false;
+    }
+    if (!file_.Notice().empty()) {
+        std::fprintf(stderr, "sonvale-cli: note: %s\n", file_.Notice().c_str());
+    }
+    return true;
+}
+
+bool WriteStdout(std::string_view text, std::string& error) {
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+        error = StdoutError(errno != 0 ? errno : EIO);
         return false;
     }
     return true;
 }
 
-bool Output::Finish(std::string& error) {
-    if (!toStdout_) {
-        return file_.Commit(error);
-    }
-    if (std::fflush(stdout) != 0) {
-        error = "cannot write to standard output";
+bool FlushStdout(std::string& error) {
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        error = StdoutError(errno != 0 ? errno : EIO);
         return false;
     }
     return true;
+}
+
+void RefuseSameFile(const std::string& input, const std::string& output) {
+    if (output != "-" && SameFile(input, output)) {
+        throw UsageError{"the output " + output + " is the input file " + input +
+                         "; writing it would destroy the input"};
+    }
 }
 
 }  // namespace sonvale::cli

@@ -4,29 +4,35 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
+#include "cli/Output.h"
 #include "cli/PanelOptions.h"
+#include "cli/SongInput.h"
 #include "document/AudioExport.h"
-#include "document/SongFile.h"
 #include "engine/Song.h"
 
 namespace sonvale::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: sonvale-cli render FILE --output OUT.wav [--soundfont PATH] [--instrument-text T]\n"
+    "Usage: sonvale-cli render FILE --output OUT.wav [--index N] [--soundfont PATH]\n"
+    "                          [--instrument-text T]\n"
     "\n"
     "Renders the piece in the song file FILE through the built-in General MIDI\n"
     "synthesizer into a 44.1 kHz 16-bit stereo WAV file, as fast as the synthesizer\n"
     "allows, with the release tail of the last notes.\n"
     "\n"
-    "  --output OUT.wav       the WAV file to write\n"
+    "  --output OUT.wav       the WAV file to write ('-' for standard output); it may\n"
+    "                         not be FILE itself\n"
+    "  --index N              the N-th piece (from 1) of a file holding several\n"
     "  --soundfont PATH       a General MIDI .sf2 soundfont (default: SONVALE_SOUNDFONT,\n"
-    "                         then the soundfonts under /usr/share/sounds/sf2)\n"
+    "                         then the soundfonts under /usr/share/sounds/sf2); a\n"
+    "                         soundfont named here or in SONVALE_SOUNDFONT must exist\n"
+    "                         and be readable, or nothing is rendered\n"
     "  --instrument-text T    the melody's instrument as the control panel names it\n"
     "                         (default 筝)\n";
 
 int Run(const std::vector<std::string>& argv) {
-    const Args args(argv, {"output", "soundfont", "instrument-text"}, {});
+    const Args args(argv, {"output", "soundfont", "instrument-text", "index"}, {});
     if (args.Positionals().size() != 1) {
         throw UsageError{"expected exactly one song file"};
     }
@@ -34,13 +40,16 @@ int Run(const std::vector<std::string>& argv) {
     if (!output) {
         throw UsageError{"--output OUT.wav is required"};
     }
+    RefuseSameFile(args.Positionals().front(), *output);
     const std::uint8_t program = InstrumentProgram(args.Value("instrument-text"));
+    const auto index = IndexOption(args);
     Song song;
     RenderedAudio audio;
     std::string error;
-    if (!ReadSongFile(args.Positionals().front(), song, error) ||
+    Output out;
+    if (!ReadPiece(args.Positionals().front(), index, song, error) ||
         !RenderPieceAudio(song, program, args.Value("soundfont").value_or(""), audio, error) ||
-        !WriteWavFile(*output, audio, error)) {
+        !out.Open(*output, error) || !out.Write(EncodeWav(audio), error) || !out.Finish(error)) {
         std::fprintf(stderr, "sonvale-cli render: %s\n", error.c_str());
         return kExitFailure;
     }

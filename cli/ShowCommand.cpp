@@ -4,6 +4,8 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
+#include "cli/Output.h"
+#include "cli/SongInput.h"
 #include "cli/TextNotation.h"
 #include "document/SongFile.h"
 #include "engine/Song.h"
@@ -12,26 +14,54 @@ namespace sonvale::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: sonvale-cli show FILE\n"
+    "Usage: sonvale-cli show FILE [--index N]\n"
     "\n"
     "Prints the piece in the song file FILE as numbered notation: a header with key,\n"
     "form, rhythm and tempo, then one row per section. Dots above or below a digit\n"
     "move it an octave up or down, '_' marks a short note, each '-' holds the note\n"
-    "one more unit, and '|' separates the lines.\n";
+    "one more unit, and '|' separates the lines. A file holding several pieces, as\n"
+    "'compose --count' writes them, is printed piece after piece, a blank line apart.\n"
+    "\n"
+    "  --index N          only the N-th piece (from 1)\n";
+
+int Fail(const std::string& error) {
+    std::fprintf(stderr, "sonvale-cli show: %s\n", error.c_str());
+    return kExitFailure;
+}
 
 int Run(const std::vector<std::string>& argv) {
-    const Args args(argv, {}, {});
+    const Args args(argv, {"index"}, {});
     if (args.Positionals().size() != 1) {
         throw UsageError{"expected exactly one song file"};
     }
+    const std::string& path = args.Positionals().front();
+    const auto index = IndexOption(args);
     Song song;
     std::string error;
-    if (!ReadSongFile(args.Positionals().front(), song, error)) {
-        std::fprintf(stderr, "sonvale-cli show: %s\n", error.c_str());
-        return kExitFailure;
+    if (index) {
+        if (!ReadPiece(path, index, song, error) || !WriteStdout(RenderTextNotation(song), error) ||
+            !FlushStdout(error)) {
+            return Fail(error);
+        }
+        return kExitOk;
     }
-    std::fputs(RenderTextNotation(song).c_str(), stdout);
-    return kExitOk;
+    SongStreamReader in;
+    if (!in.Open(path, error)) {
+        return Fail(error);
+    }
+    while (in.Next(song, error)) {
+        if ((in.PiecesRead() > 1 && !WriteStdout("\n", error)) ||
+            !WriteStdout(RenderTextNotation(song), error)) {
+            return Fail(error);
+        }
+    }
+    if (!error.empty()) {
+        // Show what came before the damage, then say where it is.
+        std::string flushError;
+        FlushStdout(flushError);
+        return Fail(error);
+    }
+    return FlushStdout(error) ? kExitOk : Fail(error);
 }
 
 }  // namespace

@@ -58,6 +58,10 @@ struct Row {
     }
 };
 
+// Only a damaged file holds a note this long; the drawing stops its dashes at
+// its right edge too, so memory follows the file's size rather than its values.
+constexpr std::size_t kMaxRowCells = 8192;
+
 void AddNote(Row& row, std::uint16_t raw, std::int32_t duration, std::int32_t noteUnit) {
     const auto pitch = static_cast<std::int16_t>(raw);
     const int octave = pitch >> 4;  // arithmetic shift: -1, 0 or +1 for drawable notes
@@ -67,7 +71,7 @@ void AddNote(Row& row, std::uint16_t raw, std::int32_t duration, std::int32_t no
              drawn && octave == -1 ? '.' : ' ');
     row.Gap();
     const std::int32_t units = noteUnit > 0 ? duration / noteUnit : 0;
-    for (std::int32_t i = 1; i < units; ++i) {
+    for (std::int32_t i = 1; i < units && row.digits.size() < kMaxRowCells; ++i) {
         row.Cell(' ', '-', ' ', ' ');
         row.Gap();
     }

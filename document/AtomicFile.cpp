@@ -1,12 +1,17 @@
 #include "document/AtomicFile.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <random>
 #include <string>
 
 namespace sonvale {
@@ -16,9 +21,150 @@ std::string Describe(const std::string& what, const std::string& path, int err) 
     return what + " " + path + ": " + std::strerror(err);
 }
 
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Temporaries a signal handler may have to remove. A handler may only read
+// plain memory and lock-free atomics, so each slot is a fixed buffer guarded
+// by a state: 0 free, 1 being filled, 2 holding a path to remove.
+struct CleanupSlot {
+    std::atomic<int> state{0};
+    char path[PATH_MAX] = {};
+};
+static_assert(std::atomic<int>::is_always_lock_free);
+constexpr int kCleanupSlots = 16;
+CleanupSlot gCleanup[kCleanupSlots];
+
+int ClaimCleanupSlot(const std::string& path) {
+    if (path.size() >= PATH_MAX) {
+        return -1;
+    }
+    for (int i = 0; i < kCleanupSlots; ++i) {
+        int expected = 0;
+        if (gCleanup[i].state.compare_exchange_strong(expected, 1)) {
+            std::memcpy(gCleanup[i].path, path.c_str(), path.size() + 1);
+            gCleanup[i].state.store(2, std::memory_order_release);
+            return i;
+        }
+    }
+    return -1;  // more writers than slots: those temporaries outlive a signal
+}
+
+void ReleaseCleanupSlot(int& slot) {
+    if (slot >= 0) {
+        gCleanup[slot].state.store(0, std::memory_order_release);
+        slot = -1;
+    }
+}
+
+extern "C" void RemoveTemporariesAndDie(int signal) {
+    const int savedErrno = errno;
+    for (CleanupSlot& slot : gCleanup) {
+        if (slot.state.load(std::memory_order_acquire) == 2) {
+            ::unlink(slot.path);
+        }
+    }
+    errno = savedErrno;
+    // SA_RESETHAND restored the default action; the signal stays blocked until
+    // this handler returns, and then ends the process as it would have.
+    ::raise(signal);
+}
+
+// A name in `target`'s folder that no other writer is using. It does not grow
+// with the target's name, which may already be as long as a name can be.
+int CreateTemporary(const std::string& target, std::string& temp) {
+    static std::atomic<unsigned> counter{0};
+    std::random_device device;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/.sonvale-%ld-%u-%08x.tmp", static_cast<long>(::getpid()),
+                      counter.fetch_add(1), device());
+        temp = FolderOf(target) + name;
+        // 0666 lets the umask decide the permissions of a new file, as for any other.
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            if (n == 0) {
+                errno = EIO;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
+bool ResolveSymlinks(const std::string& path, std::string& resolved, std::string& error) {
+    resolved = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info {};
+        if (::lstat(resolved.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return true;  // a missing final file is simply created
+        }
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlink(resolved.c_str(), buffer, sizeof buffer - 1);
+        if (n < 0) {
+            error = Describe("cannot follow the link", path, errno);
+            return false;
+        }
+        const std::string link(buffer, static_cast<std::size_t>(n));
+        resolved = link.starts_with('/') ? link : FolderOf(resolved) + "/" + link;
+    }
+    error = Describe("cannot follow the link", path, ELOOP);
+    return false;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+void RemoveTemporariesOnSignals() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            struct sigaction current {};
+            if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
+                (current.sa_flags & SA_SIGINFO) != 0) {
+                continue;
+            }
+            struct sigaction action {};
+            action.sa_handler = &RemoveTemporariesAndDie;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = static_cast<int>(SA_RESETHAND);
+            ::sigaction(signal, &action, nullptr);
+        }
+    });
+}
+
 AtomicFileWriter::~AtomicFileWriter() {
+    Discard();
+}
+
+void AtomicFileWriter::Cancel() {
     Discard();
 }
 
@@ -26,39 +172,86 @@ void AtomicFileWriter::Discard() {
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
-        ::unlink(temp_.c_str());
+        if (!temp_.empty()) {
+            ::unlink(temp_.c_str());
+        }
     }
+    ReleaseCleanupSlot(cleanupSlot_);
 }
 
 bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
     Discard();
     path_ = path;
-    temp_ = path + ".XXXXXX";
-    fd_ = ::mkstemp(temp_.data());
-    if (fd_ < 0) {
-        error = Describe("cannot create a temporary file for", path, errno);
+    temp_.clear();
+    notice_.clear();
+    replacing_ = false;
+    if (path.empty()) {
+        error = "no file name given";
         return false;
     }
-    // mkstemp makes the file private; give it the usual permissions.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
+    struct stat info {};
+    // Judged through every link first: /dev/stdout leads by links to "pipe:[...]",
+    // which names no file, yet opening the link itself reaches the pipe.
+    if (::stat(path.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            error = "cannot write " + path + ": it is a folder";
+            return false;
+        }
+        if (S_ISSOCK(info.st_mode)) {
+            error = "cannot write " + path + ": it is a socket";
+            return false;
+        }
+        if (!S_ISREG(info.st_mode)) {
+            // A device or FIFO: write through; there is nothing to replace.
+            fd_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            if (fd_ < 0) {
+                error = Describe("cannot open", path, errno);
+                return false;
+            }
+            return true;
+        }
+    }
+    if (!ResolveSymlinks(path, target_, error)) {
+        return false;
+    }
+    if (::stat(target_.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        replacing_ = true;
+        replaced_ = info;
+    }
+    fd_ = CreateTemporary(target_, temp_);
+    if (fd_ < 0) {
+        error = Describe("cannot create a temporary file for", path, errno);
+        temp_.clear();
+        return false;
+    }
+    cleanupSlot_ = ClaimCleanupSlot(temp_);
+    if (replacing_) {
+        struct stat mine {};
+        if (::fstat(fd_, &mine) == 0 &&
+            (mine.st_uid != replaced_.st_uid || mine.st_gid != replaced_.st_gid) &&
+            ::fchown(fd_, replaced_.st_uid, replaced_.st_gid) != 0) {
+            // Keep at least the group when we belong to it.
+            const bool groupKept = ::fchown(fd_, static_cast<uid_t>(-1), replaced_.st_gid) == 0;
+            notice_ = path + ": the replaced file belonged to user " +
+                      std::to_string(replaced_.st_uid) +
+                      (groupKept ? "" : " and group " + std::to_string(replaced_.st_gid)) +
+                      "; the new one belongs to you";
+        }
+        // After fchown, which clears set-id bits.
+        ::fchmod(fd_, replaced_.st_mode & 07777);
+    }
     return true;
 }
 
 bool AtomicFileWriter::Write(std::span<const std::uint8_t> bytes, std::string& error) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            error = Describe("cannot write", path_, errno);
-            Discard();
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    if (fd_ < 0) {
+        error = "cannot write " + path_ + ": the file is not open";
+        return false;
+    }
+    if (!WriteAll(fd_, bytes)) {
+        error = Describe("cannot write", path_, errno);
+        Discard();
+        return false;
     }
     return true;
 }
@@ -68,17 +261,38 @@ bool AtomicFileWriter::Commit(std::string& error) {
         error = "cannot write " + path_ + ": the file is not open";
         return false;
     }
+    if (temp_.empty()) {
+        // Devices and FIFOs need not support fsync.
+        const bool synced = ::fsync(fd_) == 0 || errno == EINVAL || errno == EROFS;
+        const int err = errno;
+        const bool closed = ::close(fd_) == 0;
+        fd_ = -1;
+        if (!synced || !closed) {
+            error = Describe("cannot write", path_, synced ? errno : err);
+            return false;
+        }
+        return true;
+    }
     if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
         error = Describe("cannot write", path_, errno);
         fd_ = -1;
         ::unlink(temp_.c_str());
+        ReleaseCleanupSlot(cleanupSlot_);
         return false;
     }
     fd_ = -1;
-    if (::rename(temp_.c_str(), path_.c_str()) != 0) {
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
         error = Describe("cannot replace", path_, errno);
         ::unlink(temp_.c_str());
+        ReleaseCleanupSlot(cleanupSlot_);
         return false;
+    }
+    ReleaseCleanupSlot(cleanupSlot_);
+    // The rename itself lasts only once the folder is on disk.
+    const int folder = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -7,8 +9,11 @@
 
 namespace sonvale {
 
-// Writes through a temporary beside the target and renames it into place on
-// Commit, so a failure never leaves a partial file behind. A writer that is
+// Writes a file so that a failure never leaves a partial one behind. A regular
+// file (or the file a symbolic link points to) is written to a temporary beside
+// it and renamed into place on Commit, keeping the replaced file's permissions
+// and, where the process may, its owner. A device or FIFO is written to
+// directly, since renaming over it would replace the node itself. A writer
 // destroyed without a successful Commit removes its temporary.
 class AtomicFileWriter {
   public:
@@ -20,17 +25,40 @@ class AtomicFileWriter {
     bool Open(const std::string& path, std::string& error);
     bool Write(std::span<const std::uint8_t> bytes, std::string& error);
     bool Commit(std::string& error);
+    // Drops what was written; the file named in Open is left as it was.
+    void Cancel();
+
+    // After Commit: a one-line note for the user when the replaced file could
+    // not keep its owner; empty otherwise.
+    const std::string& Notice() const { return notice_; }
 
   private:
     void Discard();
 
-    std::string path_;
-    std::string temp_;
+    std::string path_;    // as the caller named it, for messages
+    std::string target_;  // with symbolic links resolved
+    std::string temp_;    // empty when writing straight to a device or FIFO
     int fd_ = -1;
+    int cleanupSlot_ = -1;
+    bool replacing_ = false;
+    struct stat replaced_ {};
+    std::string notice_;
 };
 
 bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                          std::string& error);
+
+// Follows symbolic links, relative ones from their own folder, to the path
+// that a write would really change; the path itself when it is not a link.
+bool ResolveSymlinks(const std::string& path, std::string& resolved, std::string& error);
+
+// True when both paths exist and are the same file, through links or not.
+bool SameFile(const std::string& a, const std::string& b);
+
+// On SIGINT, SIGTERM and SIGHUP, removes the temporaries of writers still
+// open, then dies of the signal as it would have (so the shell sees 130, 143
+// or 129). Leaves a signal alone that the process already handles or ignores.
+void RemoveTemporariesOnSignals();
 
 // Fails, naming the limit, for a file longer than `limit` bytes.
 bool ReadWholeFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,

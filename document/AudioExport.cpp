@@ -1,7 +1,12 @@
 #include "document/AudioExport.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "document/AtomicFile.h"
 #include "document/PieceTimeline.h"
@@ -36,12 +41,27 @@ void PutLittle(std::vector<std::uint8_t>& out, std::uint32_t value, int width) {
     }
 }
 
+bool CheckNamedSoundfont(const std::string& path, bool fromEnvironment, std::string& error) {
+    const std::string where = fromEnvironment ? " (named by SONVALE_SOUNDFONT)" : "";
+    if (::access(path.c_str(), R_OK) != 0) {
+        error = "cannot read the soundfont " + path + where + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!IsSoundfont(path)) {
+        error = path + where + " is not a readable soundfont (.sf2)";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool RenderPieceAudio(const Song& song, std::uint8_t melodyProgram, const std::string& soundfont,
                       RenderedAudio& audio, std::string& error, const RenderProgress& progress) {
-    if (!soundfont.empty() && !IsSoundfont(soundfont)) {
-        error = soundfont + " is not a readable soundfont (.sf2)";
+    // A soundfont the user named is never swapped silently for another.
+    const char* env = std::getenv("SONVALE_SOUNDFONT");
+    const std::string named = !soundfont.empty() ? soundfont : (env != nullptr ? env : "");
+    if (!named.empty() && !CheckNamedSoundfont(named, soundfont.empty(), error)) {
         return false;
     }
     const auto path = FindSoundfont(soundfont);

@@ -1,5 +1,7 @@
 #include "document/SongFile.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "document/AtomicFile.h"
@@ -7,8 +9,10 @@
 namespace sonvale {
 namespace {
 
-// 28 header bytes, every count at its maximum and every slot filled.
-constexpr std::size_t kLargestFile = 28 + 4 * kMaxSections + 4 * kMaxSections * kMaxLines +
+constexpr std::size_t kHeaderBytes = 28;
+// The header, every count at its maximum and every slot filled.
+constexpr std::size_t kLargestFile = kHeaderBytes + 4 * kMaxSections +
+                                     4 * kMaxSections * kMaxLines +
                                      14 * kMaxSections * kMaxLines * kMaxNotes;
 
 void PutInt(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
@@ -21,15 +25,23 @@ void PutInt32(std::vector<std::uint8_t>& out, std::int32_t value) {
     PutInt(out, static_cast<std::uint32_t>(value), 4);
 }
 
+// Where a field lies, as a person would count: "section 1, line 2, note 3".
+struct Field {
+    std::string where;
+    const char* name;
+
+    std::string Prefix() const { return where.empty() ? "" : where + ": "; }
+};
+
 class Reader {
   public:
-    Reader(std::span<const std::uint8_t> bytes, std::string& error)
-        : bytes_(bytes), error_(error) {}
+    Reader(std::span<const std::uint8_t> bytes, std::uint64_t base, std::string& error)
+        : bytes_(bytes), base_(base), error_(error) {}
 
     std::size_t offset() const { return offset_; }
     bool AtEnd() const { return offset_ == bytes_.size(); }
 
-    bool Int32(const std::string& field, std::int32_t& value) {
+    bool Int32(const Field& field, std::int32_t& value) {
         std::uint32_t raw = 0;
         if (!Raw(field, 4, raw)) {
             return false;
@@ -38,7 +50,7 @@ class Reader {
         return true;
     }
 
-    bool UInt16(const std::string& field, std::uint16_t& value) {
+    bool UInt16(const Field& field, std::uint16_t& value) {
         std::uint32_t raw = 0;
         if (!Raw(field, 2, raw)) {
             return false;
@@ -48,29 +60,29 @@ class Reader {
     }
 
     // An int32 that must lie in [low, high]; `high` < 0 means no upper bound.
-    bool Count(const std::string& field, std::int32_t low, std::int32_t high, std::int32_t& value) {
+    bool Count(const Field& field, std::int32_t low, std::int32_t high, std::int32_t& value) {
         const std::size_t at = offset_;
         if (!Int32(field, value)) {
             return false;
         }
         if (value < low || (high >= 0 && value > high)) {
-            return Fail(field, at,
-                        std::to_string(value) + " is out of range (" + std::to_string(low) +
-                            (high >= 0 ? ".." + std::to_string(high) : " or more") + ")");
+            return Fail(at, field.Prefix() + field.name + " " + std::to_string(value) +
+                                (high >= 0 ? " is outside " + std::to_string(low) + ".." +
+                                                 std::to_string(high)
+                                           : " is below " + std::to_string(low)));
         }
         return true;
     }
 
-    bool Fail(const std::string& field, std::size_t at, const std::string& why) {
-        error_ = field + " at byte " + std::to_string(at) + ": " + why;
+    bool Fail(std::size_t at, const std::string& why) {
+        error_ = why + " (byte " + std::to_string(base_ + at) + ")";
         return false;
     }
 
   private:
-    bool Raw(const std::string& field, int width, std::uint32_t& raw) {
+    bool Raw(const Field& field, int width, std::uint32_t& raw) {
         if (bytes_.size() - offset_ < static_cast<std::size_t>(width)) {
-            return Fail(field, offset_,
-                        "the file ends early (" + std::to_string(bytes_.size()) + " bytes)");
+            return Fail(offset_, field.Prefix() + "the file ends before the " + field.name);
         }
         raw = 0;
         for (int i = 0; i < width; ++i) {
@@ -82,6 +94,7 @@ class Reader {
     }
 
     std::span<const std::uint8_t> bytes_;
+    std::uint64_t base_;
     std::string& error_;
     std::size_t offset_ = 0;
 };
@@ -109,8 +122,100 @@ void CommitSavedFields(const Song& from, Song& to) {
     }
 }
 
-std::string Slot(int s, int l, int n) {
-    return "[" + std::to_string(s) + "][" + std::to_string(l) + "][" + std::to_string(n) + "]";
+std::string SectionName(int s) {
+    return "section " + std::to_string(s + 1);
+}
+
+std::string LineName(int s, int l) {
+    return SectionName(s) + ", line " + std::to_string(l + 1);
+}
+
+std::string NoteName(int s, int l, int n) {
+    return LineName(s, l) + ", note " + std::to_string(n + 1);
+}
+
+// Parses one piece from the start of `bytes` into a copy, so that a bad file
+// leaves `song` as it was; `base` is where `bytes` starts in the file.
+bool DecodePiece(std::span<const std::uint8_t> bytes, std::uint64_t base, bool wholeFile,
+                 Song& song, std::string& error) {
+    Song parsed = song;
+    Reader in(bytes, base, error);
+    if (!in.Int32({"", "key"}, parsed.keyOffset) || !in.Int32({"", "mode"}, parsed.mode) ||
+        !in.Count({"", "tempo"}, 1, -1, parsed.tempo) ||
+        !in.Int32({"", "note unit"}, parsed.noteUnit) || !in.Int32({"", "form"}, parsed.form) ||
+        !in.Int32({"", "closing degree"}, parsed.anchorDegree) ||
+        !in.Count({"", "number of sections"}, 0, kMaxSections, parsed.sectionCount)) {
+        return false;
+    }
+    for (int s = 0; s < parsed.sectionCount; ++s) {
+        if (!in.Count({SectionName(s), "number of lines"}, 0, kMaxLines, parsed.lineCount[s])) {
+            return false;
+        }
+        for (int l = 0; l < parsed.lineCount[s]; ++l) {
+            if (!in.Count({LineName(s, l), "number of notes"}, 0, kMaxNotes,
+                          parsed.noteCount[s][l])) {
+                return false;
+            }
+            for (int n = 0; n < parsed.noteCount[s][l]; ++n) {
+                const std::string note = NoteName(s, l, n);
+                if (!in.UInt16({note, "pitch"}, parsed.pitch[s][l][n]) ||
+                    !in.Count({note, "duration"}, 0, -1, parsed.duration[s][l][n]) ||
+                    !in.Int32({note, "velocity"}, parsed.velocity[s][l][n]) ||
+                    !in.Int32({note, "chord"}, parsed.chord[s][l][n])) {
+                    return false;
+                }
+            }
+        }
+    }
+    if (wholeFile && !in.AtEnd()) {
+        return in.Fail(in.offset(), std::to_string(bytes.size() - in.offset()) +
+                                        " unexpected bytes after the last note");
+    }
+    CommitSavedFields(parsed, song);
+    return true;
+}
+
+std::int32_t LastInt32(const std::vector<std::uint8_t>& bytes) {
+    std::uint32_t raw = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        raw |= static_cast<std::uint32_t>(bytes[bytes.size() - 4 + i]) << (8 * i);
+    }
+    return static_cast<std::int32_t>(raw);
+}
+
+// Reads the bytes of one piece, following its counts; stops early at the end
+// of the file or at a count out of range, for DecodePiece to name the fault.
+void FramePiece(std::FILE* file, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    const auto take = [&](std::size_t n) {
+        const std::size_t old = bytes.size();
+        bytes.resize(old + n);
+        const std::size_t got = std::fread(bytes.data() + old, 1, n, file);
+        bytes.resize(old + got);
+        return got == n;
+    };
+    if (!take(kHeaderBytes)) {
+        return;
+    }
+    const std::int32_t sections = LastInt32(bytes);
+    for (std::int32_t s = 0; s < sections && s < kMaxSections; ++s) {
+        if (!take(4)) {
+            return;
+        }
+        const std::int32_t lines = LastInt32(bytes);
+        if (lines < 0 || lines > kMaxLines) {
+            return;
+        }
+        for (std::int32_t l = 0; l < lines; ++l) {
+            if (!take(4)) {
+                return;
+            }
+            const std::int32_t notes = LastInt32(bytes);
+            if (notes < 0 || notes > kMaxNotes || !take(14 * static_cast<std::size_t>(notes))) {
+                return;
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -137,43 +242,7 @@ std::vector<std::uint8_t> EncodeSong(const Song& song) {
 }
 
 bool DecodeSong(std::span<const std::uint8_t> bytes, Song& song, std::string& error) {
-    // Parse into a copy so that a bad file leaves `song` as it was.
-    Song parsed = song;
-    Reader in(bytes, error);
-    if (!in.Int32("keyOffset", parsed.keyOffset) || !in.Int32("mode", parsed.mode) ||
-        !in.Count("tempo", 1, -1, parsed.tempo) || !in.Int32("noteUnit", parsed.noteUnit) ||
-        !in.Int32("form", parsed.form) || !in.Int32("anchorDegree", parsed.anchorDegree) ||
-        !in.Count("sectionCount", 0, kMaxSections, parsed.sectionCount)) {
-        return false;
-    }
-    for (int s = 0; s < parsed.sectionCount; ++s) {
-        const std::string section = "[" + std::to_string(s) + "]";
-        if (!in.Count("lineCount" + section, 0, kMaxLines, parsed.lineCount[s])) {
-            return false;
-        }
-        for (int l = 0; l < parsed.lineCount[s]; ++l) {
-            const std::string line = section + "[" + std::to_string(l) + "]";
-            if (!in.Count("noteCount" + line, 0, kMaxNotes, parsed.noteCount[s][l])) {
-                return false;
-            }
-            for (int n = 0; n < parsed.noteCount[s][l]; ++n) {
-                const std::string slot = Slot(s, l, n);
-                if (!in.UInt16("pitch" + slot, parsed.pitch[s][l][n]) ||
-                    !in.Count("duration" + slot, 0, -1, parsed.duration[s][l][n]) ||
-                    !in.Int32("velocity" + slot, parsed.velocity[s][l][n]) ||
-                    !in.Int32("chord" + slot, parsed.chord[s][l][n])) {
-                    return false;
-                }
-            }
-        }
-    }
-    if (!in.AtEnd()) {
-        return in.Fail(
-            "end of file", in.offset(),
-            std::to_string(bytes.size() - in.offset()) + " unexpected bytes after the last note");
-    }
-    CommitSavedFields(parsed, song);
-    return true;
+    return DecodePiece(bytes, 0, true, song, error);
 }
 
 bool ReadSongFile(const std::string& path, Song& song, std::string& error) {
@@ -191,6 +260,67 @@ bool ReadSongFile(const std::string& path, Song& song, std::string& error) {
 
 bool WriteSongFile(const std::string& path, const Song& song, std::string& error) {
     return WriteFileAtomically(path, EncodeSong(song), error);
+}
+
+}  // namespace sonvale
+
+namespace sonvale {
+
+SongStreamReader::~SongStreamReader() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+    }
+}
+
+bool SongStreamReader::Open(const std::string& path, std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    Open(file, path);
+    return true;
+}
+
+void SongStreamReader::Open(std::FILE* file, const std::string& name) {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+    }
+    file_ = file;
+    path_ = name;
+    offset_ = 0;
+    pieces_ = 0;
+}
+
+bool SongStreamReader::Next(Song& song, std::string& error) {
+    error.clear();
+    if (file_ == nullptr) {
+        return false;
+    }
+    std::vector<std::uint8_t> bytes;
+    FramePiece(file_, bytes);
+    if (std::ferror(file_) != 0) {
+        error = "cannot read " + path_ + ": " + std::strerror(errno);
+        return false;
+    }
+    if (bytes.empty() && pieces_ > 0) {
+        return false;  // the end, after at least one piece
+    }
+    if (pieces_ > 0 && bytes.size() < kHeaderBytes) {
+        // Too short to be the start of another piece: say so plainly.
+        error = path_ + ": " + std::to_string(bytes.size()) + " unexpected bytes after piece " +
+                std::to_string(pieces_) + " (byte " + std::to_string(offset_) + ")";
+        return false;
+    }
+    std::string why;
+    if (!DecodePiece(bytes, offset_, false, song, why)) {
+        error =
+            path_ + ": " + (pieces_ > 0 ? "piece " + std::to_string(pieces_ + 1) + ", " : "") + why;
+        return false;
+    }
+    offset_ += bytes.size();
+    ++pieces_;
+    return true;
 }
 
 }  // namespace sonvale

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -13,8 +14,35 @@ namespace sonvale {
 std::vector<std::uint8_t> EncodeSong(const Song& song);
 
 // Checks the whole image first and changes `song` only when it is valid; on
-// failure `error` names the field and its byte offset.
+// failure `error` says, for a person, which note or field is wrong and at
+// which byte.
 bool DecodeSong(std::span<const std::uint8_t> bytes, Song& song, std::string& error);
+
+// A file may hold several song files one after another, as `compose --count`
+// writes them; this reads them in turn, one piece in memory at a time.
+class SongStreamReader {
+  public:
+    SongStreamReader() = default;
+    ~SongStreamReader();
+    SongStreamReader(const SongStreamReader&) = delete;
+    SongStreamReader& operator=(const SongStreamReader&) = delete;
+
+    bool Open(const std::string& path, std::string& error);
+    // Reads an already open stream, which the reader then closes; `name` is
+    // for messages.
+    void Open(std::FILE* file, const std::string& name);
+    // The next piece into `song`. False at the end, with `error` empty, or for
+    // a damaged piece, with `error` naming the piece, the place and the byte.
+    // An empty file is a damaged first piece.
+    bool Next(Song& song, std::string& error);
+    std::int64_t PiecesRead() const { return pieces_; }
+
+  private:
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    std::uint64_t offset_ = 0;
+    std::int64_t pieces_ = 0;
+};
 
 bool ReadSongFile(const std::string& path, Song& song, std::string& error);
 bool WriteSongFile(const std::string& path, const Song& song, std::string& error);

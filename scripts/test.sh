@@ -32,12 +32,13 @@ TSAN_OPTIONS=halt_on_error=1 \
     ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" -L threads --no-tests=error
 ran+=("$suite")
 
-suite="fuzzing the song file reader"
+suite="fuzzing the song file reader and the readers' outputs"
 echo "== $suite"
 "$root/scripts/build.sh" "$root/build-fuzz" -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_COMPILER=clang++ -DSONVALE_FUZZ=ON -DSONVALE_TESTS=OFF -DSONVALE_BENCH=OFF \
     -DSONVALE_WITH_QT=OFF
-"$root/scripts/fuzz.sh" "$root/build-fuzz" "${SONVALE_FUZZ_SECONDS:-60}"
+"$root/scripts/fuzz.sh" "$root/build-fuzz" "${SONVALE_FUZZ_SECONDS:-60}" \
+    "${SONVALE_FUZZ_READER_SECONDS:-15}"
 ran+=("$suite")
 
 echo "suites passed (${#ran[@]}):"

@@ -1,8 +1,16 @@
 #include "notation/qt/NotationImage.h"
 
+#include <sys/stat.h>
+
+#include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QSaveFile>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "document/AtomicFile.h"
 
 #include "notation/NotationView.h"
 #include "notation/qt/QPainterSurface.h"
@@ -34,14 +42,20 @@ QImage RenderNotationImage(const NotationView& view, const Song* song) {
 
 QString NotationImagePath(const QString& chosen) {
     static const QString kExtension = QStringLiteral(".bmp");
-    return chosen.endsWith(kExtension, Qt::CaseSensitive) ? chosen : chosen + kExtension;
+    // A device or FIFO (/dev/null, /dev/stdout, a named pipe) is the place
+    // itself; so is a folder, which the writer then refuses rather than
+    // writing beside it.
+    struct stat info {};
+    const bool special =
+        ::stat(QFile::encodeName(chosen).constData(), &info) == 0 && !S_ISREG(info.st_mode);
+    return special || chosen.endsWith(kExtension, Qt::CaseInsensitive) ? chosen
+                                                                       : chosen + kExtension;
 }
 
-bool SaveNotationImage(const NotationView& view, const Song* song, const QString& chosen,
-                       QString& error) {
+QByteArray EncodeNotationImage(const NotationView& view, const Song* song, QString& error) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
         error = QStringLiteral("drawing text needs a QGuiApplication");
-        return false;
+        return {};
     }
     const QImage image = RenderNotationImage(view, song);
     if (image.isNull()) {
@@ -49,21 +63,30 @@ bool SaveNotationImage(const NotationView& view, const Song* song, const QString
                     .arg(view.ImageWidth())
                     .arg(view.ImageHeight())
                     .arg(kMaxImageSide);
+        return {};
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "BMP")) {
+        error = QStringLiteral("the BMP could not be encoded");
+        return {};
+    }
+    return bytes;
+}
+
+bool SaveNotationImage(const NotationView& view, const Song* song, const QString& chosen,
+                       QString& error) {
+    const QByteArray bytes = EncodeNotationImage(view, song, error);
+    if (bytes.isEmpty()) {
         return false;
     }
     const QString path = NotationImagePath(chosen);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = path + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    if (!image.save(&file, "BMP")) {
-        file.cancelWriting();
-        error = path + QStringLiteral(": the BMP could not be encoded");
-        return false;
-    }
-    if (!file.commit()) {
-        error = path + QStringLiteral(": ") + file.errorString();
+    std::string why;
+    if (!WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                             std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                       static_cast<std::size_t>(bytes.size())),
+                             why)) {
+        error = QString::fromLocal8Bit(why.c_str());
         return false;
     }
     return true;

@@ -2,9 +2,11 @@
 
 #include <QGuiApplication>
 #include <QPainter>
-#include <QSaveFile>
+#include <QBuffer>
+#include <QFile>
 #include <QSvgGenerator>
 
+#include "document/AtomicFile.h"
 #include "engine/Song.h"
 #include "notation/qt/NotationImage.h"
 #include "notation/NotationText.h"
@@ -27,20 +29,22 @@ QString Extension(PictureFormat format) {
     return QStringLiteral(".bmp");
 }
 
-bool WriteSvg(const NotationView& view, const Song* song, QSaveFile& file) {
+QByteArray EncodeSvg(const NotationView& view, const Song* song) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
     QSvgGenerator svg;
-    svg.setOutputDevice(&file);
+    svg.setOutputDevice(&buffer);
     const QSize size(view.ImageWidth(), view.ImageHeight());
     svg.setSize(size);
     svg.setViewBox(QRect(QPoint(0, 0), size));
     svg.setTitle(QString::fromStdString(ImageTitle(song != nullptr ? song->pieceNumber : 0)));
     QPainter painter;
     if (!painter.begin(&svg)) {
-        return false;
+        return {};
     }
     QPainterSurface surface(painter);
     view.DrawNotationImage(surface, song);
-    return painter.end();
+    return painter.end() ? bytes : QByteArray();
 }
 
 }  // namespace
@@ -62,40 +66,49 @@ PictureTarget PictureTargetFor(const QString& chosen, std::optional<PictureForma
     return {PictureFormat::Bmp, NotationImagePath(chosen)};
 }
 
-bool SaveNotationPicture(const NotationView& view, const Song* song, const PictureTarget& target,
-                         QString& error) {
+QByteArray EncodeNotationPicture(const NotationView& view, const Song* song, PictureFormat format,
+                                 QString& error) {
+    if (format == PictureFormat::Bmp) {
+        return EncodeNotationImage(view, song, error);
+    }
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
         error = QStringLiteral("drawing text needs a QGuiApplication");
-        return false;
+        return {};
     }
-    if (target.format == PictureFormat::Bmp) {
-        // The BMP keeps its own path rule, which target.path already follows.
-        return SaveNotationImage(view, song, target.path, error);
-    }
-    QImage image;
-    if (target.format == PictureFormat::Png) {
-        image = RenderNotationImage(view, song);
+    QByteArray bytes;
+    if (format == PictureFormat::Png) {
+        const QImage image = RenderNotationImage(view, song);
         if (image.isNull()) {
             error = QStringLiteral("cannot make an image of %1 x %2 pixels")
                         .arg(view.ImageWidth())
                         .arg(view.ImageHeight());
-            return false;
+            return {};
         }
+        QBuffer buffer(&bytes);
+        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+            bytes.clear();
+        }
+    } else {
+        bytes = EncodeSvg(view, song);
     }
-    QSaveFile file(target.path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = target.path + QStringLiteral(": ") + file.errorString();
+    if (bytes.isEmpty()) {
+        error = QStringLiteral("the picture could not be encoded");
+    }
+    return bytes;
+}
+
+bool SaveNotationPicture(const NotationView& view, const Song* song, const PictureTarget& target,
+                         QString& error) {
+    const QByteArray bytes = EncodeNotationPicture(view, song, target.format, error);
+    if (bytes.isEmpty()) {
         return false;
     }
-    const bool drawn =
-        target.format == PictureFormat::Png ? image.save(&file, "PNG") : WriteSvg(view, song, file);
-    if (!drawn) {
-        file.cancelWriting();
-        error = target.path + QStringLiteral(": the picture could not be encoded");
-        return false;
-    }
-    if (!file.commit()) {
-        error = target.path + QStringLiteral(": ") + file.errorString();
+    std::string why;
+    if (!WriteFileAtomically(QFile::encodeName(target.path).toStdString(),
+                             std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                       static_cast<std::size_t>(bytes.size())),
+                             why)) {
+        error = QString::fromLocal8Bit(why.c_str());
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -22,8 +23,14 @@ struct PictureTarget {
 PictureTarget PictureTargetFor(const QString& chosen,
                                std::optional<PictureFormat> filter = std::nullopt);
 
-// The image drawing (the same single page as the BMP) written in the target's
-// format through a temporary renamed into place. Needs a QGuiApplication.
+// The image drawing (the same single page as the BMP) encoded in `format`;
+// empty, with `error` saying why, when it cannot be made. Needs a
+// QGuiApplication.
+QByteArray EncodeNotationPicture(const NotationView& view, const Song* song, PictureFormat format,
+                                 QString& error);
+
+// The same, written to the target's path by the safe-write rules (a temporary
+// renamed into place; a device or FIFO written through).
 bool SaveNotationPicture(const NotationView& view, const Song* song, const PictureTarget& target,
                          QString& error);
 

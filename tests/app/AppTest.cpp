@@ -702,8 +702,8 @@ void AppTest::saveNotation_data() {
                                   << "notation.bmp";
     QTest::newRow(".bmp kept") << "notation.bmp"
                                << "notation.bmp";
-    QTest::newRow(".BMP gets another") << "notation.BMP"
-                                       << "notation.BMP.bmp";
+    QTest::newRow(".BMP kept") << "notation.BMP"
+                               << "notation.BMP";
 }
 
 void AppTest::saveNotation() {

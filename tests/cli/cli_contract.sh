@@ -20,7 +20,7 @@ expect_grep() {  # expect_grep NAME PATTERN FILE
 }
 
 # compose: sizes, batching and seeds
-check "empty count" 0 "$cli" compose --clock 5 --count 0
+check "empty count" 2 "$cli" compose --clock 5 --count 0
 [[ $(stat -c %s "$work/out") -eq 0 ]] || { echo "FAIL empty count wrote bytes"; failures=$((failures + 1)); }
 check "one piece to a file" 0 "$cli" compose --clock 1700000000 --form-request 1 --output "$work/a.song"
 [[ $(stat -c %s "$work/a.song") -eq $((28 + 2 * 4 + 4 * 4 + 20 * 14)) ]] || { echo "FAIL form 1 size"; failures=$((failures + 1)); }
@@ -50,7 +50,7 @@ check "unknown command" 2 "$cli" sing
 check "missing file" 1 "$cli" show "$work/none"
 head -c 40 "$work/a.song" >"$work/short.song"
 check "truncated file" 1 "$cli" show "$work/short.song"
-expect_grep "truncation named" "ends early" "$work/err"
+expect_grep "truncation named" "the file ends before the duration (byte 38)" "$work/err"
 check "unwritable output" 1 "$cli" compose --clock 1 --output "$work/no/such/dir/x"
 [[ -z $(ls "$work" | grep -v -E '^(out|err|a.song|a.mid|batch|single|short.song)$') ]] || { echo "FAIL stray files: $(ls "$work")"; failures=$((failures + 1)); }
 

@@ -131,20 +131,28 @@ TEST(SongFile, MalformedFilesAreRejectedAndLeaveTheSongAlone) {
     auto trailing = good;
     trailing.push_back(0);
     const Case cases[] = {
-        {"empty file", {}, "keyOffset at byte 0: the file ends early"},
-        {"inside the header", truncated(10), "tempo at byte 8: the file ends early"},
-        {"before the line count", truncated(28), "lineCount[0] at byte 28"},
-        {"inside a note record", truncated(45), "velocity[0][0][0] at byte 42"},
-        {"last byte missing", truncated(63), "chord[0][0][1] at byte 60"},
-        {"tempo 0", withInt(8, 0), "tempo at byte 8: 0 is out of range"},
-        {"negative tempo", withInt(8, -90), "tempo at byte 8"},
-        {"17 sections", header(90, 17), "sectionCount at byte 24: 17 is out of range"},
-        {"negative sections", header(90, -1), "sectionCount at byte 24"},
-        {"5 lines", withInt(28, 5), "lineCount[0] at byte 28: 5 is out of range"},
-        {"14 notes", withInt(32, 14), "noteCount[0][0] at byte 32: 14 is out of range"},
-        {"negative notes", withInt(32, -2), "noteCount[0][0] at byte 32"},
-        {"negative duration", withInt(38, -1), "duration[0][0][0] at byte 38"},
-        {"trailing byte", trailing, "end of file at byte 64: 1 unexpected bytes"},
+        {"empty file", {}, "the file ends before the key (byte 0)"},
+        {"inside the header", truncated(10), "the file ends before the tempo (byte 8)"},
+        {"before the line count", truncated(28),
+         "section 1: the file ends before the number of lines (byte 28)"},
+        {"inside a note record", truncated(45),
+         "section 1, line 1, note 1: the file ends before the velocity (byte 42)"},
+        {"last byte missing", truncated(63),
+         "section 1, line 1, note 2: the file ends before the chord (byte 60)"},
+        {"tempo 0", withInt(8, 0), "tempo 0 is below 1 (byte 8)"},
+        {"negative tempo", withInt(8, -90), "tempo -90 is below 1 (byte 8)"},
+        {"17 sections", header(90, 17), "number of sections 17 is outside 0..16 (byte 24)"},
+        {"negative sections", header(90, -1), "number of sections -1 is outside 0..16 (byte 24)"},
+        {"5 lines", withInt(28, 5), "section 1: number of lines 5 is outside 0..4 (byte 28)"},
+        {"14 notes", withInt(32, 14),
+         "section 1, line 1: number of notes 14 is outside 0..13 (byte 32)"},
+        {"negative notes", withInt(32, -2),
+         "section 1, line 1: number of notes -2 is outside 0..13 (byte 32)"},
+        {"negative duration", withInt(38, -1),
+         "section 1, line 1, note 1: duration -1 is below 0 (byte 38)"},
+        {"second note's duration", withInt(52, -7),
+         "section 1, line 1, note 2: duration -7 is below 0 (byte 52)"},
+        {"trailing byte", trailing, "1 unexpected bytes after the last note (byte 64)"},
     };
     for (const Case& c : cases) {
         Song song = Composed(4);
@@ -180,6 +188,78 @@ TEST(SongFile, FilesOnDisk) {
     std::ofstream(dir / "big", std::ios::binary) << std::string(1 << 20, '\0');
     EXPECT_FALSE(ReadSongFile((dir / "big").string(), loaded, error));
     EXPECT_NE(error.find("longer than"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
+}
+
+// Several pieces one after another, as `compose --count` writes them: each is
+// read in turn, and a damaged one is named by its place in the file.
+TEST(SongFile, StreamsOfPieces) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("sonvale-stream-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::vector<std::uint8_t> one = TwoNoteFile();
+    const std::vector<std::uint8_t> other = EncodeSong(Composed(1));
+    auto join = [](std::initializer_list<std::vector<std::uint8_t>> parts) {
+        std::vector<std::uint8_t> all;
+        for (const auto& part : parts) {
+            all.insert(all.end(), part.begin(), part.end());
+        }
+        return all;
+    };
+    auto cut = [](std::vector<std::uint8_t> bytes, std::size_t drop) {
+        bytes.resize(bytes.size() - drop);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::vector<std::vector<std::uint8_t>> pieces;  // read back, in order
+        const char* error;                              // after them; "" for a clean end
+    };
+    const Case cases[] = {
+        {"one piece", one, {one}, ""},
+        {"three pieces", join({one, other, one}), {one, other, one}, ""},
+        {"empty file", {}, {}, "the file ends before the key (byte 0)"},
+        {"second piece cut short",
+         join({one, cut(other, 3)}),
+         {one},
+         "piece 2, section 2, line 2, note 5: the file ends before the chord"},
+        {"one stray byte", join({one, {7}}), {one}, "1 unexpected bytes after piece 1 (byte 64)"},
+        {"a header cut short",
+         join({one, cut(other, other.size() - 27)}),
+         {one},
+         "27 unexpected bytes after piece 1 (byte 64)"},
+        {"a second piece cut after its header",
+         join({one, cut(other, other.size() - 28)}),
+         {one},
+         "piece 2, section 1: the file ends before the number of lines (byte 92)"},
+        {"tempo 0 in the third",
+         join({one, one, FileBuilder{}.I(0).I(0).I(0).I(4).I(1).I(5).I(0).bytes}),
+         {one, one},
+         "piece 3, tempo 0 is below 1 (byte 136)"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (dir / "stream").string();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()),
+                   static_cast<std::streamsize>(c.bytes.size()));
+        SongStreamReader in;
+        std::string error;
+        ASSERT_TRUE(in.Open(path, error)) << error;
+        Song song;
+        std::vector<std::vector<std::uint8_t>> read;
+        while (in.Next(song, error)) {
+            read.push_back(EncodeSong(song));
+        }
+        EXPECT_EQ(read, c.pieces) << c.name;
+        EXPECT_EQ(in.PiecesRead(), static_cast<std::int64_t>(c.pieces.size())) << c.name;
+        if (*c.error == '\0') {
+            EXPECT_EQ(error, "") << c.name;
+        } else {
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+            EXPECT_EQ(error.rfind(path, 0), 0u) << c.name << ": " << error;
+        }
+    }
     std::filesystem::remove_all(dir);
 }
 

@@ -103,6 +103,15 @@ OPTION_NAMES = [('clock', '--clock'), ('counter', '--counter'),
                 ('mode', '--mode'), ('count', '--count')]
 
 
+def refused_by_command_line(case):
+    """Values that would make a file no reader accepts, or a piece without a key
+    or form name, are refused by compose itself (exit 2, nothing written)."""
+    return (('form' in case and not 1 <= case['form'] <= 7)
+            or ('key' in case and not 0 <= case['key'] <= 11)
+            or ('tempo' in case and case['tempo'] < 1)
+            or case['count'] < 1)
+
+
 def command_line(cli, case):
     args = [cli, 'compose']
     for key, flag in OPTION_NAMES:
@@ -180,6 +189,11 @@ def main(argv):
     for case in cases:
         args = command_line(cli, case)
         proc = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if refused_by_command_line(case):
+            if proc.returncode != 2 or proc.stdout:
+                mismatches.append((case, args, None, 'expected a refusal (exit 2, no output), '
+                                   'got exit %d and %d bytes' % (proc.returncode, len(proc.stdout))))
+            continue
         expected = ref.compose(**case)
         pieces += case['count']
         if proc.returncode != 0:

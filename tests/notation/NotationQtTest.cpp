@@ -142,8 +142,9 @@ TEST(NotationQt, ImageWithoutNotesIsAFramedBlankPage) {
 
 TEST(NotationQt, ImagePathRuleAndFailures) {
     const std::pair<const char*, const char*> paths[] = {
-        {"out", "out.bmp"},           {"out.bmp", "out.bmp"}, {"out.BMP", "out.BMP.bmp"},
-        {"out.bmpx", "out.bmpx.bmp"}, {"bmp", "bmp.bmp"},     {".bmp", ".bmp"},
+        {"out", "out.bmp"},     {"out.bmp", "out.bmp"},       {"out.BMP", "out.BMP"},
+        {"pic.Bmp", "pic.Bmp"}, {"out.bmpx", "out.bmpx.bmp"}, {"bmp", "bmp.bmp"},
+        {".bmp", ".bmp"},       {"/dev/null", "/dev/null"},
     };
     for (const auto& [chosen, written] : paths) {
         EXPECT_EQ(NotationImagePath(chosen), written) << chosen;

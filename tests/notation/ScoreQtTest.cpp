@@ -245,7 +245,7 @@ TEST(ScoreQt, PictureFormatComesFromTheFilterOrTheName) {
     const Case cases[] = {
         {"a", std::nullopt, PictureFormat::Bmp, "a.bmp"},
         {"a.bmp", std::nullopt, PictureFormat::Bmp, "a.bmp"},
-        {"a.BMP", std::nullopt, PictureFormat::Bmp, "a.BMP.bmp"},
+        {"a.BMP", std::nullopt, PictureFormat::Bmp, "a.BMP"},
         {"a.txt", std::nullopt, PictureFormat::Bmp, "a.txt.bmp"},
         {"a.png", std::nullopt, PictureFormat::Png, "a.png"},
         {"a.PNG", std::nullopt, PictureFormat::Png, "a.PNG"},

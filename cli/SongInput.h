@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/Song.h"
+
+namespace sonvale::cli {
+
+class Args;
+
+// --index as 1..2^31-1, or nothing when absent.
+std::optional<std::int64_t> IndexOption(const Args& args);
+
+// One piece of the song file at `path`: the `index`-th, or the only one when no
+// index is given. A file holding several pieces without an index, or fewer than
+// `index`, fails with a reason that says how many it holds.
+bool ReadPiece(const std::string& path, std::optional<std::int64_t> index, Song& song,
+               std::string& error);
+
+}  // namespace sonvale::cli
