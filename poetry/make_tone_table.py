@@ -28,7 +28,7 @@ PART_NAME = {"上平聲部": "上平", "下平聲部": "下平", "上聲部": "�
 
 # A couplet pair is two-way when the rarer class holds at least this share of
 # the counted uses; such a character keeps the majority and is marked a guess.
-TWO_WAY_SHARE = 0.3
+TWO_WAY_SHARE = 0.25
 # The template must agree on this share of the certain strict positions before
 # its classes count as evidence of use.
 FIT_SHARE = 0.8
@@ -277,6 +277,21 @@ def main():
     for cp, (level, oblique) in count_usage(simplified_poems, classes_of).items():
         usage[cp][0] += level
         usage[cp][1] += oblique
+
+    # A spelling never met in the poems shares the counts of the spellings it
+    # stands for (为 those of 為 and 爲).
+    def related(cp):
+        return traditional.get(cp, []) + equivalent.get(cp, []) + simplified.get(cp, [])
+
+    for cp, entry in entries.items():
+        if entry[0] == LEVEL | OBLIQUE and cp not in usage:
+            near = set(related(cp))
+            near |= {far for other in list(near) for far in related(other)}
+            near.discard(cp)
+            level = sum(usage[other][0] for other in near if other in usage)
+            oblique = sum(usage[other][1] for other in near if other in usage)
+            if level + oblique:
+                usage[cp] = [level, oblique]
 
     if args.report:
         for char in args.report:
