@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: a normal build,
 # AddressSanitizer + UndefinedBehaviorSanitizer, ThreadSanitizer for the
-# threaded tests, and a bounded fuzzing run of the song file reader.
+# threaded tests, and bounded fuzzing runs of the song file and poem text readers.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -22,7 +22,7 @@ echo "== ThreadSanitizer (threaded tests)"
     -DSONVALE_SANITIZE=thread -DSONVALE_WITH_QT=OFF -DSONVALE_BENCH=OFF
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure -L threads
 
-echo "== fuzzing the song file reader"
+echo "== fuzzing the song file and poem text readers"
 "$root/scripts/build.sh" "$root/build-fuzz" -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_COMPILER=clang++ -DSONVALE_FUZZ=ON -DSONVALE_TESTS=OFF -DSONVALE_BENCH=OFF \
     -DSONVALE_WITH_QT=OFF

@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
         total += t;
     }
     const auto at = [&](double share) {
-        return times[std::min(times.size() - 1, static_cast<std::size_t>(share * static_cast<double>(times.size())))];
+        return times[std::min(times.size() - 1,
+                              static_cast<std::size_t>(share * static_cast<double>(times.size())))];
     };
     std::printf(
         "table: first look-up %.3f ms (%s), every code point looked up once %.1f ms, "
