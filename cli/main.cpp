@@ -5,6 +5,7 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
+#include "i18n/Catalogue.h"
 
 namespace sonvale::cli {
 
@@ -28,7 +29,8 @@ void PrintOverview(std::FILE* out) {
                  "Sonvale composes short pentatonic pieces shaped like classical Chinese verse.\n\n"
                  "Commands:\n");
     for (const Command* command : Commands()) {
-        std::fprintf(out, "  %-10s %s\n", command->name, command->summary);
+        std::fprintf(out, "  %-10s %s\n", command->name,
+                     sonvale::i18n::Translate(command->summary).data());
     }
     std::fprintf(out, "\nRun 'sonvale-cli COMMAND --help' for the options of a command.\n");
 }
@@ -53,7 +55,7 @@ int main(int argc, char** argv) {
             const std::vector<std::string> args(all.begin() + 1, all.end());
             if (std::find(args.begin(), args.end(), "--help") != args.end() ||
                 std::find(args.begin(), args.end(), "-h") != args.end()) {
-                std::fputs(command.usage, stdout);
+                std::fputs(sonvale::i18n::Translate(command.usage).data(), stdout);
                 return kExitOk;
             }
             try {

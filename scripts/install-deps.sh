@@ -22,6 +22,8 @@ packages=(
     fonts-crosextra-carlito fonts-wqy-microhei fontconfig
     # a General MIDI soundfont for the built-in synthesizer
     timgm6mb-soundfont
+    # build time only: Unihan readings and variants for the tone tables; gettext checks the catalogue
+    unicode-data gettext
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test: a normal build,
 # AddressSanitizer + UndefinedBehaviorSanitizer, ThreadSanitizer for the
-# threaded tests, and a bounded fuzzing run of the song file reader. Ends with
+# threaded tests, and bounded fuzzing runs of the song file and poem text readers
+# and of each reader's output path. Ends with
 # the suites that ran; stops at the first that fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,7 +33,7 @@ TSAN_OPTIONS=halt_on_error=1 \
     ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" -L threads --no-tests=error
 ran+=("$suite")
 
-suite="fuzzing the song file reader and the readers' outputs"
+suite="fuzzing the song file and poem text readers and the readers' outputs"
 echo "== $suite"
 "$root/scripts/build.sh" "$root/build-fuzz" -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_COMPILER=clang++ -DSONVALE_FUZZ=ON -DSONVALE_TESTS=OFF -DSONVALE_BENCH=OFF \

@@ -1,0 +1,314 @@
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/Command.h"
+#include "i18n/Format.h"
+#include "poetry/Explain.h"
+#include "poetry/ReadPoem.h"
+
+namespace sonvale::cli {
+namespace {
+
+using i18n::Noop;
+using i18n::Tr;
+using poetry::Poem;
+using poetry::PoemChar;
+using poetry::PoemLine;
+
+constexpr std::string_view kSummary = Noop("read a poem: tone classes, form, rhymes, rule breaks");
+
+constexpr std::string_view kUsage = Noop(
+    "Usage: sonvale-cli tones [FILE|-] [--json] [--tone INDEX=平|仄]...\n"
+    "\n"
+    "Reads a poem in UTF-8 from FILE, or from standard input, and shows the tone\n"
+    "class (平 or 仄) of every character, the form, the rhyme group and the\n"
+    "characters that break the rules of regulated verse.\n"
+    "\n"
+    "Lines end at punctuation (，。？！；、：,.?!;), white space and line breaks; a\n"
+    "blank line separates stanzas; a first line without final punctuation that is\n"
+    "followed by a blank line is the title.\n"
+    "\n"
+    "Under each line stand the classes, marked ⊙ for a character of two classes\n"
+    "decided by the form, ? for a guess and ^ for a character that breaks a rule.\n"
+    "\n"
+    "Options:\n"
+    "  --json              print one JSON object: form, formName, template,\n"
+    "                      rhymeGroup and lines with text, tones, sources (t table,\n"
+    "                      s table through another spelling, f form, u usage,\n"
+    "                      c Cantonese, m Mandarin, o --tone), flags and rhyme\n"
+    "  --tone INDEX=平|仄  sets the class of one character; INDEX counts the Han\n"
+    "                      characters from 0, the title left out\n"
+    "\n"
+    "Exit status: 0 done, 1 the input cannot be read, is not UTF-8, holds no Han\n"
+    "character or is too long, 2 bad arguments.\n");
+
+// Far more than the longest poem the limits let through, with any notes around it.
+constexpr std::size_t kMaxInputBytes = 1u << 20;
+
+struct Options {
+    std::string path = "-";
+    bool json = false;
+    std::vector<poetry::ToneOverride> overrides;
+};
+
+void Fail(const std::string& message) {
+    std::fprintf(stderr, "sonvale-cli tones: %s\n", message.c_str());
+}
+
+bool ParseOverride(std::string_view text, poetry::ToneOverride& result) {
+    const auto eq = text.find('=');
+    if (eq == std::string_view::npos || eq == 0 || eq > 9) {
+        return false;
+    }
+    std::size_t index = 0;
+    for (const char c : text.substr(0, eq)) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        index = index * 10 + static_cast<std::size_t>(c - '0');
+    }
+    const std::string_view tone = text.substr(eq + 1);
+    if (tone != "平" && tone != "仄") {
+        return false;
+    }
+    result = {index, tone == "平" ? poetry::Tone::Level : poetry::Tone::Oblique};
+    return true;
+}
+
+// Reads the command line; false after saying what is wrong.
+bool ParseOptions(const std::vector<std::string>& args, Options& options) {
+    bool pathGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--json") {
+            options.json = true;
+        } else if (arg == "--tone" || arg.starts_with("--tone=")) {
+            std::string value;
+            if (arg == "--tone") {
+                if (i + 1 >= args.size()) {
+                    Fail(Tr("option --tone needs a value INDEX=平|仄"));
+                    return false;
+                }
+                value = args[++i];
+            } else {
+                value = arg.substr(7);
+            }
+            poetry::ToneOverride override;
+            if (!ParseOverride(value, override)) {
+                Fail(Tr("--tone {}: expected INDEX=平 or INDEX=仄", value));
+                return false;
+            }
+            options.overrides.push_back(override);
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            Fail(Tr("unknown option {}", arg));
+            return false;
+        } else if (pathGiven) {
+            Fail(Tr("only one poem can be read at a time"));
+            return false;
+        } else {
+            options.path = arg;
+            pathGiven = true;
+        }
+    }
+    return true;
+}
+
+std::string ReadFailure(const std::string& path, int error) {
+    const std::string name = path == "-" ? std::string(i18n::Translate("standard input")) : path;
+    switch (error) {
+        case ENOENT:
+            return Tr("cannot read {}: there is no such file", name);
+        case EACCES:
+            return Tr("cannot read {}: permission denied", name);
+        case EISDIR:
+            return Tr("cannot read {}: it is a folder", name);
+        default:
+            return Tr("cannot read {}", name);
+    }
+}
+
+// The whole input, or false after saying why not.
+bool ReadInput(const std::string& path, std::string& text) {
+    std::FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        Fail(ReadFailure(path, errno));
+        return false;
+    }
+    char buffer[16384];
+    bool failed = false;
+    int error = 0;
+    while (text.size() <= kMaxInputBytes) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
+        text.append(buffer, got);
+        if (got < sizeof buffer) {
+            failed = std::ferror(file) != 0;
+            error = errno;
+            break;
+        }
+    }
+    if (file != stdin) {
+        std::fclose(file);
+    }
+    if (failed) {
+        Fail(ReadFailure(path, error));
+        return false;
+    }
+    if (text.size() > kMaxInputBytes) {
+        Fail(Tr("the input is larger than {} bytes; a poem is far shorter", kMaxInputBytes));
+        return false;
+    }
+    return true;
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+std::string Json(const Poem& poem) {
+    std::string out =
+        "{\"form\": " + std::to_string(static_cast<int>(poem.form)) + ", \"formName\": ";
+    AppendJsonString(out, poetry::FormName(poem.form));
+    out += ", \"template\": ";
+    if (poem.fitted) {
+        AppendJsonString(out, poetry::TemplateName(*poem.fitted));
+    } else {
+        out += "null";
+    }
+    out += ", \"rhymeGroup\": ";
+    if (poem.rhymeGroup >= 0) {
+        AppendJsonString(out, poetry::RhymeGroupName(poem.rhymeGroup));
+    } else {
+        out += "null";
+    }
+    out += ", \"lines\": [";
+    for (std::size_t l = 0; l < poem.lines.size(); ++l) {
+        const PoemLine& line = poem.lines[l];
+        out += l == 0 ? "\n  {" : ",\n  {";
+        out += "\"text\": ";
+        AppendJsonString(out, line.Text());
+        out += ", \"tones\": ";
+        AppendJsonString(out, line.Tones());
+        out += ", \"sources\": ";
+        AppendJsonString(out, line.Sources());
+        out += ", \"flags\": [";
+        bool first = true;
+        for (std::size_t i = 0; i < line.chars.size(); ++i) {
+            if (line.chars[i].rule != poetry::Rule::None) {
+                out += first ? "" : ", ";
+                out += std::to_string(i);
+                first = false;
+            }
+        }
+        out += "], \"rhyme\": ";
+        if (line.rhymeGroup >= 0) {
+            AppendJsonString(out, poetry::RhymeGroupName(line.rhymeGroup));
+        } else {
+            out += "null";
+        }
+        out += "}";
+    }
+    out += "\n]}\n";
+    return out;
+}
+
+// Each character takes four columns: itself and a gap above, its class and up
+// to two marks below.
+std::string Plain(const Poem& poem) {
+    std::string out;
+    if (!poem.title.empty()) {
+        out += poem.title + "\n\n";
+    }
+    bool marked = false;
+    for (std::size_t l = 0; l < poem.lines.size(); ++l) {
+        const PoemLine& line = poem.lines[l];
+        if (l > 0 && line.stanza != poem.lines[l - 1].stanza) {
+            out += "\n";
+        }
+        std::string chars;
+        std::string tones;
+        for (const PoemChar& c : line.chars) {
+            chars += c.text + "  ";
+            tones += c.tone == poetry::Tone::Level ? "平" : "仄";
+            std::size_t width = 0;
+            if (c.source == poetry::Source::Form || c.guess) {
+                tones += c.source == poetry::Source::Form ? "⊙" : "?";
+                ++width;
+            }
+            if (c.rule != poetry::Rule::None) {
+                tones += "^";
+                ++width;
+            }
+            marked = marked || width > 0;
+            tones.append(2 - width, ' ');
+        }
+        for (std::string* row : {&chars, &tones}) {
+            row->erase(row->find_last_not_of(' ') + 1);
+            out += *row + "\n";
+        }
+    }
+    out += "\n";
+    const std::string formName(poetry::FormName(poem.form));
+    if (poem.fitted) {
+        out += Tr("Form: {} ({})", formName, poetry::TemplateName(*poem.fitted)) + "\n";
+    } else {
+        out += Tr("Form: {}", formName) + "\n";
+    }
+    out += poem.rhymeGroup >= 0
+               ? Tr("Rhyme group: {}", poetry::RhymeGroupName(poem.rhymeGroup)) + "\n"
+               : Tr("Rhyme group: none") + "\n";
+    for (std::size_t l = 0; l < poem.lines.size(); ++l) {
+        for (std::size_t i = 0; i < poem.lines[l].chars.size(); ++i) {
+            const std::string why = poetry::ExplainFlag(poem, l, i);
+            if (!why.empty()) {
+                out += "^ " + Tr("line {}: {}", l + 1, why) + "\n";
+            }
+        }
+    }
+    if (marked) {
+        out += Tr("⊙ two-class character decided by the form, ? a guess, ^ breaks a rule") + "\n";
+    }
+    return out;
+}
+
+int Run(const std::vector<std::string>& args) {
+    Options options;
+    if (!ParseOptions(args, options)) {
+        return kExitUsage;
+    }
+    std::string text;
+    if (!ReadInput(options.path, text)) {
+        return kExitFailure;
+    }
+    Poem poem;
+    poetry::ReadProblem problem;
+    if (!poetry::ReadPoem(text, options.overrides, poem, problem)) {
+        Fail(poetry::DescribeProblem(problem));
+        return problem.badIndex ? kExitUsage : kExitFailure;
+    }
+    const std::string out = options.json ? Json(poem) : Plain(poem);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
+}
+
+}  // namespace
+
+// The overview and --help translate the summary and usage.
+const Command kTonesCommand{"tones", kSummary.data(), kUsage.data(), &Run};
+}  // namespace sonvale::cli

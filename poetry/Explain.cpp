@@ -1,0 +1,66 @@
+#include "poetry/Explain.h"
+
+#include "i18n/Format.h"
+
+namespace sonvale::poetry {
+
+namespace {
+
+using i18n::Noop;
+using i18n::Tr;
+
+constexpr std::string_view kOrdinals[kMaxLineChars] = {
+    Noop("first"),    Noop("second"),  Noop("third"),     Noop("fourth"), Noop("fifth"),
+    Noop("sixth"),    Noop("seventh"), Noop("eighth"),    Noop("ninth"),  Noop("tenth"),
+    Noop("eleventh"), Noop("twelfth"), Noop("thirteenth")};
+
+std::string Ordinal(std::size_t index) {
+    return std::string(i18n::Translate(kOrdinals[index]));
+}
+
+}  // namespace
+
+std::string ExplainFlag(const Poem& poem, std::size_t line, std::size_t index) {
+    const PoemChar& c = poem.lines[line].chars[index];
+    switch (c.rule) {
+        case Rule::None:
+            return {};
+        case Rule::ShouldBeLevel:
+            return Tr("the {} character should be level but is oblique", Ordinal(index));
+        case Rule::ShouldBeOblique:
+            return Tr("the {} character should be oblique but is level", Ordinal(index));
+        case Rule::LoneLevel:
+            return Tr("lone level tone: the {} character should be level", Ordinal(index));
+        case Rule::OffRhyme:
+            return Tr("off the rhyme: {} is not in the group {}", c.text,
+                      RhymeGroupName(poem.rhymeGroup));
+    }
+    return {};
+}
+
+std::string DescribeProblem(const ReadProblem& problem) {
+    if (problem.badIndex) {
+        return Tr("--tone {}: the poem has fewer characters", *problem.badIndex);
+    }
+    if (problem.sections > 0) {
+        return Tr("the poem is too long: it needs {} sections, at most {} fit", problem.sections,
+                  kMaxSections);
+    }
+    switch (problem.text.error) {
+        case TextError::None:
+            break;
+        case TextError::NotUtf8:
+            return Tr("the text is not valid UTF-8 (byte {})", problem.text.detail);
+        case TextError::NoHan:
+            return Tr("the text holds no Chinese character");
+        case TextError::LineTooLong:
+            return Tr("line {} has {} characters, more than the {} a line may hold",
+                      problem.text.detail, problem.text.count, kMaxLineChars);
+        case TextError::TooLong:
+            return Tr("the poem is too long: more than {} sections of up to {} lines", kMaxSections,
+                      kMaxSectionLines);
+    }
+    return {};
+}
+
+}  // namespace sonvale::poetry

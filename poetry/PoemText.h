@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sonvale::poetry {
+
+// The limits of the song record a poem is set into.
+inline constexpr int kMaxSections = 16;
+inline constexpr int kMaxSectionLines = 4;
+inline constexpr int kMaxLineChars = 13;
+
+struct TextLine {
+    std::u32string chars;  // the Han characters only
+    int stanza = 0;
+    bool endsSentence = false;  // closed by 。？！；, not by a comma or a line break
+};
+
+struct PoemText {
+    std::string title;  // as written, trimmed; empty when there is none
+    std::vector<TextLine> lines;
+    int stanzaCount = 0;
+};
+
+enum class TextError {
+    None,
+    NotUtf8,      // detail: the byte offset
+    NoHan,        // no Han character outside the title
+    LineTooLong,  // detail: the 1-based line, count: its characters
+    TooLong,      // more lines than any form fits into kMaxSections sections
+};
+
+struct TextProblem {
+    TextError error = TextError::None;
+    std::size_t detail = 0;
+    std::size_t count = 0;
+};
+
+// Splits a poem's text into lines at punctuation, white space and line breaks,
+// into stanzas at blank lines, and takes an unpunctuated first line followed
+// by a blank line as the title. Stops at the first broken limit, so time and
+// memory stay within the size of what is read.
+bool ParsePoemText(std::string_view utf8, PoemText& poem, TextProblem& problem);
+
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string& out, char32_t c);
+
+}  // namespace sonvale::poetry

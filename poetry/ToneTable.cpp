@@ -1,0 +1,58 @@
+#include "poetry/ToneTable.h"
+
+#include <algorithm>
+
+#include "poetry/ToneTableData.h"
+
+namespace sonvale::poetry {
+
+namespace {
+
+constexpr Source kSources[] = {Source::Table, Source::Simplified, Source::Cantonese,
+                               Source::Mandarin};
+constexpr Source kUsualSources[] = {Source::Usage, Source::Cantonese, Source::Mandarin,
+                                    Source::Usage};
+
+}  // namespace
+
+bool IsHan(char32_t c) {
+    return c == 0x3007 || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x2FA1F) ||
+           (c >= 0x30000 && c <= 0x323AF);
+}
+
+std::optional<CharTones> LookUpCharacter(char32_t c) {
+    const std::span<const data::CharEntry> chars(data::kChars, data::kCharCount);
+    const auto found = std::lower_bound(
+        chars.begin(), chars.end(), c,
+        [](const data::CharEntry& entry, char32_t code) { return entry.codePoint < code; });
+    if (found == chars.end() || found->codePoint != c) {
+        return std::nullopt;
+    }
+    const unsigned info = found->info;
+    CharTones tones;
+    tones.level = (info & data::kLevelBit) != 0;
+    tones.oblique = (info & data::kObliqueBit) != 0;
+    tones.source = kSources[(info >> data::kSourceShift) & 3u];
+    tones.usual = ((info >> data::kUsualShift) & 3u) == 2u ? Tone::Oblique : Tone::Level;
+    tones.usualSource = kUsualSources[(info >> data::kUsualOriginShift) & 3u];
+    tones.guess = (info & data::kGuessBit) != 0;
+    const std::size_t begin = data::kRhymeSetStart[found->rhymeSet];
+    const std::size_t end = data::kRhymeSetStart[found->rhymeSet + 1u];
+    tones.rhymeGroups = std::span<const std::uint8_t>(data::kRhymePool + begin, end - begin);
+    return tones;
+}
+
+std::string_view RhymeGroupName(int group) {
+    return data::kRhymeGroups[group].name;
+}
+
+Tone RhymeGroupTone(int group) {
+    return data::kRhymeGroups[group].classes == data::kLevelBit ? Tone::Level : Tone::Oblique;
+}
+
+std::size_t ToneTableSize() {
+    return data::kCharCount;
+}
+
+}  // namespace sonvale::poetry
