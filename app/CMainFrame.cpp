@@ -22,12 +22,13 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <span>
 
 #include "app/AppSettings.h"
 #include "app/CSonvaleApp.h"
-#include "app/KeyLocks.h"
 #include "app/CSonvaleDoc.h"
 #include "app/CSonvaleView.h"
+#include "app/KeyLocks.h"
 
 namespace sonvale {
 namespace {
@@ -72,6 +73,30 @@ constexpr CommandPrompt kPrompts[] = {
 
 const char* const kRecentPrompt = "打开此文档";
 
+// A combo box of the control panel: its control id, items and the item
+// selected at start. Listed in the order in which the panel is filled.
+struct PanelCombo {
+    int controlId;
+    std::span<const ComboItem> items;
+    std::size_t initialSelection;
+};
+
+constexpr int kTempoComboId = 1010;
+constexpr int kKeyComboId = 1015;
+constexpr int kInstrumentComboId = 1014;
+constexpr int kFormComboId = 1013;
+constexpr int kRhythmComboId = 1009;
+constexpr int kModeComboId = 1008;  // created disabled; always shows its first item
+
+constexpr std::array<PanelCombo, 6> kPanelCombos = {{
+    {kTempoComboId, kTempoItems, 0},
+    {kKeyComboId, kKeyItems, 0},
+    {kInstrumentComboId, kInstrumentItems, 2},
+    {kFormComboId, kFormItems, 0},
+    {kRhythmComboId, kRhythmItems, 0},
+    {kModeComboId, kModeItems, 0},
+}};
+
 QStringList PromptOf(int id) {
     for (const CommandPrompt& prompt : kPrompts) {
         if (prompt.id == id) {
@@ -102,12 +127,13 @@ CMainFrame::CMainFrame(CSonvaleDoc* document, QWidget* parent)
     createControlPanel();
     createStatusBar();
     readSettings();
+    if (document_ != nullptr) {
+        connect(&document_->relay(), &PieceReadyRelay::pieceReady, this, &CMainFrame::OnPieceReady,
+                Qt::QueuedConnection);
+    }
 }
 
-CMainFrame::~CMainFrame() {
-    // Waits for a notice in progress; none comes after this.
-    SetMainWindow(nullptr);
-}
+CMainFrame::~CMainFrame() = default;
 
 QAction* CMainFrame::addCommand(int commandId, const QString& text, const QString& iconName) {
     auto* action = new QAction(text, this);
@@ -339,7 +365,7 @@ void CMainFrame::createControlPanel() {
     connect(addButton(IDC_COMPOSE, "composeButton", "作曲/继续"), &QPushButton::clicked, this,
             [this] {
                 if (document_ != nullptr) {
-                    document_->OnCompose(panelTexts(), this);
+                    document_->OnCompose(panelTexts());
                 }
             });
     connect(addButton(IDC_PAUSE, "pauseButton", "暂停"), &QPushButton::clicked, this, [this] {
@@ -432,12 +458,6 @@ bool CMainFrame::OnPieceReady() {
     }
     document->UpdateAllViews();
     return true;
-}
-
-void CMainFrame::PostPieceReady(const ThreadMessage&) {
-    // Queued to the GUI thread; dropped if the frame is gone by then.
-    QMetaObject::invokeMethod(
-        this, [this] { OnPieceReady(); }, Qt::QueuedConnection);
 }
 
 void CMainFrame::OnFileNew() {

@@ -8,7 +8,6 @@
 
 #include "app/Resource.h"
 #include "document/Playback.h"
-#include "performance/Performer.h"
 
 class QAction;
 class QCheckBox;
@@ -26,7 +25,7 @@ class CSonvaleView;
 
 // The main window: menu, toolbar, control panel, status bar and the view.
 // Its title is "吟律坊1.0" whatever document is open.
-class CMainFrame final : public QMainWindow, public PieceReadyReceiver {
+class CMainFrame final : public QMainWindow {
     Q_OBJECT
 
   public:
@@ -40,8 +39,6 @@ class CMainFrame final : public QMainWindow, public PieceReadyReceiver {
     // UM_PIECE_READY on the GUI thread: redraws the active document's views.
     // False when there is no active document.
     bool OnPieceReady();
-    // Called on the performer thread; queues OnPieceReady and returns at once.
-    void PostPieceReady(const ThreadMessage& message) override;
 
     CSonvaleDoc* GetActiveDocument() const { return document_; }
     CSonvaleView* view() const { return view_; }
@@ -95,7 +92,7 @@ class CMainFrame final : public QMainWindow, public PieceReadyReceiver {
     CSonvaleView* view_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QToolBar* controlPanel_ = nullptr;
-    std::array<QComboBox*, kPanelCombos.size()> combos_{};
+    std::array<QComboBox*, 6> combos_{};
     QCheckBox* loopCheck_ = nullptr;
     QLabel* readyLabel_ = nullptr;
     std::array<QLabel*, 3> lockLabels_{};  // CAP, NUM, SCRL

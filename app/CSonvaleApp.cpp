@@ -13,14 +13,12 @@
 #include "app/AppSettings.h"
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
+#include "app/CSonvaleDoc.h"
+#include "app/CSonvaleView.h"
 #include "app/CommandLine.h"
 #include "app/Version.h"
-#include "app/CSonvaleDoc.h"
 #include "engine/Random.h"
-#include "app/CSonvaleView.h"
-#include "performance/AlsaSeqDevice.h"
-#include "performance/FluidSynthDevice.h"
-#include "performance/MidiService.h"
+#include "performance/DeviceChoice.h"
 
 // Resources live in a static library; the linker would drop them otherwise.
 static void InitResources() {
@@ -84,29 +82,36 @@ CSonvaleApp::~CSonvaleApp() {
     ExitInstance();
 }
 
-int CSonvaleApp::InitInstance(const PerformerContext& context) {
+int CSonvaleApp::InitInstance() {
     CommandLine line;
     if (const int status = AnswerWithoutWindow(arguments(), line); status >= 0) {
         return status;
     }
 
     // The command line's device, else the settings' (a port before a soundfont).
+    DeviceRequest request;
     if (line.print) {
-        // Printing plays nothing.
-        SetMidiDeviceFactory([](std::string&) { return std::make_unique<SilentDevice>(); });
+        request.silent = true;  // printing plays nothing
     } else if (!line.soundfont.isEmpty() || !line.midiPort.isEmpty()) {
-        ChooseMidiDevice(line.soundfont, line.midiPort);
+        request.soundfont = QFile::encodeName(line.soundfont).toStdString();
+        request.port = line.midiPort.toStdString();
     } else if (const QString port = SettingText(settings::kMidiPort); !port.isEmpty()) {
-        ChooseMidiDevice({}, port);
+        request.port = port.toStdString();
     } else if (const QString soundfont = SettingText(settings::kSoundfont); !soundfont.isEmpty()) {
-        ChooseMidiDevice(soundfont, {});
+        request.soundfont = QFile::encodeName(soundfont).toStdString();
+    }
+    const bool named = !request.soundfont.empty() || !request.port.empty();
+    const ChosenDevice device = ChooseDevice(request);
+    if (device.refusal == ChosenDevice::Refusal::kNotASoundfont) {
+        startupProblems_ << QStringLiteral("“%1”不是可读的音色库（.sf2）文件，改用默认音色库。")
+                                .arg(QFile::decodeName(request.soundfont.c_str()));
     }
 
-    document_ = std::make_unique<CSonvaleDoc>(context);
-    document_->SetSoundfont(chosenSoundfont_);
-    if (!deviceProblem_->empty()) {
+    document_ = std::make_unique<CSonvaleDoc>(DocumentSetup{device.factory});
+    document_->SetSoundfont(QFile::decodeName(device.soundfont.c_str()));
+    if (named && !device.openProblem->empty()) {
         startupProblems_ << QStringLiteral("无法打开所选的 MIDI 输出，将不发声：\n%1")
-                                .arg(QString::fromStdString(*deviceProblem_));
+                                .arg(QString::fromStdString(*device.openProblem));
     }
     frame_ = std::make_unique<CMainFrame>(document_.get());
     const QString helpHost = SettingText(settings::kHelpHost);
@@ -142,36 +147,6 @@ int CSonvaleApp::InitInstance(const PerformerContext& context) {
         QTimer::singleShot(0, frame_.get(), [this] { ShowStartupProblems(); });
     }
     return -1;
-}
-
-void CSonvaleApp::ChooseMidiDevice(const QString& soundfont, const QString& midiPort) {
-    std::shared_ptr<std::string> problemSink = deviceProblem_;
-    if (!midiPort.isEmpty()) {
-        SetMidiDeviceFactory([port = midiPort.toStdString(),
-                              problemSink](std::string& problem) -> std::unique_ptr<MidiDevice> {
-            auto device = AlsaSeqDevice::Open(port, problem);
-            if (!device) {
-                *problemSink = problem;
-            }
-            return device;
-        });
-        return;
-    }
-    const std::string path = QFile::encodeName(soundfont).toStdString();
-    if (!IsSoundfont(path)) {
-        startupProblems_
-            << QStringLiteral("“%1”不是可读的音色库（.sf2）文件，改用默认音色库。").arg(soundfont);
-        return;
-    }
-    chosenSoundfont_ = soundfont;
-    SetMidiDeviceFactory([factory = FluidSynthDevice::Factory(path),
-                          problemSink](std::string& problem) -> std::unique_ptr<MidiDevice> {
-        auto device = factory(problem);
-        if (!device) {
-            *problemSink = problem;
-        }
-        return device;
-    });
 }
 
 void CSonvaleApp::ShowStartupProblems() {

@@ -5,8 +5,6 @@
 #include <QTranslator>
 #include <memory>
 
-#include "performance/Performer.h"
-
 namespace sonvale {
 
 class CMainFrame;
@@ -24,8 +22,8 @@ class CSonvaleApp final : public QApplication {
 
     // Start-up. Returns -1 when the window is up and the event loop should
     // run, else the exit status (printing from the command line, --help, a bad
-    // command line). `context` is what the performer plays with.
-    int InitInstance(const PerformerContext& context = {});
+    // command line).
+    int InitInstance();
     // Closes the frame, then the document (which stops the performer and the
     // MIDI output). Returns `status`.
     int ExitInstance(int status = 0);
@@ -45,18 +43,13 @@ class CSonvaleApp final : public QApplication {
     // Parses the command line into `line`; answers a bad one, --help and
     // --version with their exit status, else returns -1.
     static int AnswerWithoutWindow(const QStringList& arguments, CommandLine& line);
-    void ChooseMidiDevice(const QString& soundfont, const QString& midiPort);
     void ShowStartupProblems();
 
     QTranslator qtTranslator_;
     std::unique_ptr<CSonvaleDoc> document_;
     std::unique_ptr<CMainFrame> frame_;
-    // The soundfont the user chose for playback; audio export renders with it too.
-    QString chosenSoundfont_;
     // Shown once the window is up.
     QStringList startupProblems_;
-    // Filled by the MIDI device factory when a device the user named fails.
-    std::shared_ptr<std::string> deviceProblem_ = std::make_shared<std::string>();
 };
 
 }  // namespace sonvale

@@ -24,13 +24,24 @@ std::string ToLocalPath(const QString& path) {
 
 }  // namespace
 
-CSonvaleDoc::CSonvaleDoc(const PerformerContext& context, QObject* parent)
-    : QObject(parent), playback_(context) {}
+namespace {
+std::unique_ptr<Clock> OwnClock(const DocumentSetup& setup) {
+    return setup.clock != nullptr ? nullptr : std::make_unique<RealClock>();
+}
+}  // namespace
+
+CSonvaleDoc::CSonvaleDoc(const DocumentSetup& setup, QObject* parent)
+    : QObject(parent),
+      ownClock_(OwnClock(setup)),
+      timebase_(setup.clock != nullptr ? *setup.clock : *ownClock_),
+      playback_(song_, settings_,
+                PlaybackParts{setup.clock != nullptr ? *setup.clock : *ownClock_, timebase_, seeds_,
+                              setup.device, &relay_, nullptr, setup.realtime}) {}
 
 CSonvaleDoc::~CSonvaleDoc() = default;
 
-void CSonvaleDoc::OnCompose(const PanelTexts& texts, PieceReadyReceiver* mainWindow) {
-    playback_.OnCompose(texts, mainWindow);
+void CSonvaleDoc::OnCompose(const PanelTexts& texts) {
+    playback_.OnCompose(ReadPanelTexts(texts));
     UpdateAllViews();
 }
 
@@ -43,11 +54,11 @@ void CSonvaleDoc::OnLoopToggle(bool checked) {
 }
 
 void CSonvaleDoc::OnTempoChanged(const QString& text) {
-    playback_.OnTempoChanged(text.toStdString());
+    playback_.OnTempoChanged(ReadChoice(kTempoItems, text.toStdString()));
 }
 
 void CSonvaleDoc::OnRhythmChanged(const QString& text) {
-    playback_.OnRhythmChanged(text.toStdString());
+    playback_.OnRhythmChanged(ReadChoice(kRhythmItems, text.toStdString()));
 }
 
 bool CSonvaleDoc::OnNewDocument() {
@@ -88,8 +99,7 @@ bool CSonvaleDoc::OnSaveDocument(const QString& path, QString& error) {
 }
 
 std::uint8_t CSonvaleDoc::MelodyProgram() {
-    return static_cast<std::uint8_t>(
-        playback_.performerState().voices[kMelodyVoice].program.load() & 0x7F);
+    return static_cast<std::uint8_t>(playback_.voice(kMelodyVoice).program() & 0x7F);
 }
 
 bool CSonvaleDoc::OnExportMidi(const QString& path, QString& error) {

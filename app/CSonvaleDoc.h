@@ -3,12 +3,37 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 #include "document/AudioExport.h"
+#include "document/PanelItems.h"
 #include "document/Playback.h"
+#include "engine/SeedSource.h"
+#include "performance/Clock.h"
+#include "performance/Settings.h"
+#include "performance/SharedSong.h"
+#include "performance/Timebase.h"
 
 namespace sonvale {
 
-class SharedSong;
+// Hands the performer's notice of a new piece to the user-interface thread as
+// a queued signal.
+class PieceReadyRelay final : public QObject, public PieceReadyListener {
+    Q_OBJECT
+
+  public:
+    void PieceReady(const Stamp&) override { emit pieceReady(); }
+
+  signals:
+    void pieceReady();
+};
+
+// What a document plays with.
+struct DocumentSetup {
+    MidiDeviceFactory device;  // see ChooseDevice
+    Clock* clock = nullptr;    // null: real time
+    RealtimePolicy realtime = {};
+};
 
 // The one document: owns the playback objects (the stand-alone voice, then
 // the performer state), points at the one Song, and reads and writes song
@@ -17,11 +42,11 @@ class CSonvaleDoc final : public QObject {
     Q_OBJECT
 
   public:
-    explicit CSonvaleDoc(const PerformerContext& context = {}, QObject* parent = nullptr);
+    explicit CSonvaleDoc(const DocumentSetup& setup, QObject* parent = nullptr);
     ~CSonvaleDoc() override;
 
     // The control panel's commands; see Playback.
-    void OnCompose(const PanelTexts& texts, PieceReadyReceiver* mainWindow);
+    void OnCompose(const PanelTexts& texts);
     void OnPause();
     void OnLoopToggle(bool checked);
     void OnTempoChanged(const QString& text);
@@ -47,8 +72,10 @@ class CSonvaleDoc final : public QObject {
     const QString& GetPathName() const { return pathName_; }
     bool IsModified() const { return false; }
 
-    SharedSong& song() { return playback_.song(); }
+    SharedSong& song() { return song_; }
+    Settings& settings() { return settings_; }
     Playback& playback() { return playback_; }
+    PieceReadyRelay& relay() { return relay_; }
 
     void UpdateAllViews();
 
@@ -58,6 +85,12 @@ class CSonvaleDoc final : public QObject {
   private:
     std::uint8_t MelodyProgram();
 
+    SharedSong song_;
+    Settings settings_;
+    std::unique_ptr<Clock> ownClock_;
+    Timebase timebase_;
+    SeedSource seeds_;
+    PieceReadyRelay relay_;
     Playback playback_;
     QString pathName_;
     QString soundfont_;

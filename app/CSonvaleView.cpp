@@ -11,9 +11,9 @@
 
 #include "app/CSonvaleDoc.h"
 #include "engine/Song.h"
+#include "notation/RecordingSurface.h"
 #include "notation/qt/NotationImage.h"
 #include "notation/qt/QPainterSurface.h"
-#include "notation/RecordingSurface.h"
 #include "performance/SharedSong.h"
 
 namespace sonvale {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "performance/Performer.h"
+#include "performance/PieceTimeline.h"
 
 namespace sonvale {
 namespace {

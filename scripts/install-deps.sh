@@ -8,6 +8,8 @@ packages=(
     g++ cmake ninja-build pkg-config clang libclang-rt-14-dev python3
     # libraries
     qt6-base-dev qt6-qpa-plugins libgl-dev libfluidsynth-dev libasound2-dev
+    # real-time scheduling through RealtimeKit (sd-bus)
+    libsystemd-dev
     # desktop application: the lock-key indicators (X11) and Qt's own dialogs in Chinese
     libx11-dev qt6-translations-l10n
     # tests and benchmarks

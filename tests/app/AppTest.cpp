@@ -489,24 +489,28 @@ void AppTest::selectionHandlers() {
 void AppTest::loopAndPausePostCommands() {
     AppFixture app;
     auto* loop = qobject_cast<QCheckBox*>(Button(*app.frame, "loopCheck"));
-    PerformerState& state = app.document->playback().performerState();
+    Performer& performer = app.document->playback().performer();
 
     // Before the performer exists a command goes nowhere.
     QTest::mouseClick(loop, Qt::LeftButton);
     QVERIFY(loop->isChecked());
-    QCOMPARE(state.looping.load(), 0);
+    QCOMPARE(performer.looping(), 0);
     QTest::mouseClick(loop, Qt::LeftButton);
 
+    // Each command is handled once the sleep in progress ends.
     QTest::mouseClick(Button(*app.frame, "composeButton"), Qt::LeftButton);
-    QVERIFY(PerformerSnapshot().performerRunning != 0);
+    QVERIFY(performer.Running());
     QTest::mouseClick(loop, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(state.looping.load(), 1, 20000);
+    app.clock.Release();
+    QTRY_COMPARE_WITH_TIMEOUT(performer.looping(), 1, 20000);
     QTest::mouseClick(loop, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(state.looping.load(), 0, 20000);
+    app.clock.Release();
+    QTRY_COMPARE_WITH_TIMEOUT(performer.looping(), 0, 20000);
     QTest::mouseClick(Button(*app.frame, "pauseButton"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(state.playing.load(), 0, 20000);
+    app.clock.Release();
+    QTRY_COMPARE_WITH_TIMEOUT(performer.playing(), 0, 20000);
     QTest::mouseClick(Button(*app.frame, "composeButton"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(state.playing.load(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(performer.playing(), 1, 20000);
 }
 
 void AppTest::titleStaysAndRecentFiles() {
@@ -684,7 +688,7 @@ void AppTest::pieceReadyRedraws() {
     paints = 0;
 
     // Posted from another thread, as the performer does.
-    std::thread performer([&] { app.frame->PostPieceReady(StampMessage(UM_PIECE_READY, 0, 0)); });
+    std::thread performer([&] { app.document->relay().PieceReady(Stamp{}); });
     performer.join();
     QCOMPARE(paints, 0);
     QTRY_VERIFY_WITH_TIMEOUT(paints > 0, 20000);

@@ -11,8 +11,9 @@
 
 #include "app/CMainFrame.h"
 #include "app/CSonvaleApp.h"
-#include "engine/Song.h"
+#include "app/CSonvaleDoc.h"
 #include "app/CSonvaleView.h"
+#include "engine/Song.h"
 #include "performance/SharedSong.h"
 
 namespace {
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
 
     const QDeadlineTimer deadline(kPieceWaitMs);
     const auto drawn = [&] {
-        const bool composed = sonvale::ProcessSong().Read(
+        const bool composed = app.document()->song().Read(
             [](const sonvale::Song& song) { return song.pieceNumber >= 1; });
         return composed && frame->view()->notation().extentX > 0;
     };
