@@ -52,6 +52,11 @@ TimelineStep NextStep(const Song& song, PiecePosition& position) {
         }
         return step;
     }
+    if (position.note >= kMaxNotes) {
+        // Past the arrays: nothing but empty steps until slot 12, so skip them.
+        position.note = kMaxNotes - 1;
+        return step;
+    }
     const auto [s, l, n] = position;
     position.note -= 1;
     if (!InArrays(s, l, n) || song.noteCount[s][l] < 0) {

@@ -18,15 +18,16 @@ struct TimedEvent {
 inline constexpr std::uint8_t kMelodyChannel = 1;
 inline constexpr std::uint8_t kChordChannel = 2;
 
-// The piece as the performer plays it, once through: the melody on channel 1
-// after a program change to `melodyProgram`, the chords on channel 2 (program
-// 0), each chord sounding until the next chord mark or the end of the piece.
-struct PieceTimeline {
+// The piece once through as its timeline (performance/PieceTimeline.h) says it
+// sounds, as messages for a file: the melody on channel 1 after a program
+// change to `melodyProgram`, the chords on channel 2 (program 0). A tick is one
+// time unit; how long that lasts is the file's business.
+struct PieceEvents {
     std::vector<TimedEvent> melody;
     std::vector<TimedEvent> chords;
     std::int64_t length = 0;  // the end of the last note, in units
 };
 
-PieceTimeline BuildPieceTimeline(const Song& song, std::uint8_t melodyProgram);
+PieceEvents CollectPieceEvents(const Song& song, std::uint8_t melodyProgram);
 
 }  // namespace sonvale
