@@ -9,8 +9,8 @@
 #include <mutex>
 #include <stop_token>
 
-#include "app/CMainFrame.h"
-#include "app/CSonvaleDoc.h"
+#include "app/Document.h"
+#include "app/MainWindow.h"
 #include "performance/Clock.h"
 #include "performance/MidiRecorder.h"
 #include "performance/Settings.h"
@@ -46,24 +46,19 @@ class GateClock final : public Clock {
     int permits_ = 0;
 };
 
-// A document and its main frame with a MIDI recorder of their own. Close()
-// ends them in the program's order and flushes the MIDI output.
+// A main window, with its document, over a MIDI recorder and a gate clock of
+// its own. Close() ends them in the program's order and flushes the MIDI output.
 struct AppFixture {
     GateClock clock;
     MidiRecorder midi;
-    std::unique_ptr<CSonvaleDoc> document =
-        std::make_unique<CSonvaleDoc>(DocumentSetup{midi.Factory(), &clock});
-    SharedSong& song = document->song();
-    Settings& settings = document->settings();
-    std::unique_ptr<CMainFrame> frame = std::make_unique<CMainFrame>(document.get());
+    std::unique_ptr<MainWindow> window =
+        std::make_unique<MainWindow>(DocumentSetup{midi.Factory(), {}, &clock, {}});
+    Document& document = window->document();
+    SharedSong& song = document.song();
+    Settings& settings = document.settings();
 
-    AppFixture() { frame->FillControlPanel(); }
     ~AppFixture() { Close(); }
-
-    void Close() {
-        frame.reset();
-        document.reset();
-    }
+    void Close() { window.reset(); }
 };
 
 inline constexpr const char* kModalWatcher = "modalWatcher";

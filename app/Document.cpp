@@ -1,7 +1,6 @@
-#include "app/CSonvaleDoc.h"
+#include "app/Document.h"
 
 #include <QFile>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,7 +8,6 @@
 #include "document/MidiFile.h"
 #include "document/SongFile.h"
 #include "engine/Song.h"
-#include "performance/SharedSong.h"
 
 namespace sonvale {
 namespace {
@@ -22,52 +20,51 @@ std::string ToLocalPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-}  // namespace
-
-namespace {
 std::unique_ptr<Clock> OwnClock(const DocumentSetup& setup) {
     return setup.clock != nullptr ? nullptr : std::make_unique<RealClock>();
 }
+
 }  // namespace
 
-CSonvaleDoc::CSonvaleDoc(const DocumentSetup& setup, QObject* parent)
+Document::Document(const DocumentSetup& setup, PieceReadyListener& pieceReady, QObject* parent)
     : QObject(parent),
       ownClock_(OwnClock(setup)),
-      timebase_(setup.clock != nullptr ? *setup.clock : *ownClock_),
+      clock_(setup.clock != nullptr ? *setup.clock : *ownClock_),
+      timebase_(clock_),
       playback_(song_, settings_,
-                PlaybackParts{setup.clock != nullptr ? *setup.clock : *ownClock_, timebase_, seeds_,
-                              setup.device, &relay_, nullptr, setup.realtime}) {}
+                PlaybackParts{clock_, timebase_, seeds_, setup.device, &pieceReady, nullptr,
+                              setup.realtime}),
+      soundfont_(setup.soundfont) {}
 
-CSonvaleDoc::~CSonvaleDoc() = default;
+Document::~Document() = default;
 
-void CSonvaleDoc::OnCompose(const PanelTexts& texts) {
-    playback_.OnCompose(ReadPanelTexts(texts));
-    UpdateAllViews();
+void Document::OnCompose(const PanelChoices& choices) {
+    playback_.OnCompose(choices);
+    NotifyChanged();
 }
 
-void CSonvaleDoc::OnPause() {
+void Document::OnPause() {
     playback_.OnPause();
 }
 
-void CSonvaleDoc::OnLoopToggle(bool checked) {
+void Document::OnLoopToggle(bool checked) {
     playback_.OnLoopToggle(checked);
 }
 
-void CSonvaleDoc::OnTempoChanged(const QString& text) {
-    playback_.OnTempoChanged(ReadChoice(kTempoItems, text.toStdString()));
+void Document::OnTempoChanged(const Choice& choice) {
+    playback_.OnTempoChanged(choice);
 }
 
-void CSonvaleDoc::OnRhythmChanged(const QString& text) {
-    playback_.OnRhythmChanged(ReadChoice(kRhythmItems, text.toStdString()));
+void Document::OnRhythmChanged(const Choice& choice) {
+    playback_.OnRhythmChanged(choice);
 }
 
-bool CSonvaleDoc::OnNewDocument() {
-    pathName_.clear();
-    UpdateAllViews();
-    return true;
+void Document::NewFile() {
+    filePath_.clear();
+    NotifyChanged();
 }
 
-bool CSonvaleDoc::OnOpenDocument(const QString& path, QString& error) {
+bool Document::Open(const QString& path, QString& error) {
     std::vector<std::uint8_t> bytes;
     std::string why;
     if (!ReadWholeFile(ToLocalPath(path), kReadLimit, bytes, why)) {
@@ -75,35 +72,35 @@ bool CSonvaleDoc::OnOpenDocument(const QString& path, QString& error) {
         return false;
     }
     // Decoded under the guard, so the performer never sees half a piece.
-    const bool decoded = song().Write([&](Song& target) { return DecodeSong(bytes, target, why); });
+    const bool decoded = song_.Write([&](Song& target) { return DecodeSong(bytes, target, why); });
     if (!decoded) {
         error = QString::fromStdString(why);
         return false;
     }
-    pathName_ = path;
-    UpdateAllViews();
+    filePath_ = path;
+    NotifyChanged();
     return true;
 }
 
-bool CSonvaleDoc::OnSaveDocument(const QString& path, QString& error) {
+bool Document::Save(const QString& path, QString& error) {
     const std::vector<std::uint8_t> bytes =
-        song().Read([](const Song& source) { return EncodeSong(source); });
+        song_.Read([](const Song& source) { return EncodeSong(source); });
     std::string why;
     if (!WriteFileAtomically(ToLocalPath(path), bytes, why)) {
         error = QString::fromStdString(why);
         return false;
     }
-    pathName_ = path;
-    UpdateAllViews();
+    filePath_ = path;
+    NotifyChanged();
     return true;
 }
 
-std::uint8_t CSonvaleDoc::MelodyProgram() {
+std::uint8_t Document::MelodyProgram() {
     return static_cast<std::uint8_t>(playback_.voice(kMelodyVoice).program() & 0x7F);
 }
 
-bool CSonvaleDoc::OnExportMidi(const QString& path, QString& error) {
-    const Song snapshot = song().Copy();
+bool Document::ExportMidi(const QString& path, QString& error) {
+    const Song snapshot = song_.Copy();
     std::string why;
     if (!WriteMidiFile(ToLocalPath(path), snapshot, MelodyProgram(), why)) {
         error = QString::fromStdString(why);
@@ -112,9 +109,8 @@ bool CSonvaleDoc::OnExportMidi(const QString& path, QString& error) {
     return true;
 }
 
-bool CSonvaleDoc::OnExportAudio(const QString& path, const RenderProgress& progress,
-                                QString& error) {
-    const Song snapshot = song().Copy();
+bool Document::ExportAudio(const QString& path, const RenderProgress& progress, QString& error) {
+    const Song snapshot = song_.Copy();
     RenderedAudio audio;
     std::string why;
     if (!RenderPieceAudio(snapshot, MelodyProgram(), ToLocalPath(soundfont_), audio, why,
@@ -124,10 +120,6 @@ bool CSonvaleDoc::OnExportAudio(const QString& path, const RenderProgress& progr
         return false;
     }
     return true;
-}
-
-void CSonvaleDoc::UpdateAllViews() {
-    emit viewsNeedUpdate();
 }
 
 }  // namespace sonvale

@@ -5,11 +5,11 @@
 namespace sonvale {
 
 // The about box: icon, name and version, notice, 确定.
-class CAboutDlg final : public QDialog {
+class AboutDialog final : public QDialog {
     Q_OBJECT
 
   public:
-    explicit CAboutDlg(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
 };
 
 }  // namespace sonvale

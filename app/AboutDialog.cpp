@@ -1,13 +1,15 @@
-#include "app/CAboutDlg.h"
+#include "app/AboutDialog.h"
 
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/Version.h"
+
 namespace sonvale {
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("关于 Sonvale"));
     setModal(true);
 
@@ -16,7 +18,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     icon->setPixmap(QIcon(QStringLiteral(":/icons/sonvale-32.png")).pixmap(32, 32));
     icon->setAlignment(Qt::AlignTop);
 
-    auto* name = new QLabel(QStringLiteral("吟律坊，1.0 版"), this);
+    auto* name =
+        new QLabel(QStringLiteral("吟律坊，%1 版").arg(QLatin1String(version::kShort)), this);
     auto* notice = new QLabel(QStringLiteral("版权所有 (C) 2022 Sonvale 开发者"), this);
     auto* ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setDefault(true);
