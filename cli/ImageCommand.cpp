@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/Args.h"
@@ -11,6 +12,7 @@
 #include "cli/Output.h"
 #include "cli/SongInput.h"
 #include "engine/Song.h"
+#include "i18n/Format.h"
 #include "notation/NotationView.h"
 #include "notation/RecordingSurface.h"
 #include "notation/qt/NotationImage.h"
@@ -19,7 +21,7 @@
 namespace sonvale::cli {
 namespace {
 
-constexpr const char* kUsage =
+constexpr std::string_view kUsage = i18n::Noop(
     "Usage: sonvale-cli image FILE --output OUT.bmp|OUT.png|OUT.svg [--piece-number N]\n"
     "                         [--index N]\n"
     "\n"
@@ -34,7 +36,7 @@ constexpr const char* kUsage =
     "  --output OUT       the image file to write (required; '-' for standard\n"
     "                     output); it may not be FILE itself\n"
     "  --piece-number N   the piece number shown in the title (default 0)\n"
-    "  --index N          the N-th piece (from 1) of a file holding several\n";
+    "  --index N          the N-th piece (from 1) of a file holding several\n");
 
 // Qt's own warnings would reach stderr as noise ("QStandardPaths:
 // XDG_RUNTIME_DIR not set" on every run without a session); keep what a user
@@ -59,11 +61,11 @@ int Fail(const std::string& error) {
 int Run(const std::vector<std::string>& argv) {
     const Args args(argv, {"output", "piece-number", "index"}, {});
     if (args.Positionals().size() != 1) {
-        throw UsageError{"expected exactly one song file"};
+        throw UsageError{i18n::Tr("expected exactly one song file")};
     }
     const auto chosen = args.Value("output");
     if (!chosen) {
-        throw UsageError{"--output is required"};
+        throw UsageError{i18n::Tr("{} is required", "--output")};
     }
     PictureFormat format = PictureFormat::Bmp;
     std::string output = *chosen;
@@ -114,7 +116,8 @@ int Run(const std::vector<std::string>& argv) {
 
 }  // namespace
 
-const Command kImageCommand{"image", "write a song file's notation as a BMP, PNG or SVG picture",
-                            kUsage, &Run};
+const Command kImageCommand{
+    "image", i18n::Noop("write a song file's notation as a BMP, PNG or SVG picture").data(),
+    kUsage.data(), &Run};
 
 }  // namespace sonvale::cli
