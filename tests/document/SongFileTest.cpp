@@ -16,6 +16,15 @@
 namespace sonvale {
 namespace {
 
+// The reasons matched in these tests are the English ones, whatever the
+// locale of the one who runs them.
+class EnglishMessages : public ::testing::Environment {
+  public:
+    void SetUp() override { i18n::SetLanguage(i18n::Language::English); }
+};
+[[maybe_unused]] ::testing::Environment* const kEnglish =
+    ::testing::AddGlobalTestEnvironment(new EnglishMessages);
+
 std::vector<std::uint8_t> Int32(std::int32_t v) {
     const auto u = static_cast<std::uint32_t>(v);
     return {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
