@@ -10,6 +10,7 @@
 #include "cli/Args.h"
 #include "cli/Command.h"
 #include "cli/Output.h"
+#include "cli/QtMessages.h"
 #include "cli/SongInput.h"
 #include "engine/Song.h"
 #include "i18n/Format.h"
@@ -37,21 +38,6 @@ constexpr std::string_view kUsage = i18n::Noop(
     "                     output); it may not be FILE itself\n"
     "  --piece-number N   the piece number shown in the title (default 0)\n"
     "  --index N          the N-th piece (from 1) of a file holding several\n");
-
-// Qt's own warnings would reach stderr as noise ("QStandardPaths:
-// XDG_RUNTIME_DIR not set" on every run without a session); keep what a user
-// can act on, in our one-line form, and drop the rest.
-void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtDebugMsg || type == QtInfoMsg) {
-        return;
-    }
-    const QByteArray text = message.toLocal8Bit();
-    if (text.startsWith("QStandardPaths:") || text.contains("propagateSizeHints") ||
-        text.startsWith("This plugin does not support")) {
-        return;
-    }
-    std::fprintf(stderr, "sonvale-cli image: %s\n", text.simplified().constData());
-}
 
 int Fail(const std::string& error) {
     std::fprintf(stderr, "sonvale-cli image: %s\n", error.c_str());
@@ -89,7 +75,7 @@ int Run(const std::vector<std::string>& argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    qInstallMessageHandler(&QtMessages);
+    FilterQtMessages("image");
     int qtArgc = 1;
     char programName[] = "sonvale-cli";
     char* qtArgv[] = {programName, nullptr};

@@ -7,6 +7,7 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
+#include "cli/QtMessages.h"
 #include "document/SongFile.h"
 #include "engine/Song.h"
 #include "i18n/Format.h"
@@ -57,6 +58,7 @@ int Run(const std::vector<std::string>& argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    FilterQtMessages("pdf");
     int qtArgc = 1;
     char programName[] = "sonvale-cli";
     char* qtArgv[] = {programName, nullptr};

@@ -103,6 +103,14 @@ if [[ -n $soundfont ]]; then
     done
 fi
 
+# Qt's own notes about the session are no concern of a picture's user.
+for command in image pdf; do
+    "$cli" $command --help >/dev/null 2>&1 || continue
+    env -u XDG_RUNTIME_DIR "$cli" $command one.song --output "picture-$command.png" 2>err ||
+        fail "$command without a session: $(cat err)"
+    [[ ! -s err ]] || fail "$command without a session printed: $(cat err)"
+done
+
 # The language is chosen as gettext chooses it.
 while IFS=: read -r environment expected; do
     env -u LANG $environment "$cli" show 2>err
