@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/Args.h"
@@ -11,11 +12,12 @@
 #include "engine/Composer.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
+#include "i18n/Format.h"
 
 namespace sonvale::cli {
 namespace {
 
-constexpr const char* kUsage =
+constexpr std::string_view kUsage = i18n::Noop(
     "Usage: sonvale-cli compose [--clock SECONDS] [--counter N] [--form-request R] [--form F]\n"
     "                           [--note-unit U] [--key K] [--tempo T] [--mode M] [--count K]\n"
     "                           [--output FILE] [--print]\n"
@@ -36,7 +38,7 @@ constexpr const char* kUsage =
     "  --count K           number of pieces, 1 or more (default 1)\n"
     "  --output FILE       where the song files go ('-' for standard output)\n"
     "  --print             also print the last piece as numbered notation; then no file is\n"
-    "                      written unless --output is given\n";
+    "                      written unless --output is given\n");
 
 int Fail(const std::string& error) {
     std::fprintf(stderr, "sonvale-cli compose: %s\n", error.c_str());
@@ -49,7 +51,7 @@ int Run(const std::vector<std::string>& argv) {
                      "mode", "count", "output"},
                     {"print"});
     if (!args.Positionals().empty()) {
-        throw UsageError{"unexpected argument '" + args.Positionals().front() + "'"};
+        throw UsageError{i18n::Tr("unexpected argument '{}'", args.Positionals().front())};
     }
     const auto clock = args.Value("clock");
     const std::int64_t seconds =
@@ -87,7 +89,7 @@ int Run(const std::vector<std::string>& argv) {
         const std::vector<std::uint8_t> bytes = EncodeSong(song);
         // The options are checked above; this guards what they cannot foresee.
         if (std::string why; !DecodeSong(bytes, readBack, why)) {
-            return Fail("the composed piece would not read back: " + why);
+            return Fail(i18n::Tr("the composed piece would not read back: {}", why));
         }
         if (writeFiles && !out.Write(bytes, error)) {
             return Fail(error);
@@ -104,6 +106,7 @@ int Run(const std::vector<std::string>& argv) {
 
 }  // namespace
 
-const Command kComposeCommand{"compose", "compose pieces and write their song files", kUsage, &Run};
+const Command kComposeCommand{
+    "compose", i18n::Noop("compose pieces and write their song files").data(), kUsage.data(), &Run};
 
 }  // namespace sonvale::cli
