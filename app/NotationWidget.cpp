@@ -6,12 +6,14 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "app/Document.h"
 #include "app/Zoom.h"
 #include "engine/Song.h"
+#include "notation/DrawingSurface.h"
 #include "notation/qt/NotationPicture.h"
 #include "notation/qt/QPainterSurface.h"
 #include "notation/qt/ScorePrint.h"
@@ -37,6 +39,35 @@ const struct {
 
 // One notch of a mouse wheel.
 constexpr int kWheelStep = 120;
+// Room kept right of the farthest ink, as the picture keeps.
+constexpr int kRightMargin = 36;
+
+// Passes the drawing on and notes how far right its text reaches: the
+// recorded extents follow the rows only, and a short piece's header runs
+// past them, out of the scroll range once zoomed.
+class TextReach final : public DrawingSurface {
+  public:
+    TextReach(DrawingSurface& inner, const QPainter& painter) : inner_(inner), painter_(painter) {}
+
+    int right() const { return right_; }
+
+    bool SelectFont(const FontRequest& font) override { return inner_.SelectFont(font); }
+    void RestoreFont() override { inner_.RestoreFont(); }
+    void DrawText(int x, int y, std::string_view text) override {
+        inner_.DrawText(x, y, text);
+        const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        right_ = std::max(right_, x + painter_.fontMetrics().horizontalAdvance(shown));
+    }
+    void DrawLine(int x1, int y1, int x2, int y2) override { inner_.DrawLine(x1, y1, x2, y2); }
+    void DrawRectangle(int x1, int y1, int x2, int y2) override {
+        inner_.DrawRectangle(x1, y1, x2, y2);
+    }
+
+  private:
+    DrawingSurface& inner_;
+    const QPainter& painter_;
+    int right_ = 0;
+};
 
 }  // namespace
 
@@ -72,14 +103,17 @@ void NotationWidget::paintEvent(QPaintEvent*) {
         const double scale = zoom_ / 100.0;
         painter.scale(scale, scale);
         QPainterSurface surface(painter);
-        DrawNotation(surface);
+        TextReach reach(surface, painter);
+        DrawNotation(reach);
+        textRight_ = reach.right();
     }
     FitToDrawing();
 }
 
 void NotationWidget::FitToDrawing() {
     const double scale = zoom_ / 100.0;
-    const QSize wanted(static_cast<int>(std::ceil(notation_.ImageWidth() * scale)),
+    const int width = std::max(notation_.ImageWidth(), textRight_ + kRightMargin);
+    const QSize wanted(static_cast<int>(std::ceil(width * scale)),
                        static_cast<int>(std::ceil(notation_.ImageHeight() * scale)));
     if (minimumSize() != wanted) {
         setMinimumSize(wanted);

@@ -66,6 +66,7 @@ class NotationWidget final : public QWidget {
     Document& document_;
     NotationView notation_;
     int zoom_ = 100;
+    int textRight_ = 0;  // of the last drawing, unzoomed
     int wheelRest_ = 0;  // a touchpad's part-steps, until they make a whole one
 };
 

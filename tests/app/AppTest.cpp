@@ -982,7 +982,8 @@ void AppTest::zoomLimits() {
 
 void AppTest::zoomAndScrollLeaveTheDrawing() {
     AppFixture app;
-    MakePiece(app.song, 4, 1700000009);
+    // A short form: its header reaches past its rows.
+    MakePiece(app.song, 1, 1700000009);
     app.window->resize(900, 600);
     app.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
@@ -1009,14 +1010,31 @@ void AppTest::zoomAndScrollLeaveTheDrawing() {
         // The drawing's extents, scaled, are what the scroll bars move over.
         const QSize scaled(static_cast<int>(std::ceil(fresh.ImageWidth() * percent / 100.0)),
                            static_cast<int>(std::ceil(fresh.ImageHeight() * percent / 100.0)));
-        QCOMPARE(view.minimumSize(), scaled);
+        QCOMPARE(view.minimumHeight(), scaled.height());
+        QVERIFY(view.minimumWidth() >= scaled.width());
         QCOMPARE(area->horizontalScrollBar()->maximum(),
-                 std::max(0, scaled.width() - area->viewport()->width()));
+                 std::max(0, view.minimumWidth() - area->viewport()->width()));
         QCOMPARE(area->verticalScrollBar()->maximum(),
                  std::max(0, scaled.height() - area->viewport()->height()));
     }
     QVERIFY(area->horizontalScrollBar()->maximum() > 0);
     QVERIFY(area->verticalScrollBar()->maximum() > 0);
+
+    // Scrolled to the right end, the whole header is still in reach.
+    view.SetZoom(300);
+    QCoreApplication::processEvents();
+    const QImage shown = view.grab().toImage();
+    int rightmostInk = -1;
+    for (int y = 0; y < 100 * 3; ++y) {
+        for (int x = shown.width() - 1; x > rightmostInk; --x) {
+            if (qGray(shown.pixel(x, y)) < 128) {
+                rightmostInk = x;
+            }
+        }
+    }
+    QVERIFY(rightmostInk > fresh.ImageWidth() * 3);
+    QVERIFY2(rightmostInk < shown.width() - 20 * 3,
+             qPrintable(QStringLiteral("%1 of %2").arg(rightmostInk).arg(shown.width())));
 }
 
 void AppTest::onlineHelp_data() {
