@@ -1,10 +1,12 @@
 #include "app/NotationWidget.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -88,6 +90,7 @@ QScrollArea* NotationWidget::MakeScrollArea(QWidget* parent) {
     // Fills the window when the drawing is smaller, scrolls when it is larger.
     area->setWidgetResizable(true);
     area->setWidget(this);
+    area_ = area;
     return area;
 }
 
@@ -131,6 +134,22 @@ void NotationWidget::SetZoom(int percent) {
     emit zoomChanged(zoom_);
 }
 
+void NotationWidget::ZoomAround(int percent, const QPointF& at) {
+    if (area_ == nullptr) {
+        SetZoom(percent);
+        return;
+    }
+    // The point of the drawing under the pointer stays under it.
+    const QPointF drawing = at * 100.0 / zoom_;
+    const QPointF onScreen = at + QPointF(pos());
+    SetZoom(percent);
+    // The scroll bars learn the new size from the layout.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QPointF scrolled = drawing * (zoom_ / 100.0) - onScreen;
+    area_->horizontalScrollBar()->setValue(qRound(scrolled.x()));
+    area_->verticalScrollBar()->setValue(qRound(scrolled.y()));
+}
+
 void NotationWidget::ZoomIn() {
     SetZoom(zoom::StepIn(zoom_));
 }
@@ -150,12 +169,14 @@ void NotationWidget::wheelEvent(QWheelEvent* event) {
         return;
     }
     wheelRest_ += event->angleDelta().y();
+    int percent = zoom_;
     for (; wheelRest_ >= kWheelStep; wheelRest_ -= kWheelStep) {
-        ZoomIn();
+        percent = zoom::StepIn(percent);
     }
     for (; wheelRest_ <= -kWheelStep; wheelRest_ += kWheelStep) {
-        ZoomOut();
+        percent = zoom::StepOut(percent);
     }
+    ZoomAround(percent, event->position());
     event->accept();
 }
 

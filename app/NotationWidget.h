@@ -35,6 +35,8 @@ class NotationWidget final : public QWidget {
     int zoom() const { return zoom_; }
     // Held between 50 and 400 percent.
     void SetZoom(int percent);
+    // Zooms keeping the drawing's point at `at` (this widget's pixels) where it is on screen.
+    void ZoomAround(int percent, const QPointF& at);
     void ZoomIn();
     void ZoomOut();
     void ResetZoom();
@@ -65,6 +67,7 @@ class NotationWidget final : public QWidget {
 
     Document& document_;
     NotationView notation_;
+    QScrollArea* area_ = nullptr;
     int zoom_ = 100;
     int textRight_ = 0;  // of the last drawing, unzoomed
     int wheelRest_ = 0;  // a touchpad's part-steps, until they make a whole one

@@ -1020,6 +1020,19 @@ void AppTest::zoomAndScrollLeaveTheDrawing() {
     QVERIFY(area->horizontalScrollBar()->maximum() > 0);
     QVERIFY(area->verticalScrollBar()->maximum() > 0);
 
+    // Ctrl+wheel keeps the point of the drawing under the pointer where it is.
+    view.SetZoom(200);
+    QCoreApplication::processEvents();
+    area->horizontalScrollBar()->setValue(300);
+    area->verticalScrollBar()->setValue(200);
+    const QPointF pointer(300 + 400, 200 + 300);  // 400, 300 in the viewport
+    QWheelEvent wheel(pointer, view.mapToGlobal(pointer), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&view, &wheel);
+    QCOMPARE(view.zoom(), 250);
+    QCOMPARE(area->horizontalScrollBar()->value(), 350 * 5 / 2 - 400);
+    QCOMPARE(area->verticalScrollBar()->value(), 250 * 5 / 2 - 300);
+
     // Scrolled to the right end, the whole header is still in reach.
     view.SetZoom(300);
     QCoreApplication::processEvents();
