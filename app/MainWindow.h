@@ -6,10 +6,15 @@
 
 #include "app/Document.h"
 #include "app/PieceReadyRelay.h"
+#include "notation/ScoreLayout.h"
 
 class QAction;
 class QPrinter;
 class QToolBar;
+
+namespace sonvale::help {
+class HelpWindow;
+}
 
 namespace sonvale {
 
@@ -25,6 +30,8 @@ struct MainWindowActions {
     QAction* saveAs = nullptr;
     QAction* exportMidi = nullptr;
     QAction* exportAudio = nullptr;
+    QAction* exportPdf = nullptr;
+    QAction* exportMusicXml = nullptr;
     QAction* print = nullptr;
     QAction* printPreview = nullptr;
     QAction* printSetup = nullptr;
@@ -37,6 +44,10 @@ struct MainWindowActions {
     QAction* previousPane = nullptr;
     QAction* toggleToolBar = nullptr;
     QAction* toggleStatusBar = nullptr;
+    QAction* zoomIn = nullptr;
+    QAction* zoomOut = nullptr;
+    QAction* zoomReset = nullptr;
+    QAction* guide = nullptr;
     QAction* about = nullptr;
 };
 
@@ -45,7 +56,8 @@ struct MainWindowActions {
 // whatever document is open.
 //
 // Each group of commands has a file of its own: FileCommands.cpp (new, open,
-// save, recent files), ExportCommands.cpp, PrintCommands.cpp. A new command
+// save, recent files), ExportCommands.cpp, ScoreExports.cpp, PrintCommands.cpp,
+// HelpCommands.cpp. A new command
 // is a QAction member above, made in createActions and placed in createMenus.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
@@ -62,7 +74,7 @@ class MainWindow final : public QMainWindow {
     // Where the performer's notice of a new piece comes in.
     PieceReadyRelay& pieceReadyRelay() { return relay_; }
 
-    // The scheme and host that 在线帮助 opens.
+    // The scheme and host that 在线帮助 opens; empty: the guide instead.
     void SetHelpHost(const QString& host) { helpHost_ = host; }
 
     // A new piece is in the Song: the view redraws.
@@ -77,6 +89,17 @@ class MainWindow final : public QMainWindow {
 
     bool OnExportMidi();
     bool OnExportAudio();
+    // The score's pages, laid out on the page set-up's paper (A4 until it is used).
+    bool OnExportPdf();
+    bool OnExportMusicXml();
+
+    // The user guide, at `page` ("forms.html#lvshi"), in the help window made on first use.
+    void OnHelpGuide(const QString& page = {});
+    // 在线帮助: the configured host in the browser, else the guide.
+    void OnOnlineHelpRequested();
+    void OnAbout();
+    // Null until the guide is first opened.
+    help::HelpWindow* helpWindow() const { return helpWindow_; }
 
     void OnFilePrint();
     void OnFilePrintPreview();
@@ -94,15 +117,19 @@ class MainWindow final : public QMainWindow {
     void createToolBar();
     void createControlPanel();
     void createStatusBar();
+    void createZoomCommands();
     void readSettings();
     void writeSettings() const;
 
     // An action with its text and, split at "\n", its status-bar prompt and tool tip.
+    // `icon` is a standard icon name such as "document-new".
     QAction* AddAction(const QString& text, const char* prompt, const char* icon = nullptr);
     bool SaveTo(const QString& path);
     // A save dialog's choice with `extension` added when missing; empty when cancelled.
     QString AskExportPath(const QString& title, const QString& filter, const QString& extension);
     QPrinter& printer();
+    // The paper and margins of the page set-up, for pages made without a printer.
+    PageSetup pageSetup() const;
 
     // Declared first: it outlives the document, whose performer calls it.
     PieceReadyRelay relay_;
@@ -113,6 +140,8 @@ class MainWindow final : public QMainWindow {
     ControlPanel* controlPanel_ = nullptr;
     RecentFiles* recentFiles_ = nullptr;
     QString helpHost_;
+    const QString soundfont_;
+    help::HelpWindow* helpWindow_ = nullptr;
     int previewPages_ = 1;
     std::unique_ptr<QPrinter> printer_;
 };

@@ -1,15 +1,24 @@
 #include "app/NotationWidget.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "app/Document.h"
+#include "app/Zoom.h"
 #include "engine/Song.h"
-#include "notation/qt/NotationImage.h"
-#include "notation/qt/NotationPage.h"
+#include "notation/DrawingSurface.h"
+#include "notation/qt/NotationPicture.h"
 #include "notation/qt/QPainterSurface.h"
+#include "notation/qt/ScorePrint.h"
 #include "performance/SharedSong.h"
 
 namespace sonvale {
@@ -18,6 +27,49 @@ namespace {
 QString Caption() {
     return QStringLiteral("Sonvale");
 }
+
+// The first is the dialog's default and leaves the choice to the name, as it
+// always has; the others ask for their format whatever the name says.
+const struct {
+    const char* filter;
+    std::optional<PictureFormat> format;
+} kPictureFilters[] = {
+    {"文件类型 (*.bmp)", std::nullopt},
+    {"PNG 图片 (*.png)", PictureFormat::Png},
+    {"SVG 图片 (*.svg)", PictureFormat::Svg},
+};
+
+// One notch of a mouse wheel.
+constexpr int kWheelStep = 120;
+// Room kept right of the farthest ink, as the picture keeps.
+constexpr int kRightMargin = 36;
+
+// Passes the drawing on and notes how far right its text reaches: the
+// recorded extents follow the rows only, and a short piece's header runs
+// past them, out of the scroll range once zoomed.
+class TextReach final : public DrawingSurface {
+  public:
+    TextReach(DrawingSurface& inner, const QPainter& painter) : inner_(inner), painter_(painter) {}
+
+    int right() const { return right_; }
+
+    bool SelectFont(const FontRequest& font) override { return inner_.SelectFont(font); }
+    void RestoreFont() override { inner_.RestoreFont(); }
+    void DrawText(int x, int y, std::string_view text) override {
+        inner_.DrawText(x, y, text);
+        const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        right_ = std::max(right_, x + painter_.fontMetrics().horizontalAdvance(shown));
+    }
+    void DrawLine(int x1, int y1, int x2, int y2) override { inner_.DrawLine(x1, y1, x2, y2); }
+    void DrawRectangle(int x1, int y1, int x2, int y2) override {
+        inner_.DrawRectangle(x1, y1, x2, y2);
+    }
+
+  private:
+    DrawingSurface& inner_;
+    const QPainter& painter_;
+    int right_ = 0;
+};
 
 }  // namespace
 
@@ -30,43 +82,134 @@ NotationWidget::NotationWidget(Document& document, QWidget* parent)
     connect(&document_, &Document::changed, this, qOverload<>(&QWidget::update));
 }
 
-// OnDraw on the widget.
-void NotationWidget::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+QScrollArea* NotationWidget::MakeScrollArea(QWidget* parent) {
+    auto* area = new QScrollArea(parent);
+    area->setObjectName(QStringLiteral("notationScroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setBackgroundRole(QPalette::Base);
+    // Fills the window when the drawing is smaller, scrolls when it is larger.
+    area->setWidgetResizable(true);
+    area->setWidget(this);
+    area_ = area;
+    return area;
+}
+
+void NotationWidget::DrawNotation(DrawingSurface& surface) {
     const Song song = document_.song().Copy();
-    QPainterSurface surface(painter);
     notation_.OnDraw(surface, &song);
 }
 
-bool NotationWidget::OnPrint(QPrinter& printer) {
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        return false;
+// OnDraw on the widget, scaled by the zoom.
+void NotationWidget::paintEvent(QPaintEvent*) {
+    {
+        QPainter painter(this);
+        const double scale = zoom_ / 100.0;
+        painter.scale(scale, scale);
+        QPainterSurface surface(painter);
+        TextReach reach(surface, painter);
+        DrawNotation(reach);
+        textRight_ = reach.right();
     }
-    PrintPage(painter, printer.pageLayout().paintRectPixels(printer.resolution()),
-              printer.resolution());
-    return painter.end();
+    FitToDrawing();
 }
 
-void NotationWidget::PrintPage(QPainter& painter, const QRect& page, int dpi) {
+void NotationWidget::FitToDrawing() {
+    const double scale = zoom_ / 100.0;
+    const int width = std::max(notation_.ImageWidth(), textRight_ + kRightMargin);
+    const QSize wanted(static_cast<int>(std::ceil(width * scale)),
+                       static_cast<int>(std::ceil(notation_.ImageHeight() * scale)));
+    if (minimumSize() != wanted) {
+        setMinimumSize(wanted);
+    }
+}
+
+void NotationWidget::SetZoom(int percent) {
+    const int held = zoom::Clamp(percent);
+    if (held == zoom_) {
+        return;
+    }
+    zoom_ = held;
+    FitToDrawing();
+    update();
+    emit zoomChanged(zoom_);
+}
+
+void NotationWidget::ZoomAround(int percent, const QPointF& at) {
+    if (area_ == nullptr) {
+        SetZoom(percent);
+        return;
+    }
+    // The point of the drawing under the pointer stays under it.
+    const QPointF drawing = at * 100.0 / zoom_;
+    const QPointF onScreen = at + QPointF(pos());
+    SetZoom(percent);
+    // The scroll bars learn the new size from the layout.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QPointF scrolled = drawing * (zoom_ / 100.0) - onScreen;
+    area_->horizontalScrollBar()->setValue(qRound(scrolled.x()));
+    area_->verticalScrollBar()->setValue(qRound(scrolled.y()));
+}
+
+void NotationWidget::ZoomIn() {
+    SetZoom(zoom::StepIn(zoom_));
+}
+
+void NotationWidget::ZoomOut() {
+    SetZoom(zoom::StepOut(zoom_));
+}
+
+void NotationWidget::ResetZoom() {
+    SetZoom(zoom::kActual);
+}
+
+void NotationWidget::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        // The scroll area around scrolls.
+        event->ignore();
+        return;
+    }
+    wheelRest_ += event->angleDelta().y();
+    int percent = zoom_;
+    for (; wheelRest_ >= kWheelStep; wheelRest_ -= kWheelStep) {
+        percent = zoom::StepIn(percent);
+    }
+    for (; wheelRest_ <= -kWheelStep; wheelRest_ += kWheelStep) {
+        percent = zoom::StepOut(percent);
+    }
+    ZoomAround(percent, event->position());
+    event->accept();
+}
+
+bool NotationWidget::OnPrint(QPrinter& printer) {
     const Song song = document_.song().Copy();
-    DrawNotationPage(painter, notation_, song, page, dpi);
+    return PrintScore(printer, song);
 }
 
 void NotationWidget::OnSaveNotation() {
+    QStringList filters;
+    for (const auto& entry : kPictureFilters) {
+        filters << QString::fromUtf8(entry.filter);
+    }
+    QString selected = filters.front();
     const QString chosen =
-        QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("文件类型 (*.bmp)"),
-                                     nullptr, QFileDialog::DontConfirmOverwrite);
+        QFileDialog::getSaveFileName(this, QString(), QString(), filters.join(QStringLiteral(";;")),
+                                     &selected, QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty()) {
         return;
     }
-    ExportNotation(chosen);
+    ExportNotation(chosen, selected);
 }
 
-bool NotationWidget::ExportNotation(const QString& chosen) {
+bool NotationWidget::ExportNotation(const QString& chosen, const QString& filter) {
+    std::optional<PictureFormat> format;
+    for (const auto& entry : kPictureFilters) {
+        if (filter == QString::fromUtf8(entry.filter)) {
+            format = entry.format;
+        }
+    }
     const Song song = document_.song().Copy();
     QString error;
-    if (!SaveNotationImage(notation_, &song, chosen, error)) {
+    if (!SaveNotationPicture(notation_, &song, PictureTargetFor(chosen, format), error)) {
         QMessageBox::warning(this, Caption(), QStringLiteral("无法导出图片。\n%1").arg(error));
         return false;
     }

@@ -1,21 +1,23 @@
 #pragma once
 
-#include <QRect>
 #include <QString>
 #include <QWidget>
 
 #include "notation/NotationView.h"
 
-class QPainter;
 class QPrinter;
+class QScrollArea;
 
 namespace sonvale {
 
 class Document;
+class DrawingSurface;
 
 // The main window's view: the notation of the document's Song, drawn from a
 // copy taken under the song's guard, redrawn whenever the document changes.
-// It also prints the notation and exports it as a BMP image.
+// It zooms, and sizes itself to the drawing's extents so that a scroll area
+// around it scrolls; both are a transform around the unchanged drawing. It
+// also prints the score and exports the notation as a picture.
 class NotationWidget final : public QWidget {
     Q_OBJECT
 
@@ -24,27 +26,51 @@ class NotationWidget final : public QWidget {
 
     const NotationView& notation() const { return notation_; }
 
-    // One page: the screen drawing at 1/96 inch per unit, shrunk to fit.
-    // False when the printer cannot be painted on.
-    bool OnPrint(QPrinter& printer);
-    // The page of OnPrint on any painter whose printable area is `page`
-    // (device pixels at `dpi`, origin at its top left).
-    void PrintPage(QPainter& painter, const QRect& page, int dpi);
+    // A scroll area holding this view, for the window's centre.
+    QScrollArea* MakeScrollArea(QWidget* parent);
 
-    // 保存简谱: asks for a file name, then ExportNotation.
+    // The drawing of paintEvent before the zoom is applied; it sets the extents.
+    void DrawNotation(DrawingSurface& surface);
+
+    int zoom() const { return zoom_; }
+    // Held between 50 and 400 percent.
+    void SetZoom(int percent);
+    // Zooms keeping the drawing's point at `at` (this widget's pixels) where it is on screen.
+    void ZoomAround(int percent, const QPointF& at);
+    void ZoomIn();
+    void ZoomOut();
+    void ResetZoom();
+
+    // The score, full-page, on the printer's paper. False when the printer
+    // cannot be painted on.
+    bool OnPrint(QPrinter& printer);
+
+    // 保存简谱: asks for a file name and a format, then ExportNotation.
     void OnSaveNotation();
-    // Writes the image and says so; a failure is shown with its reason.
-    bool ExportNotation(const QString& chosen);
+    // Writes the picture in the format the name or `filter` asks for (see
+    // PictureTargetFor) and says so; a failure is shown with its reason.
+    bool ExportNotation(const QString& chosen, const QString& filter = {});
 
     // Room for a four-section piece and its header.
     QSize sizeHint() const override { return {1200, 700}; }
 
+  signals:
+    void zoomChanged(int percent);
+
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
+    // The drawing's extents at the zoom, as the scroll area's extent.
+    void FitToDrawing();
+
     Document& document_;
     NotationView notation_;
+    QScrollArea* area_ = nullptr;
+    int zoom_ = 100;
+    int textRight_ = 0;  // of the last drawing, unzoomed
+    int wheelRest_ = 0;  // a touchpad's part-steps, until they make a whole one
 };
 
 }  // namespace sonvale

@@ -7,8 +7,9 @@ class QWidget;
 
 namespace sonvale {
 
-// The scheme and host of the online help when nothing else is set.
-inline constexpr const char* kDefaultHelpHost = "https://sonvale.example";
+// The scheme and host of the online help when nothing else is set: none, so
+// 在线帮助 opens the guide that comes with the program.
+inline constexpr const char* kDefaultHelpHost = "";
 
 // The help page under `host`, which must be an http or https scheme with a
 // host and nothing else; an invalid URL, with `error` saying why, otherwise.

@@ -1,6 +1,7 @@
 // The main window's print commands: print, preview, page setup, and printing
 // without a dialog.
 #include <QMessageBox>
+#include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -11,6 +12,7 @@
 #include "app/MainWindow.h"
 #include "app/NotationWidget.h"
 #include "app/Printing.h"
+#include "notation/ScoreLayout.h"
 
 namespace sonvale {
 
@@ -35,6 +37,12 @@ QPrinter& MainWindow::printer() {
     // Made on first use: looking for printers can take a moment.
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // A4 whatever the locale's paper, with the score's own margins.
+        const PageSetup page = PageSetup::For(PageSize::A4);
+        printer_->setPageLayout(QPageLayout(
+            QPageSize(QPageSize::A4), QPageLayout::Portrait,
+            QMarginsF(page.marginLeftMm, page.marginTopMm, page.marginRightMm, page.marginBottomMm),
+            QPageLayout::Millimeter));
     }
     return *printer_;
 }

@@ -3,10 +3,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPrinter>
 #include <QScreen>
 #include <QSettings>
@@ -25,8 +23,8 @@
 #include "document/SongFile.h"
 #include "engine/Random.h"
 #include "engine/Song.h"
-#include "notation/NotationView.h"
-#include "notation/qt/NotationPage.h"
+#include "help/Icons.h"
+#include "notation/qt/ScorePrint.h"
 #include "performance/DeviceChoice.h"
 
 // Resources live in a static library; the linker would drop them otherwise.
@@ -38,7 +36,6 @@ namespace sonvale {
 namespace {
 
 const char* const kDesktopFileName = "sonvale";
-const int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 // Far above the largest valid song file, as when the window opens one.
 constexpr std::size_t kReadLimit = 1 << 20;
 
@@ -106,11 +103,7 @@ void ConfigureApplication(QApplication& app) {
     QApplication::setApplicationVersion(QString::fromLatin1(version::kFull));
     // No display name: the window system would add it to the window's title.
     QApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
-    QIcon icon;
-    for (int size : kIconSizes) {
-        icon.addFile(QStringLiteral(":/icons/sonvale-%1.png").arg(size), QSize(size, size));
-    }
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(help::ApplicationIcon());
     // The whole interface is Chinese, so the standard dialogs are too.
     auto* translator = new QTranslator(&app);
     if (translator->load(QStringLiteral("qtbase_zh_CN"),
@@ -128,21 +121,9 @@ int PrintWithoutWindow(const CommandLine& line) {
         PrintError(QStringLiteral("cannot print: %1").arg(QString::fromStdString(why)));
         return 1;
     }
-    NotationView view;
     QString error;
     const bool printed = PrintWithoutDialog(
-        line.printer,
-        [&](QPrinter& printer) {
-            QPainter painter;
-            if (!painter.begin(&printer)) {
-                return false;
-            }
-            DrawNotationPage(painter, view, song,
-                             printer.pageLayout().paintRectPixels(printer.resolution()),
-                             printer.resolution());
-            return painter.end();
-        },
-        error);
+        line.printer, [&song](QPrinter& printer) { return PrintScore(printer, song); }, error);
     if (!printed) {
         PrintError(error);
         return 1;

@@ -1,0 +1,70 @@
+// The main window's score exports: the pages as PDF, the music as MusicXML.
+#include <QFile>
+#include <QMessageBox>
+#include <QPrinter>
+#include <span>
+#include <string>
+
+#include "app/MainWindow.h"
+#include "document/AtomicFile.h"
+#include "engine/Song.h"
+#include "notation/MusicXml.h"
+#include "notation/ScoreLayout.h"
+#include "notation/qt/ScorePdf.h"
+
+namespace sonvale {
+
+PageSetup MainWindow::pageSetup() const {
+    // Until the page set-up is used, the paper is A4 as the printer would start.
+    if (!printer_) {
+        return PageSetup::For(PageSize::A4);
+    }
+    PageSetup page = PageSetupFromLayout(printer_->pageLayout());
+    // As the printed pages, so the file and the paper agree.
+    if (printer_->pageLayout().margins().isNull()) {
+        const PageSetup defaults;
+        page.marginLeftMm = defaults.marginLeftMm;
+        page.marginRightMm = defaults.marginRightMm;
+        page.marginTopMm = defaults.marginTopMm;
+        page.marginBottomMm = defaults.marginBottomMm;
+    }
+    return page;
+}
+
+bool MainWindow::OnExportPdf() {
+    const QString path = AskExportPath(QStringLiteral("导出 PDF"),
+                                       QStringLiteral("PDF 文件 (*.pdf)"), QStringLiteral(".pdf"));
+    if (path.isEmpty()) {
+        return false;
+    }
+    const Song song = document_.song().Copy();
+    QString error;
+    if (!WriteScorePdf(song, pageSetup(), path, error)) {
+        QMessageBox::warning(this, QStringLiteral("Sonvale"),
+                             QStringLiteral("无法导出 PDF 文件“%1”。\n%2").arg(path, error));
+        return false;
+    }
+    return true;
+}
+
+bool MainWindow::OnExportMusicXml() {
+    const QString path =
+        AskExportPath(QStringLiteral("导出 MusicXML"), QStringLiteral("MusicXML 文件 (*.musicxml)"),
+                      QStringLiteral(".musicxml"));
+    if (path.isEmpty()) {
+        return false;
+    }
+    const Song song = document_.song().Copy();
+    const std::string xml = WriteMusicXml(song);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(xml.data());
+    std::string error;
+    if (!WriteFileAtomically(QFile::encodeName(path).toStdString(), {bytes, xml.size()}, error)) {
+        QMessageBox::warning(this, QStringLiteral("Sonvale"),
+                             QStringLiteral("无法导出 MusicXML 文件“%1”。\n%2")
+                                 .arg(path, QString::fromStdString(error)));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sonvale
