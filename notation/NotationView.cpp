@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 #include "engine/Song.h"
 #include "notation/DrawingSurface.h"
@@ -13,6 +14,20 @@ namespace sonvale {
 
 using namespace layout;
 
+namespace {
+// 《title》 author when the poem gives either; the usual title otherwise.
+std::string TitleLine(const SongPoem* poem, std::string usual) {
+    if (poem == nullptr || (poem->title.empty() && poem->author.empty())) {
+        return usual;
+    }
+    std::string line = poem->title.empty() ? "" : "《" + poem->title + "》";
+    if (!poem->author.empty()) {
+        line += (line.empty() ? "" : "  ") + poem->author;
+    }
+    return line;
+}
+}  // namespace
+
 void NotationView::OnDraw(DrawingSurface& surface, const Song* song) {
     extentX = 0;
     extentY = 0;
@@ -21,8 +36,9 @@ void NotationView::OnDraw(DrawingSurface& surface, const Song* song) {
     }
     const bool fontSelected = surface.SelectFont(kNotationFont);
     surface.DrawText(kHeaderX, kTopTextY, ScreenHeader(*song));
-    surface.DrawText(kTitleX, kTopTextY, ScreenTitle(song->pieceNumber));
-    const RowExtents reached = DrawRows(surface, *song);
+    const SongPoem* poem = PoemFor(*song);
+    surface.DrawText(kTitleX, kTopTextY, TitleLine(poem, ScreenTitle(song->pieceNumber)));
+    const RowExtents reached = DrawRows(surface, *song, poem);
     extentX = reached.x;
     extentY = reached.y;
     if (fontSelected) {
@@ -37,11 +53,17 @@ void NotationView::DrawNotationImage(DrawingSurface& surface, const Song* song) 
     }
     const bool fontSelected = surface.SelectFont(kNotationFont);
     surface.DrawText(kImageHeaderX, kTopTextY, ImageHeader(song->keyOffset));
-    surface.DrawText(kImageTitleX, kTopTextY, ImageTitle(song->pieceNumber));
-    DrawRows(surface, *song);
+    const SongPoem* poem = PoemFor(*song);
+    surface.DrawText(kImageTitleX, kTopTextY, TitleLine(poem, ImageTitle(song->pieceNumber)));
+    DrawRows(surface, *song, poem);
     if (fontSelected) {
         surface.RestoreFont();
     }
+}
+
+// A poem that does not fit the piece (another piece was opened) is not drawn.
+const SongPoem* NotationView::PoemFor(const Song& song) const {
+    return !poem_.empty() && PoemFitsPiece(song, poem_) ? &poem_ : nullptr;
 }
 
 namespace {

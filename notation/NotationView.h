@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/SongPoem.h"
+
 namespace sonvale {
 
 class DrawingSurface;
@@ -19,6 +21,11 @@ class NotationView {
     // title; the page is ImageWidth() x ImageHeight(). Leaves the extents alone.
     void DrawNotationImage(DrawingSurface& surface, const Song* song) const;
 
+    // The poem of the pieces to draw, or none; drawn only under a piece it
+    // fits, and its title and author then stand in the title line.
+    void SetPoem(SongPoem poem) { poem_ = std::move(poem); }
+    const SongPoem& Poem() const { return poem_; }
+
     int ImageWidth() const;
     int ImageHeight() const;
 
@@ -26,6 +33,11 @@ class NotationView {
     // line, and the top of the digits of the lowest row with a line.
     std::int32_t extentX = 0;
     std::int32_t extentY = 0;
+
+  private:
+    const SongPoem* PoemFor(const Song& song) const;
+
+    SongPoem poem_;
 };
 
 }  // namespace sonvale

@@ -1,5 +1,7 @@
 #include "notation/RecordingSurface.h"
 
+#include <cstdio>
+
 namespace sonvale {
 
 namespace {
@@ -35,6 +37,10 @@ void RecordingSurface::DrawRectangle(int x1, int y1, int x2, int y2) {
     ops_.push_back({DrawOp::Kind::Rectangle, x1, y1, x2, y2, {}});
 }
 
+void RecordingSurface::SetTextColor(std::uint32_t rgb) {
+    ops_.push_back({DrawOp::Kind::TextColor, static_cast<int>(rgb & 0xFFFFFF), 0, 0, 0, {}});
+}
+
 std::vector<std::string> RecordingSurface::Lines() const {
     std::vector<std::string> lines;
     for (const DrawOp& op : ops_) {
@@ -48,6 +54,12 @@ std::vector<std::string> RecordingSurface::Lines() const {
             case DrawOp::Kind::Rectangle:
                 lines.push_back("rect" + Coordinates(op, 4));
                 break;
+            case DrawOp::Kind::TextColor: {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "%06x", static_cast<unsigned>(op.x1));
+                lines.push_back(std::string("color ") + hex);
+                break;
+            }
             case DrawOp::Kind::SelectFont:
             case DrawOp::Kind::RestoreFont:
                 break;

@@ -8,9 +8,9 @@
 namespace sonvale {
 
 // One recorded operation; a SelectFont keeps the face in `text`, the cell
-// height in x1 and the weight in y1.
+// height in x1 and the weight in y1; a TextColor the colour in x1.
 struct DrawOp {
-    enum class Kind { SelectFont, RestoreFont, Text, Line, Rectangle };
+    enum class Kind { SelectFont, RestoreFont, Text, Line, Rectangle, TextColor };
     Kind kind;
     int x1 = 0;
     int y1 = 0;
@@ -27,11 +27,12 @@ class RecordingSurface final : public DrawingSurface {
     void DrawText(int x, int y, std::string_view text) override;
     void DrawLine(int x1, int y1, int x2, int y2) override;
     void DrawRectangle(int x1, int y1, int x2, int y2) override;
+    void SetTextColor(std::uint32_t rgb) override;
 
     const std::vector<DrawOp>& Ops() const { return ops_; }
 
-    // "rect X1 Y1 X2 Y2", "text X Y STRING" and "line X1 Y1 X2 Y2", one per
-    // drawing operation; font changes are left out.
+    // "rect X1 Y1 X2 Y2", "text X Y STRING", "line X1 Y1 X2 Y2" and
+    // "color RRGGBB", one per drawing operation; font changes are left out.
     std::vector<std::string> Lines() const;
 
   private:
