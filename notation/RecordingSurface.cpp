@@ -26,7 +26,7 @@ void RecordingSurface::RestoreFont() {
 }
 
 void RecordingSurface::DrawText(int x, int y, std::string_view text) {
-    ops_.push_back({DrawOp::Kind::Text, x, y, 0, 0, std::string(text)});
+    ops_.push_back({DrawOp::Kind::Text, x, y, 0, 0, std::string(text), textColor_});
 }
 
 void RecordingSurface::DrawLine(int x1, int y1, int x2, int y2) {
@@ -38,14 +38,21 @@ void RecordingSurface::DrawRectangle(int x1, int y1, int x2, int y2) {
 }
 
 void RecordingSurface::SetTextColor(std::uint32_t rgb) {
-    ops_.push_back({DrawOp::Kind::TextColor, static_cast<int>(rgb & 0xFFFFFF), 0, 0, 0, {}});
+    textColor_ = rgb & 0xFFFFFF;
 }
 
 std::vector<std::string> RecordingSurface::Lines() const {
     std::vector<std::string> lines;
+    std::uint32_t color = 0;
     for (const DrawOp& op : ops_) {
         switch (op.kind) {
             case DrawOp::Kind::Text:
+                if (op.color != color) {
+                    color = op.color;
+                    char hex[8];
+                    std::snprintf(hex, sizeof hex, "%06x", static_cast<unsigned>(color));
+                    lines.push_back(std::string("color ") + hex);
+                }
                 lines.push_back("text" + Coordinates(op, 2) + ' ' + op.text);
                 break;
             case DrawOp::Kind::Line:
@@ -54,12 +61,6 @@ std::vector<std::string> RecordingSurface::Lines() const {
             case DrawOp::Kind::Rectangle:
                 lines.push_back("rect" + Coordinates(op, 4));
                 break;
-            case DrawOp::Kind::TextColor: {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "%06x", static_cast<unsigned>(op.x1));
-                lines.push_back(std::string("color ") + hex);
-                break;
-            }
             case DrawOp::Kind::SelectFont:
             case DrawOp::Kind::RestoreFont:
                 break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,15 +9,16 @@
 namespace sonvale {
 
 // One recorded operation; a SelectFont keeps the face in `text`, the cell
-// height in x1 and the weight in y1; a TextColor the colour in x1.
+// height in x1 and the weight in y1. A text keeps its colour, 0xRRGGBB.
 struct DrawOp {
-    enum class Kind { SelectFont, RestoreFont, Text, Line, Rectangle, TextColor };
+    enum class Kind { SelectFont, RestoreFont, Text, Line, Rectangle };
     Kind kind;
     int x1 = 0;
     int y1 = 0;
     int x2 = 0;
     int y2 = 0;
     std::string text;
+    std::uint32_t color = 0;
 };
 
 // Keeps every operation in order, for tests and for `sonvale-cli ops`.
@@ -32,11 +34,13 @@ class RecordingSurface final : public DrawingSurface {
     const std::vector<DrawOp>& Ops() const { return ops_; }
 
     // "rect X1 Y1 X2 Y2", "text X Y STRING", "line X1 Y1 X2 Y2" and
-    // "color RRGGBB", one per drawing operation; font changes are left out.
+    // "color RRGGBB" before a text whose colour differs from the text before
+    // it (black at first), one per line; font changes are left out.
     std::vector<std::string> Lines() const;
 
   private:
     std::vector<DrawOp> ops_;
+    std::uint32_t textColor_ = 0;
 };
 
 }  // namespace sonvale
