@@ -14,20 +14,6 @@ namespace sonvale {
 
 using namespace layout;
 
-namespace {
-// 《title》 author when the poem gives either; the usual title otherwise.
-std::string TitleLine(const SongPoem* poem, std::string usual) {
-    if (poem == nullptr || (poem->title.empty() && poem->author.empty())) {
-        return usual;
-    }
-    std::string line = poem->title.empty() ? "" : "《" + poem->title + "》";
-    if (!poem->author.empty()) {
-        line += (line.empty() ? "" : "  ") + poem->author;
-    }
-    return line;
-}
-}  // namespace
-
 void NotationView::OnDraw(DrawingSurface& surface, const Song* song) {
     extentX = 0;
     extentY = 0;
@@ -37,7 +23,7 @@ void NotationView::OnDraw(DrawingSurface& surface, const Song* song) {
     const bool fontSelected = surface.SelectFont(kNotationFont);
     surface.DrawText(kHeaderX, kTopTextY, ScreenHeader(*song));
     const SongPoem* poem = PoemFor(*song);
-    surface.DrawText(kTitleX, kTopTextY, TitleLine(poem, ScreenTitle(song->pieceNumber)));
+    surface.DrawText(kTitleX, kTopTextY, PoemTitleLine(poem, ScreenTitle(song->pieceNumber)));
     const RowExtents reached = DrawRows(surface, *song, poem);
     extentX = reached.x;
     extentY = reached.y;
@@ -54,7 +40,7 @@ void NotationView::DrawNotationImage(DrawingSurface& surface, const Song* song) 
     const bool fontSelected = surface.SelectFont(kNotationFont);
     surface.DrawText(kImageHeaderX, kTopTextY, ImageHeader(song->keyOffset));
     const SongPoem* poem = PoemFor(*song);
-    surface.DrawText(kImageTitleX, kTopTextY, TitleLine(poem, ImageTitle(song->pieceNumber)));
+    surface.DrawText(kImageTitleX, kTopTextY, PoemTitleLine(poem, ImageTitle(song->pieceNumber)));
     DrawRows(surface, *song, poem);
     if (fontSelected) {
         surface.RestoreFont();

@@ -8,6 +8,7 @@
 #include "notation/NotationLayout.h"
 #include "notation/NotationView.h"
 #include "notation/RecordingSurface.h"
+#include "notation/ScoreLayout.h"
 #include "tests/notation/SongBuilder.h"
 
 namespace sonvale {
@@ -136,6 +137,38 @@ TEST(PoemDraw, WithoutTitleOrFittingPoemTheDrawingIsAsWithout) {
     EXPECT_EQ(mismatched.lines, plain.lines);
     EXPECT_EQ(mismatched.extentY, plain.extentY);
     EXPECT_EQ(Draw(song, other, true).lines, Draw(song, SongPoem{}, true).lines);
+}
+
+TEST(PoemDraw, PrintedPagesCarryThePoemInTheLyricsBand) {
+    const Song song = Piece();
+    const SongPoem poem = PoemFor();
+    const PageSetup page = PageSetup::For(PageSize::A5);
+    EXPECT_FALSE(ScoreOptionsFor(song, nullptr).lyricsBand);
+    const SongPoem none;
+    EXPECT_FALSE(ScoreOptionsFor(song, &none).lyricsBand);
+    ASSERT_TRUE(ScoreOptionsFor(song, &poem).lyricsBand);
+    const ScoreLayout layout = LayOutScore(song, page, ScoreOptionsFor(song, &poem));
+    RecordingSurface surface;
+    DrawScorePage(surface, song, layout, 0, &poem);
+    std::string characters;
+    int lowest = 0;
+    bool titled = false;
+    for (const DrawOp& op : surface.Ops()) {
+        if (op.kind != DrawOp::Kind::Text) {
+            continue;
+        }
+        titled = titled || op.text == "《题》  某";
+        if (op.text.size() == 3 && op.text != "○" && op.text != "●" && op.text != "◐") {
+            characters += op.text;
+            EXPECT_EQ(op.color, op.text == "眠" ? 0xD00000u : 0u) << op.text;
+            lowest = std::max(lowest, op.y1);
+        }
+    }
+    EXPECT_TRUE(titled);
+    EXPECT_EQ(characters, "春眠晓花落多");
+    // In the band of the last row, above the next row's place.
+    EXPECT_GE(lowest, layout.LyricsTop(layout.BaseLine(0, 1)));
+    EXPECT_LT(lowest, layout.BaseLine(0, 1) + layout.metrics.lyricsHeight);
 }
 
 }  // namespace
