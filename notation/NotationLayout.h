@@ -51,6 +51,7 @@ inline constexpr int kToneMarkTop = 48;
 inline constexpr int kToneMarkShift = 1;
 inline constexpr int kRhymeLineTop = 43;  // a rhyme is underlined
 inline constexpr std::uint32_t kFlaggedColor = 0xD00000;
+inline constexpr std::uint32_t kSoundingColor = 0x1060D0;  // the note playing now
 
 // The image is this much larger than the extents of the last drawing.
 inline constexpr int kImageMarginX = 36;

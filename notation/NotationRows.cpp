@@ -51,6 +51,7 @@ int DrawNote(DrawingSurface& surface, int x, int y, std::uint16_t storedPitch,
 struct Placed {
     int x;
     const PoemSyllable* syllable;
+    bool sounding;
 };
 
 // ○ 平, ● 仄, ◐ a character of two classes that the form or usage settled.
@@ -64,12 +65,12 @@ const char* ToneMark(const PoemSyllable& c) {
 void DrawPoemBand(DrawingSurface& surface, int y, const std::vector<Placed>& placed) {
     const bool charFont = surface.SelectFont(kPoemFont);
     for (const Placed& p : placed) {
-        const bool flagged = p.syllable->Has(PoemSyllable::kFlagged);
-        if (flagged) {
-            surface.SetTextColor(kFlaggedColor);
+        const bool coloured = p.sounding || p.syllable->Has(PoemSyllable::kFlagged);
+        if (coloured) {
+            surface.SetTextColor(p.sounding ? kSoundingColor : kFlaggedColor);
         }
         surface.DrawText(p.x - kPoemCharShift, y + kPoemCharTop, p.syllable->text);
-        if (flagged) {
+        if (coloured) {
             surface.SetTextColor(0);
         }
         if (p.syllable->Has(PoemSyllable::kRhyme)) {
@@ -112,7 +113,8 @@ bool PoemFitsPiece(const Song& song, const SongPoem& poem) {
     return true;
 }
 
-RowExtents DrawRows(DrawingSurface& surface, const Song& song, const SongPoem* poem) {
+RowExtents DrawRows(DrawingSurface& surface, const Song& song, const SongPoem* poem,
+                    const NotePlace* sounding) {
     if (poem != nullptr && !PoemFitsPiece(song, *poem)) {
         poem = nullptr;
     }
@@ -132,14 +134,21 @@ RowExtents DrawRows(DrawingSurface& surface, const Song& song, const SongPoem* p
             const int notes = std::clamp(song.noteCount[s][l], 0, kMaxNotes);
             // Slot notes - 1 sounds first, so it stands leftmost.
             for (int n = notes - 1; n >= 0 && drawn <= kNoteCap; --n, ++drawn) {
+                const bool lit = sounding != nullptr && *sounding == NotePlace{s, l, n};
                 if (poem != nullptr) {
                     const auto& chars = poem->sections[static_cast<std::size_t>(s)]
                                             .lines[static_cast<std::size_t>(l)]
                                             .chars;
-                    placed.push_back({x, &chars[static_cast<std::size_t>(notes - 1 - n)]});
+                    placed.push_back({x, &chars[static_cast<std::size_t>(notes - 1 - n)], lit});
+                }
+                if (lit) {
+                    surface.SetTextColor(kSoundingColor);
                 }
                 x = DrawNote(surface, x, y, song.pitch[s][l][n], song.duration[s][l][n],
                              song.noteUnit, poem != nullptr);
+                if (lit) {
+                    surface.SetTextColor(0);
+                }
             }
             surface.DrawLine(x, y - kBarTop, x, y - kBarBottom);
             x += kBarGap;

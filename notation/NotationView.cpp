@@ -24,7 +24,7 @@ void NotationView::OnDraw(DrawingSurface& surface, const Song* song) {
     surface.DrawText(kHeaderX, kTopTextY, ScreenHeader(*song));
     const SongPoem* poem = PoemFor(*song);
     surface.DrawText(kTitleX, kTopTextY, PoemTitleLine(poem, ScreenTitle(song->pieceNumber)));
-    const RowExtents reached = DrawRows(surface, *song, poem);
+    const RowExtents reached = DrawRows(surface, *song, poem, sounding_ ? &*sounding_ : nullptr);
     extentX = reached.x;
     extentY = reached.y;
     if (fontSelected) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/SongPoem.h"
+#include "notation/NotationRows.h"
 
 namespace sonvale {
 
@@ -26,6 +28,10 @@ class NotationView {
     void SetPoem(SongPoem poem) { poem_ = std::move(poem); }
     const SongPoem& Poem() const { return poem_; }
 
+    // The note playing now, drawn highlighted on screen with its character;
+    // none by default. The image and print never show it.
+    void SetSounding(std::optional<NotePlace> place) { sounding_ = place; }
+
     int ImageWidth() const;
     int ImageHeight() const;
 
@@ -38,6 +44,7 @@ class NotationView {
     const SongPoem* PoemFor(const Song& song) const;
 
     SongPoem poem_;
+    std::optional<NotePlace> sounding_;
 };
 
 }  // namespace sonvale

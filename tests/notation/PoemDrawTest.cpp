@@ -139,6 +139,45 @@ TEST(PoemDraw, WithoutTitleOrFittingPoemTheDrawingIsAsWithout) {
     EXPECT_EQ(Draw(song, other, true).lines, Draw(song, SongPoem{}, true).lines);
 }
 
+TEST(PoemDraw, TheSoundingNoteAndItsCharacterAreHighlighted) {
+    const Song song = Piece();
+    struct Case {
+        const char* name;
+        SongPoem poem;
+        Lines lit;  // the texts drawn in the highlight colour: the digit, its dash
+    };
+    const Case cases[] = {
+        {"with a poem", PoemFor(), {"3", "-", "落"}},
+        {"without one", SongPoem{}, {"3", "-"}},
+    };
+    for (const Case& c : cases) {
+        NotationView view;
+        view.SetPoem(c.poem);
+        RecordingSurface before;
+        view.OnDraw(before, &song);
+        view.SetSounding(NotePlace{1, 0, 1});  // the second note heard in section 2
+        RecordingSurface lit;
+        view.OnDraw(lit, &song);
+        Lines texts;
+        for (const DrawOp& op : lit.Ops()) {
+            if (op.kind == DrawOp::Kind::Text && op.color == layout::kSoundingColor) {
+                texts.push_back(op.text);
+            }
+        }
+        EXPECT_EQ(texts, c.lit) << c.name;
+        // Only the colours differ; nothing moves.
+        ASSERT_EQ(lit.Ops().size(), before.Ops().size()) << c.name;
+        for (std::size_t i = 0; i < lit.Ops().size(); ++i) {
+            EXPECT_EQ(lit.Ops()[i].text, before.Ops()[i].text) << c.name;
+            EXPECT_EQ(lit.Ops()[i].x1, before.Ops()[i].x1) << c.name;
+        }
+        view.SetSounding(std::nullopt);
+        RecordingSurface after;
+        view.OnDraw(after, &song);
+        EXPECT_EQ(after.Lines(), before.Lines()) << c.name;
+    }
+}
+
 TEST(PoemDraw, PrintedPagesCarryThePoemInTheLyricsBand) {
     const Song song = Piece();
     const SongPoem poem = PoemFor();
