@@ -21,6 +21,9 @@ struct Options {
                                 QStringLiteral("Play through this ALSA sequencer port instead "
                                                "(such as 128:0; see 'aconnect -o')."),
                                 QStringLiteral("PORT")};
+    QCommandLineOption verbose{QStringLiteral("verbose"),
+                               QStringLiteral("Say on standard error which scheduling the player "
+                                              "got (real time or not).")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this help and exit.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
@@ -32,7 +35,7 @@ void Describe(QCommandLineParser& parser, const Options& options) {
         QStringLiteral("吟律坊 (Sonvale) composes and plays melodies shaped like classical "
                        "Chinese verse."));
     parser.addOptions({options.print, options.printer, options.soundfont, options.midiPort,
-                       options.help, options.version});
+                       options.verbose, options.help, options.version});
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A song file to open."),
                                  QStringLiteral("[FILE]"));
 }
@@ -50,6 +53,7 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& line, QString& 
     CommandLine parsed;
     parsed.help = parser.isSet(options.help);
     parsed.version = parser.isSet(options.version);
+    parsed.verbose = parser.isSet(options.verbose);
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
         error = QStringLiteral("only one file can be opened, got %1").arg(files.size());

@@ -7,11 +7,12 @@ namespace sonvale {
 
 // What the command line asks for.
 struct CommandLine {
-    QString file;        // a song file to open
-    bool print = false;  // print `file` without a window, then end
-    QString printer;     // with print: the printer's name; empty = the default
-    QString soundfont;   // overrides the setting
-    QString midiPort;    // overrides the setting
+    QString file;          // a song file to open
+    bool print = false;    // print `file` without a window, then end
+    QString printer;       // with print: the printer's name; empty = the default
+    QString soundfont;     // overrides the setting
+    QString midiPort;      // overrides the setting
+    bool verbose = false;  // say on stderr which scheduling the performer got
     bool help = false;
     bool version = false;
 };

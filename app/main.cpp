@@ -1,5 +1,24 @@
-#include "app/CSonvaleApp.h"
+#include <QApplication>
+#include <memory>
+
+#include "app/CommandLine.h"
+#include "app/MainWindow.h"
+#include "app/Startup.h"
 
 int main(int argc, char** argv) {
-    return sonvale::CSonvaleApp::Main(argc, argv);
+    using namespace sonvale;
+    CommandLine line;
+    if (const std::optional<int> status = AnswerWithoutWindow(Arguments(argc, argv), line)) {
+        return *status;
+    }
+    if (line.print && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");  // printing shows nothing
+    }
+    QApplication app(argc, argv);
+    ConfigureApplication(app);
+    if (line.print) {
+        return PrintWithoutWindow(line);
+    }
+    const std::unique_ptr<MainWindow> window = OpenMainWindow(line);
+    return QApplication::exec();
 }

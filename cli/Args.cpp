@@ -4,6 +4,8 @@
 #include <charconv>
 #include <limits>
 
+#include "i18n/Format.h"
+
 namespace sonvale::cli {
 
 namespace {
@@ -35,18 +37,18 @@ Args::Args(const std::vector<std::string>& args, const std::vector<std::string>&
         } else if (Contains(valueOptions, name)) {
             if (!inlineValue) {
                 if (i + 1 >= args.size()) {
-                    throw UsageError{"option --" + name + " needs a value"};
+                    throw UsageError{i18n::Tr("option --{} needs a value", name)};
                 }
                 inlineValue = args[++i];
             }
             if (inlineValue->empty() && !name.ends_with("-text")) {
                 // "--output=" is a slip, not a request for a file with no name. The
                 // panel's texts may be blank, as its combo boxes may.
-                throw UsageError{"option --" + name + " needs a value, not an empty one"};
+                throw UsageError{i18n::Tr("option --{} needs a value, not an empty one", name)};
             }
             values_.emplace_back(name, *inlineValue);
         } else {
-            throw UsageError{"unknown option " + arg};
+            throw UsageError{i18n::Tr("unknown option {}", arg)};
         }
     }
 }
@@ -88,10 +90,11 @@ std::int32_t Args::Int32(const std::string& name, std::int32_t fallback) const {
 
 std::int64_t ParseInteger(const std::string& what, const std::string& text, std::int64_t low,
                           std::int64_t high) {
-    const auto notInteger = [&] { return UsageError{what + ": '" + text + "' is not an integer"}; };
+    const auto notInteger = [&] {
+        return UsageError{i18n::Tr("{}: '{}' is not an integer", what, text)};
+    };
     const auto outOfRange = [&] {
-        return UsageError{what + ": " + text + " is out of range (" + std::to_string(low) + ".." +
-                          std::to_string(high) + ")"};
+        return UsageError{i18n::Tr("{}: {} is out of range ({}..{})", what, text, low, high)};
     };
     const char* begin = text.data();
     const char* end = text.data() + text.size();

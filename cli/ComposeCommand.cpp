@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/Args.h"
@@ -13,11 +14,12 @@
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
+#include "i18n/Format.h"
 
 namespace sonvale::cli {
 namespace {
 
-constexpr const char* kUsage =
+constexpr std::string_view kUsage = i18n::Noop(
     "Usage: sonvale-cli compose [--clock SECONDS] [--counter N] [--form-request R] [--form F]\n"
     "                           [--note-unit U] [--key K] [--tempo T] [--mode M] [--count K]\n"
     "                           [--output FILE] [--print]\n"
@@ -48,7 +50,7 @@ constexpr const char* kUsage =
     "                      characters from 0, the title left out (again for more)\n"
     "  --author NAME       the poet, saved with the poem and shown in its title line\n"
     "  --format F          poem (default) saves the poem with each piece; plain writes\n"
-    "                      the plain song format, for programs that read only that\n";
+    "                      the plain song format, for programs that read only that\n");
 
 int Fail(const std::string& error) {
     std::fprintf(stderr, "sonvale-cli compose: %s\n", error.c_str());
@@ -61,7 +63,7 @@ int Run(const std::vector<std::string>& argv) {
                      "mode", "count", "output", "poem", "tone", "author", "format"},
                     {"print"});
     if (!args.Positionals().empty()) {
-        throw UsageError{"unexpected argument '" + args.Positionals().front() + "'"};
+        throw UsageError{i18n::Tr("unexpected argument '{}'", args.Positionals().front())};
     }
     const auto clock = args.Value("clock");
     const std::int64_t seconds =
@@ -77,14 +79,15 @@ int Run(const std::vector<std::string>& argv) {
     const auto output = args.Value("output");
     const auto poemPath = args.Value("poem");
     if (!poemPath && (args.Value("tone") || args.Value("author") || args.Value("format"))) {
-        throw UsageError{"--tone, --author and --format go with --poem"};
+        throw UsageError{i18n::Tr("--tone, --author and --format go with --poem")};
     }
     if (poemPath && (args.Value("form") || args.Value("form-request"))) {
-        throw UsageError{"--poem sets the form; --form and --form-request do not go with it"};
+        throw UsageError{
+            i18n::Tr("--poem sets the form; --form and --form-request do not go with it")};
     }
     const std::string format = args.Value("format").value_or("poem");
     if (format != "poem" && format != "plain") {
-        throw UsageError{"--format: '" + format + "' is neither poem nor plain"};
+        throw UsageError{i18n::Tr("--format: '{}' is neither poem nor plain", format)};
     }
 
     Song song;
@@ -123,7 +126,7 @@ int Run(const std::vector<std::string>& argv) {
         const std::vector<std::uint8_t> bytes = EncodeSong(song, saved);
         // The options are checked above; this guards what they cannot foresee.
         if (std::string why; !DecodeSong(bytes, readBack, readPoem, why)) {
-            return Fail("the composed piece would not read back: " + why);
+            return Fail(i18n::Tr("the composed piece would not read back: {}", why));
         }
         if (writeFiles && !out.Write(bytes, error)) {
             return Fail(error);
@@ -140,6 +143,7 @@ int Run(const std::vector<std::string>& argv) {
 
 }  // namespace
 
-const Command kComposeCommand{"compose", "compose pieces and write their song files", kUsage, &Run};
+const Command kComposeCommand{
+    "compose", i18n::Noop("compose pieces and write their song files").data(), kUsage.data(), &Run};
 
 }  // namespace sonvale::cli

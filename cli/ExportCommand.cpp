@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/Args.h"
@@ -10,11 +11,12 @@
 #include "document/MidiFile.h"
 #include "document/MidiLyrics.h"
 #include "engine/Song.h"
+#include "i18n/Format.h"
 
 namespace sonvale::cli {
 namespace {
 
-constexpr const char* kUsage =
+constexpr std::string_view kUsage = i18n::Noop(
     "Usage: sonvale-cli export FILE --output OUT.mid [--index N] [--instrument-text T]\n"
     "\n"
     "Writes the piece in the song file FILE as a Standard MIDI File (format 1): a tempo\n"
@@ -28,16 +30,16 @@ constexpr const char* kUsage =
     "  --index N              the N-th piece (from 1) of a file holding several\n"
     "  --instrument-text T    the melody's instrument as the control panel names it\n"
     "                         (钢琴, 长笛, 筝, 吉他, 小提琴, 人声啊, 小号, 雨声, 鸟鸣;\n"
-    "                         default 筝)\n";
+    "                         default 筝)\n");
 
 int Run(const std::vector<std::string>& argv) {
     const Args args(argv, {"output", "instrument-text", "index"}, {});
     if (args.Positionals().size() != 1) {
-        throw UsageError{"expected exactly one song file"};
+        throw UsageError{i18n::Tr("expected exactly one song file")};
     }
     const auto output = args.Value("output");
     if (!output) {
-        throw UsageError{"--output OUT.mid is required"};
+        throw UsageError{i18n::Tr("{} is required", "--output OUT.mid")};
     }
     RefuseSameFile(args.Positionals().front(), *output);
     const std::uint8_t program = InstrumentProgram(args.Value("instrument-text"));
@@ -57,6 +59,7 @@ int Run(const std::vector<std::string>& argv) {
 
 }  // namespace
 
-const Command kExportCommand{"export", "write a song file as a Standard MIDI File", kUsage, &Run};
+const Command kExportCommand{
+    "export", i18n::Noop("write a song file as a Standard MIDI File").data(), kUsage.data(), &Run};
 
 }  // namespace sonvale::cli

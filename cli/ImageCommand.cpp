@@ -4,13 +4,16 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/Args.h"
 #include "cli/Command.h"
 #include "cli/Output.h"
+#include "cli/QtMessages.h"
 #include "cli/SongInput.h"
 #include "engine/Song.h"
+#include "i18n/Format.h"
 #include "notation/NotationView.h"
 #include "notation/RecordingSurface.h"
 #include "notation/qt/NotationImage.h"
@@ -19,7 +22,7 @@
 namespace sonvale::cli {
 namespace {
 
-constexpr const char* kUsage =
+constexpr std::string_view kUsage = i18n::Noop(
     "Usage: sonvale-cli image FILE --output OUT.bmp|OUT.png|OUT.svg [--piece-number N]\n"
     "                         [--index N]\n"
     "\n"
@@ -34,22 +37,7 @@ constexpr const char* kUsage =
     "  --output OUT       the image file to write (required; '-' for standard\n"
     "                     output); it may not be FILE itself\n"
     "  --piece-number N   the piece number shown in the title (default 0)\n"
-    "  --index N          the N-th piece (from 1) of a file holding several\n";
-
-// Qt's own warnings would reach stderr as noise ("QStandardPaths:
-// XDG_RUNTIME_DIR not set" on every run without a session); keep what a user
-// can act on, in our one-line form, and drop the rest.
-void QtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtDebugMsg || type == QtInfoMsg) {
-        return;
-    }
-    const QByteArray text = message.toLocal8Bit();
-    if (text.startsWith("QStandardPaths:") || text.contains("propagateSizeHints") ||
-        text.startsWith("This plugin does not support")) {
-        return;
-    }
-    std::fprintf(stderr, "sonvale-cli image: %s\n", text.simplified().constData());
-}
+    "  --index N          the N-th piece (from 1) of a file holding several\n");
 
 int Fail(const std::string& error) {
     std::fprintf(stderr, "sonvale-cli image: %s\n", error.c_str());
@@ -59,11 +47,11 @@ int Fail(const std::string& error) {
 int Run(const std::vector<std::string>& argv) {
     const Args args(argv, {"output", "piece-number", "index"}, {});
     if (args.Positionals().size() != 1) {
-        throw UsageError{"expected exactly one song file"};
+        throw UsageError{i18n::Tr("expected exactly one song file")};
     }
     const auto chosen = args.Value("output");
     if (!chosen) {
-        throw UsageError{"--output is required"};
+        throw UsageError{i18n::Tr("{} is required", "--output")};
     }
     PictureFormat format = PictureFormat::Bmp;
     std::string output = *chosen;
@@ -88,7 +76,7 @@ int Run(const std::vector<std::string>& argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    qInstallMessageHandler(&QtMessages);
+    FilterQtMessages("image");
     int qtArgc = 1;
     char programName[] = "sonvale-cli";
     char* qtArgv[] = {programName, nullptr};
@@ -116,7 +104,8 @@ int Run(const std::vector<std::string>& argv) {
 
 }  // namespace
 
-const Command kImageCommand{"image", "write a song file's notation as a BMP, PNG or SVG picture",
-                            kUsage, &Run};
+const Command kImageCommand{
+    "image", i18n::Noop("write a song file's notation as a BMP, PNG or SVG picture").data(),
+    kUsage.data(), &Run};
 
 }  // namespace sonvale::cli

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/Args.h"
@@ -8,12 +9,13 @@
 #include "document/MidiLyrics.h"
 #include "document/SongFile.h"
 #include "engine/Song.h"
+#include "i18n/Format.h"
 #include "notation/MusicXml.h"
 
 namespace sonvale::cli {
 namespace {
 
-constexpr const char* kUsage =
+constexpr std::string_view kUsage = i18n::Noop(
     "Usage: sonvale-cli musicxml FILE --output OUT.musicxml [--piece-number N]\n"
     "\n"
     "Writes the piece in the song file FILE as a MusicXML 4.0 partwise score for\n"
@@ -24,16 +26,16 @@ constexpr const char* kUsage =
     "\n"
     "Options:\n"
     "  --output OUT       the file to write ('-' for standard output; required)\n"
-    "  --piece-number N   the piece number in the title (default 0)\n";
+    "  --piece-number N   the piece number in the title (default 0)\n");
 
 int Run(const std::vector<std::string>& argv) {
     const Args args(argv, {"output", "piece-number"}, {});
     if (args.Positionals().size() != 1) {
-        throw UsageError{"expected exactly one song file"};
+        throw UsageError{i18n::Tr("expected exactly one song file")};
     }
     const auto output = args.Value("output");
     if (!output || output->empty()) {
-        throw UsageError{"--output is required"};
+        throw UsageError{i18n::Tr("{} is required", "--output")};
     }
     const std::int32_t pieceNumber = args.Int32("piece-number", 0);
 
@@ -58,5 +60,6 @@ int Run(const std::vector<std::string>& argv) {
 
 }  // namespace
 
-const Command kMusicXmlCommand{"musicxml", "write a song file as a MusicXML score", kUsage, &Run};
+const Command kMusicXmlCommand{
+    "musicxml", i18n::Noop("write a song file as a MusicXML score").data(), kUsage.data(), &Run};
 }  // namespace sonvale::cli

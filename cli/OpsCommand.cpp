@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/Args.h"
@@ -7,13 +8,14 @@
 #include "cli/Output.h"
 #include "cli/SongInput.h"
 #include "engine/Song.h"
+#include "i18n/Format.h"
 #include "notation/NotationView.h"
 #include "notation/RecordingSurface.h"
 
 namespace sonvale::cli {
 namespace {
 
-constexpr const char* kUsage =
+constexpr std::string_view kUsage = i18n::Noop(
     "Usage: sonvale-cli ops FILE [--image] [--piece-number N] [--index N]\n"
     "\n"
     "Prints the drawing operations of the notation of the song file FILE, one per\n"
@@ -30,12 +32,12 @@ constexpr const char* kUsage =
     "  --image            the drawing of the BMP image instead of the on-screen one;\n"
     "                     its size comes from an on-screen drawing made first\n"
     "  --piece-number N   the piece number shown in the title (default 0)\n"
-    "  --index N          the N-th piece (from 1) of a file holding several\n";
+    "  --index N          the N-th piece (from 1) of a file holding several\n");
 
 int Run(const std::vector<std::string>& argv) {
     const Args args(argv, {"piece-number", "index"}, {"image"});
     if (args.Positionals().size() != 1) {
-        throw UsageError{"expected exactly one song file"};
+        throw UsageError{i18n::Tr("expected exactly one song file")};
     }
     const std::int32_t pieceNumber = args.Int32("piece-number", 0);
     const auto index = IndexOption(args);
@@ -73,7 +75,8 @@ int Run(const std::vector<std::string>& argv) {
 
 }  // namespace
 
-const Command kOpsCommand{"ops", "list the drawing operations of a song file's notation", kUsage,
-                          &Run};
+const Command kOpsCommand{
+    "ops", i18n::Noop("list the drawing operations of a song file's notation").data(),
+    kUsage.data(), &Run};
 
 }  // namespace sonvale::cli

@@ -2,15 +2,16 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "cli/Args.h"
+#include "i18n/Format.h"
+#include "i18n/SystemError.h"
 
 namespace sonvale::cli {
 namespace {
 
 std::string StdoutError(int err) {
-    return std::string("cannot write to standard output: ") + std::strerror(err);
+    return i18n::Tr("cannot write to standard output: {}", i18n::SystemError(err));
 }
 
 }  // namespace
@@ -40,7 +41,7 @@ bool Output::Finish(std::string& error) {
         return false;
     }
     if (!file_.Notice().empty()) {
-        std::fprintf(stderr, "sonvale-cli: note: %s\n", file_.Notice().c_str());
+        std::fprintf(stderr, "sonvale-cli: %s\n", i18n::Tr("note: {}", file_.Notice()).c_str());
     }
     return true;
 }
@@ -65,8 +66,9 @@ bool FlushStdout(std::string& error) {
 
 void RefuseSameFile(const std::string& input, const std::string& output) {
     if (output != "-" && SameFile(input, output)) {
-        throw UsageError{"the output " + output + " is the input file " + input +
-                         "; writing it would destroy the input"};
+        throw UsageError{
+            i18n::Tr("the output {} is the input file {}; writing it would destroy the input",
+                     output, input)};
     }
 }
 

@@ -1,11 +1,10 @@
 #include "cli/PanelOptions.h"
 
 #include "cli/Args.h"
-#include "document/Playback.h"
 
 namespace sonvale::cli {
 
-PanelTexts ReadPanelTexts(const Args& args) {
+PanelChoices ReadPanelOptions(const Args& args) {
     PanelTexts texts;
     texts.tempo = args.Value("tempo-text").value_or(texts.tempo);
     texts.rhythm = args.Value("rhythm-text").value_or(texts.rhythm);
@@ -13,7 +12,7 @@ PanelTexts ReadPanelTexts(const Args& args) {
     texts.key = args.Value("key-text").value_or(texts.key);
     texts.mode = args.Value("mode-text").value_or(texts.mode);
     texts.instrument = args.Value("instrument-text").value_or(texts.instrument);
-    return texts;
+    return ReadPanelTexts(texts);
 }
 
 std::uint8_t InstrumentProgram(const std::optional<std::string>& text) {

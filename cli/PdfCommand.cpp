@@ -2,19 +2,22 @@
 #include <QGuiApplication>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/Args.h"
 #include "cli/Command.h"
+#include "cli/QtMessages.h"
 #include "document/SongFile.h"
 #include "engine/Song.h"
+#include "i18n/Format.h"
 #include "notation/ScoreLayout.h"
 #include "notation/qt/ScorePdf.h"
 
 namespace sonvale::cli {
 namespace {
 
-constexpr const char* kUsage =
+constexpr std::string_view kUsage = i18n::Noop(
     "Usage: sonvale-cli pdf FILE --output OUT.pdf [--page-size A4|Letter|A5] [--piece-number N]\n"
     "\n"
     "Writes the notation of the song file FILE as a printable score in PDF: the title\n"
@@ -25,21 +28,21 @@ constexpr const char* kUsage =
     "Options:\n"
     "  --output OUT       the PDF file to write (required)\n"
     "  --page-size SIZE   A4 (default), Letter or A5\n"
-    "  --piece-number N   the piece number in the title (default 0)\n";
+    "  --piece-number N   the piece number in the title (default 0)\n");
 
 int Run(const std::vector<std::string>& argv) {
     const Args args(argv, {"output", "page-size", "piece-number"}, {});
     if (args.Positionals().size() != 1) {
-        throw UsageError{"expected exactly one song file"};
+        throw UsageError{i18n::Tr("expected exactly one song file")};
     }
     const auto output = args.Value("output");
     if (!output || output->empty()) {
-        throw UsageError{"--output is required"};
+        throw UsageError{i18n::Tr("{} is required", "--output")};
     }
     const auto sizeName = args.Value("page-size");
     const std::optional<PageSize> size = ParsePageSize(sizeName.value_or("A4"));
     if (!size) {
-        throw UsageError{"--page-size must be A4, Letter or A5, not '" + *sizeName + "'"};
+        throw UsageError{i18n::Tr("--page-size must be A4, Letter or A5, not '{}'", *sizeName)};
     }
     const std::int32_t pieceNumber = args.Int32("piece-number", 0);
 
@@ -56,6 +59,7 @@ int Run(const std::vector<std::string>& argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    FilterQtMessages("pdf");
     int qtArgc = 1;
     char programName[] = "sonvale-cli";
     char* qtArgv[] = {programName, nullptr};
@@ -72,6 +76,7 @@ int Run(const std::vector<std::string>& argv) {
 
 }  // namespace
 
-const Command kPdfCommand{"pdf", "write a song file's notation as a printable PDF score", kUsage,
-                          &Run};
+const Command kPdfCommand{
+    "pdf", i18n::Noop("write a song file's notation as a printable PDF score").data(),
+    kUsage.data(), &Run};
 }  // namespace sonvale::cli

@@ -14,12 +14,12 @@
 #include "document/Playback.h"
 #include "engine/SeedSource.h"
 #include "performance/Clock.h"
-#include "performance/MessageQueue.h"
-#include "performance/Messages.h"
+#include "performance/DeviceChoice.h"
 #include "performance/MidiRecorder.h"
-#include "performance/MidiService.h"
 #include "performance/Settings.h"
 #include "performance/SharedSong.h"
+#include "performance/StopAfterEnds.h"
+#include "performance/Timebase.h"
 
 namespace sonvale::cli {
 namespace {
@@ -28,7 +28,7 @@ constexpr const char* kUsage =
     "Usage: sonvale-cli perform --virtual-time --pieces K [--clock SECONDS]\n"
     "                           [--tempo-text T] [--rhythm-text T] [--form-text T]\n"
     "                           [--key-text T] [--mode-text T] [--instrument-text T]\n"
-    "                           [--log FILE]\n"
+    "                           [--log FILE] [--verbose]\n"
     "\n"
     "Runs the performer as the window's first press of 作曲/继续 would, with a\n"
     "recorder in place of the synthesizer, and logs every message until the K-th\n"
@@ -46,6 +46,8 @@ constexpr const char* kUsage =
     "  --mode-text T\n"
     "  --instrument-text T\n"
     "  --log FILE            where the log goes (default: standard output)\n"
+    "  --verbose             say on stderr which scheduling the performer got\n"
+    "                        (real time is asked for only without --virtual-time)\n"
     "\n"
     "Log lines, in order: '<ms> <hex>' for a MIDI message (its packed value as 8\n"
     "hexadecimal digits, <ms> the time of its post) and '<ms> PIECE_READY' for the\n"
@@ -57,11 +59,11 @@ struct LogLine {
 };
 
 // Stands in for the main window: notes each notice of a new piece.
-class PieceReadyLog final : public PieceReadyReceiver {
+class PieceReadyLog final : public PieceReadyListener {
   public:
-    void PostPieceReady(const ThreadMessage& message) override {
+    void PieceReady(const Stamp& stamp) override {
         const std::lock_guard lock(mutex_);
-        lines_.push_back(LogLine{message.serial, std::to_string(message.time) + " PIECE_READY"});
+        lines_.push_back(LogLine{stamp.serial, std::to_string(stamp.ms) + " PIECE_READY"});
     }
 
     std::vector<LogLine> Lines() const {
@@ -72,28 +74,6 @@ class PieceReadyLog final : public PieceReadyReceiver {
   private:
     mutable std::mutex mutex_;
     std::vector<LogLine> lines_;
-};
-
-// Ends the performance right after the chord release of the K-th composed
-// piece: the quit cuts the wait that follows short.
-class StopAfterPieces final : public PerformerListener {
-  public:
-    explicit StopAfterPieces(std::int64_t pieces) : pieces_(pieces) {}
-
-    void PieceEnded(std::int32_t pieceNumber) override {
-        if (pieceNumber >= pieces_ && !stopped_) {
-            stopped_ = true;
-            PostThreadMessage(CurrentThreadId(), UM_QUIT, 0, 0);
-            done_.Set();
-        }
-    }
-
-    void Wait() { done_.Wait(); }
-
-  private:
-    const std::int64_t pieces_;
-    bool stopped_ = false;  // performer thread only
-    Event done_;
 };
 
 int Fail(const std::string& error) {
@@ -111,7 +91,7 @@ int Run(const std::vector<std::string>& argv) {
     const Args args(argv,
                     {"pieces", "clock", "tempo-text", "rhythm-text", "form-text", "key-text",
                      "mode-text", "instrument-text", "log"},
-                    {"virtual-time"});
+                    {"virtual-time", "verbose"});
     if (!args.Positionals().empty()) {
         throw UsageError{"unexpected argument '" + args.Positionals().front() + "'"};
     }
@@ -125,7 +105,7 @@ int Run(const std::vector<std::string>& argv) {
         clockText ? ParseInteger("--clock", *clockText, std::numeric_limits<std::int64_t>::min(),
                                  std::numeric_limits<std::int64_t>::max())
                   : 0;
-    const PanelTexts texts = ReadPanelTexts(args);
+    const PanelChoices choices = ReadPanelOptions(args);
 
     Output out;
     std::string error;
@@ -139,22 +119,30 @@ int Run(const std::vector<std::string>& argv) {
     } else {
         clock = std::make_unique<RealClock>();
     }
-    SetMessageClock(clock.get());
+    Timebase timebase(*clock);
     MidiRecorder recorder;
-    SetMidiDeviceFactory(recorder.Factory());
     SeedSource seeds(clockText ? CalendarClock([seconds] { return seconds; })
                                : CalendarClock(SystemCalendarSeconds));
     SharedSong song;
     Settings settings;
     PieceReadyLog pieceReadyLog;
-    StopAfterPieces stop(pieces);
+    // The K-th composed piece ends at the (K + 1)-th end: the first is the empty piece's.
+    StopAfterEnds stop(pieces + 1);
+    RealtimePolicy realtime;
+    if (args.Has("verbose")) {
+        realtime.report = [](const RealtimeResult& result) {
+            std::fprintf(stderr, "sonvale: %s\n", DescribeRealtime(result).c_str());
+        };
+    }
+    DeviceRequest device;
+    device.recorder = &recorder;
     {
-        Playback playback(PerformerContext{&song, &settings, clock.get(), &seeds, &stop});
-        playback.OnCompose(texts, &pieceReadyLog);
+        Playback playback(song, settings,
+                          PlaybackParts{*clock, timebase, seeds, ChooseDevice(device).factory,
+                                        &pieceReadyLog, &stop, realtime});
+        playback.OnCompose(choices);
         stop.Wait();
     }
-    SetMidiDeviceFactory(nullptr);
-    SetMessageClock(nullptr);
 
     std::vector<LogLine> lines = pieceReadyLog.Lines();
     for (const MidiRecorder::Entry& entry : recorder.Entries()) {

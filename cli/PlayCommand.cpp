@@ -11,15 +11,18 @@
 #include "cli/Args.h"
 #include "cli/Command.h"
 #include "cli/PanelOptions.h"
+#include "document/PanelItems.h"
 #include "document/Playback.h"
 #include "document/SongFile.h"
+#include "engine/SeedSource.h"
 #include "engine/Song.h"
-#include "performance/AlsaSeqDevice.h"
-#include "performance/FluidSynthDevice.h"
-#include "performance/MessageQueue.h"
-#include "performance/Messages.h"
-#include "performance/MidiService.h"
+#include "performance/BlockingQueue.h"
+#include "performance/Clock.h"
+#include "performance/DeviceChoice.h"
+#include "performance/Settings.h"
 #include "performance/SharedSong.h"
+#include "performance/StopAfterEnds.h"
+#include "performance/Timebase.h"
 
 namespace sonvale::cli {
 namespace {
@@ -28,6 +31,7 @@ constexpr const char* kUsage =
     "Usage: sonvale-cli play [FILE] [--soundfont PATH | --midi-port PORT] [--loop]\n"
     "                        [--tempo-text T] [--rhythm-text T] [--form-text T]\n"
     "                        [--key-text T] [--mode-text T] [--instrument-text T]\n"
+    "                        [--verbose]\n"
     "\n"
     "Plays the song file FILE once (with --loop, over and over), or without FILE\n"
     "composes and plays piece after piece as the window does, until Ctrl+C.\n"
@@ -44,11 +48,10 @@ constexpr const char* kUsage =
     "  --key-text T\n"
     "  --mode-text T\n"
     "  --instrument-text T\n"
+    "  --verbose             say on stderr which scheduling the performer got\n"
     "\n"
     "Without a sound device it plays silently and says so once on stderr.\n";
 
-// Posted to this thread when a file has been played through.
-constexpr std::uint32_t kPlayedThrough = UM_PIECE_READY + 1;
 constexpr long kSignalPollNs = 100'000'000;
 
 int Fail(const std::string& error) {
@@ -57,28 +60,13 @@ int Fail(const std::string& error) {
 }
 
 // Stands in for the main window: the notice comes back to the command's thread.
-class ThreadWindow final : public PieceReadyReceiver {
+class PieceReadyQueue final : public PieceReadyListener {
   public:
-    explicit ThreadWindow(ThreadId thread) : thread_(thread) {}
-    void PostPieceReady(const ThreadMessage& message) override {
-        PostThreadMessage(thread_, message.message, message.wParam, message.lParam);
-    }
+    void PieceReady(const Stamp&) override { notices_.Post(true); }
+    bool TakeNotice() { return notices_.TryPop().has_value(); }
 
   private:
-    const ThreadId thread_;
-};
-
-// Ends a file's performance after its first pass.
-class StopAtEnd final : public PerformerListener {
-  public:
-    explicit StopAtEnd(ThreadId thread) : thread_(thread) {}
-    void PieceEnded(std::int32_t) override {
-        PostThreadMessage(CurrentThreadId(), UM_QUIT, 0, 0);
-        PostThreadMessage(thread_, kPlayedThrough, 0, 0);
-    }
-
-  private:
-    const ThreadId thread_;
+    BlockingQueue<bool> notices_;
 };
 
 std::string_view FormName(std::int32_t form) {
@@ -100,50 +88,29 @@ void PrintPiece(const SharedSong& song) {
 
 // Device 0 as the options ask. An explicitly named device that fails is an
 // error; the default synthesizer failing only means silence.
-std::optional<std::string> ChooseDevice(const Args& args) {
+ChosenDevice ChooseDeviceFor(const Args& args) {
     const auto port = args.Value("midi-port");
     const auto soundfont = args.Value("soundfont");
     if (port && soundfont) {
         throw UsageError{"--soundfont and --midi-port exclude each other"};
     }
-    if (port) {
-        std::string problem;
-        std::shared_ptr<AlsaSeqDevice> device = AlsaSeqDevice::Open(*port, problem);
-        if (!device) {
-            return problem;
-        }
-        SetMidiDeviceFactory([device](std::string&) mutable -> std::unique_ptr<MidiDevice> {
-            struct Shared final : MidiDevice {
-                std::shared_ptr<AlsaSeqDevice> device;
-                void Send(const MidiEvent& event) override { device->Send(event); }
-            };
-            auto shared = std::make_unique<Shared>();
-            shared->device = device;
-            return shared;
-        });
-        return std::nullopt;
-    }
-    if (soundfont && !IsSoundfont(*soundfont)) {
-        return "'" + *soundfont + "' is not a readable soundfont (.sf2) file";
-    }
-    SetMidiDeviceFactory(FluidSynthDevice::Factory(soundfont.value_or("")));
-    return std::nullopt;
+    return ChooseDevice(DeviceRequest{soundfont.value_or(""), port.value_or("")});
 }
 
 int Run(const std::vector<std::string>& argv) {
     const Args args(argv,
                     {"soundfont", "midi-port", "tempo-text", "rhythm-text", "form-text", "key-text",
                      "mode-text", "instrument-text"},
-                    {"loop"});
+                    {"loop", "verbose"});
     if (args.Positionals().size() > 1) {
         throw UsageError{"unexpected argument '" + args.Positionals()[1] + "'"};
     }
     const std::optional<std::string> file =
         args.Positionals().empty() ? std::nullopt : std::optional(args.Positionals().front());
     const bool loop = args.Has("loop");
-    const PanelTexts texts = ReadPanelTexts(args);
+    const PanelChoices choices = ReadPanelOptions(args);
 
-    SharedSong& song = ProcessSong();
+    SharedSong song;
     if (file) {
         std::string error;
         const bool read = song.Write([&](Song& s) {
@@ -160,8 +127,15 @@ int Run(const std::vector<std::string>& argv) {
             return Fail(error);
         }
     }
-    if (const auto problem = ChooseDevice(args)) {
-        return Fail(*problem);
+    const ChosenDevice device = ChooseDeviceFor(args);
+    switch (device.refusal) {
+        case ChosenDevice::Refusal::kNone:
+            break;
+        case ChosenDevice::Refusal::kNotASoundfont:
+            return Fail("'" + args.Value("soundfont").value_or("") +
+                        "' is not a readable soundfont (.sf2) file");
+        case ChosenDevice::Refusal::kPortFailed:
+            return Fail(device.problem);
     }
 
     // Every thread started from here on inherits the blocked signals, so
@@ -172,43 +146,44 @@ int Run(const std::vector<std::string>& argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    const ThreadId self = CurrentThreadId();
-    ThreadMessage none;
-    PeekMessage(none, UM_FIRST_USER, UM_FIRST_USER, PeekMode::kKeep);  // makes our queue
-    ThreadWindow window(self);
-    StopAtEnd stopAtEnd(self);
+    RealClock clock;
+    Timebase timebase(clock);
+    SeedSource seeds;
+    Settings settings;
+    PieceReadyQueue pieceReady;
+    StopAfterEnds stopAtEnd(1);  // a file without --loop: one pass
+    const bool onePass = file && !loop;
+    RealtimePolicy realtime;
+    if (args.Has("verbose")) {
+        realtime.report = [](const RealtimeResult& result) {
+            std::fprintf(stderr, "sonvale: %s\n", DescribeRealtime(result).c_str());
+        };
+    }
     {
-        PerformerContext context;
-        context.song = &song;
-        context.listener = file && !loop ? &stopAtEnd : nullptr;
-        Playback playback(context);
-        playback.OnCompose(texts, &window);
+        Playback playback(song, settings,
+                          PlaybackParts{clock, timebase, seeds, device.factory, &pieceReady,
+                                        onePass ? &stopAtEnd : nullptr, realtime});
+        playback.OnCompose(choices);
         if (loop && file) {
             playback.OnLoopToggle(true);
         }
         std::printf("playing %s; Ctrl+C stops\n", file ? file->c_str() : "new pieces");
         std::fflush(stdout);
         bool looping = loop && file;
-        for (bool done = false; !done;) {
+        for (;;) {
             const timespec poll{0, kSignalPollNs};
-            if (sigtimedwait(&stopSignals, nullptr, &poll) > 0) {
+            if (sigtimedwait(&stopSignals, nullptr, &poll) > 0 || (onePass && stopAtEnd.Done())) {
                 break;
             }
-            ThreadMessage message;
-            while (!done && PeekMessage(message, 0, 0, PeekMode::kRemove)) {
-                if (message.message == kPlayedThrough) {
-                    done = true;
-                } else if (message.message == UM_PIECE_READY) {
-                    PrintPiece(song);
-                    if (loop && !looping) {
-                        playback.OnLoopToggle(true);
-                        looping = true;
-                    }
+            while (pieceReady.TakeNotice()) {
+                PrintPiece(song);
+                if (loop && !looping) {
+                    playback.OnLoopToggle(true);
+                    looping = true;
                 }
             }
         }
     }
-    SetMidiDeviceFactory(nullptr);
     return kExitOk;
 }
 

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/Args.h"
@@ -9,11 +10,12 @@
 #include "cli/SongInput.h"
 #include "document/AudioExport.h"
 #include "engine/Song.h"
+#include "i18n/Format.h"
 
 namespace sonvale::cli {
 namespace {
 
-constexpr const char* kUsage =
+constexpr std::string_view kUsage = i18n::Noop(
     "Usage: sonvale-cli render FILE --output OUT.wav [--index N] [--soundfont PATH]\n"
     "                          [--instrument-text T]\n"
     "\n"
@@ -29,16 +31,16 @@ constexpr const char* kUsage =
     "                         soundfont named here or in SONVALE_SOUNDFONT must exist\n"
     "                         and be readable, or nothing is rendered\n"
     "  --instrument-text T    the melody's instrument as the control panel names it\n"
-    "                         (default 筝)\n";
+    "                         (default 筝)\n");
 
 int Run(const std::vector<std::string>& argv) {
     const Args args(argv, {"output", "soundfont", "instrument-text", "index"}, {});
     if (args.Positionals().size() != 1) {
-        throw UsageError{"expected exactly one song file"};
+        throw UsageError{i18n::Tr("expected exactly one song file")};
     }
     const auto output = args.Value("output");
     if (!output) {
-        throw UsageError{"--output OUT.wav is required"};
+        throw UsageError{i18n::Tr("{} is required", "--output OUT.wav")};
     }
     RefuseSameFile(args.Positionals().front(), *output);
     const std::uint8_t program = InstrumentProgram(args.Value("instrument-text"));
@@ -58,6 +60,7 @@ int Run(const std::vector<std::string>& argv) {
 
 }  // namespace
 
-const Command kRenderCommand{"render", "render a song file to a WAV file", kUsage, &Run};
+const Command kRenderCommand{"render", i18n::Noop("render a song file to a WAV file").data(),
+                             kUsage.data(), &Run};
 
 }  // namespace sonvale::cli

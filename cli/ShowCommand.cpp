@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/Args.h"
@@ -9,11 +10,12 @@
 #include "cli/TextNotation.h"
 #include "document/SongFile.h"
 #include "engine/Song.h"
+#include "i18n/Format.h"
 
 namespace sonvale::cli {
 namespace {
 
-constexpr const char* kUsage =
+constexpr std::string_view kUsage = i18n::Noop(
     "Usage: sonvale-cli show FILE [--index N]\n"
     "\n"
     "Prints the piece in the song file FILE as numbered notation: a header with key,\n"
@@ -26,7 +28,7 @@ constexpr const char* kUsage =
     "● 仄, ◐ a character of two classes settled by the form or by usage; ^ follows a\n"
     "character that breaks a rule, * a rhyme.\n"
     "\n"
-    "  --index N          only the N-th piece (from 1)\n";
+    "  --index N          only the N-th piece (from 1)\n");
 
 int Fail(const std::string& error) {
     std::fprintf(stderr, "sonvale-cli show: %s\n", error.c_str());
@@ -36,7 +38,7 @@ int Fail(const std::string& error) {
 int Run(const std::vector<std::string>& argv) {
     const Args args(argv, {"index"}, {});
     if (args.Positionals().size() != 1) {
-        throw UsageError{"expected exactly one song file"};
+        throw UsageError{i18n::Tr("expected exactly one song file")};
     }
     const std::string& path = args.Positionals().front();
     const auto index = IndexOption(args);
@@ -71,6 +73,7 @@ int Run(const std::vector<std::string>& argv) {
 
 }  // namespace
 
-const Command kShowCommand{"show", "print a song file as numbered notation", kUsage, &Run};
+const Command kShowCommand{"show", i18n::Noop("print a song file as numbered notation").data(),
+                           kUsage.data(), &Run};
 
 }  // namespace sonvale::cli

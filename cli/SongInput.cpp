@@ -4,16 +4,9 @@
 
 #include "cli/Args.h"
 #include "document/SongFile.h"
+#include "i18n/Format.h"
 
 namespace sonvale::cli {
-namespace {
-
-std::string Pieces(std::int64_t count) {
-    return std::to_string(count) + (count == 1 ? " piece" : " pieces");
-}
-
-}  // namespace
-
 std::optional<std::int64_t> IndexOption(const Args& args) {
     if (!args.Value("index")) {
         return std::nullopt;
@@ -37,8 +30,11 @@ bool ReadPiece(const std::string& path, std::optional<std::int64_t> index, Song&
         while (in.PiecesRead() < *index) {
             if (!in.Next(song, poem, error)) {
                 if (error.empty()) {
-                    error = path + " holds " + Pieces(in.PiecesRead()) + "; --index " +
-                            std::to_string(*index) + " is past the end";
+                    error =
+                        in.PiecesRead() == 1
+                            ? i18n::Tr("{} holds 1 piece; --index {} is past the end", path, *index)
+                            : i18n::Tr("{} holds {} pieces; --index {} is past the end", path,
+                                       in.PiecesRead(), *index);
                 }
                 return false;
             }
@@ -56,8 +52,8 @@ bool ReadPiece(const std::string& path, std::optional<std::int64_t> index, Song&
         return false;
     }
     if (in.PiecesRead() > 1) {
-        error = path + " holds " + Pieces(in.PiecesRead()) + "; choose one with --index 1.." +
-                std::to_string(in.PiecesRead());
+        error = i18n::Tr("{} holds {} pieces; choose one with --index 1..{}", path, in.PiecesRead(),
+                         in.PiecesRead());
         return false;
     }
     return true;

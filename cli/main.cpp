@@ -5,7 +5,7 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
-#include "i18n/Catalogue.h"
+#include "i18n/Format.h"
 
 namespace sonvale::cli {
 
@@ -24,15 +24,18 @@ std::vector<const Command*> Commands() {
 namespace {
 
 void PrintOverview(std::FILE* out) {
-    std::fprintf(out,
-                 "Usage: sonvale-cli COMMAND [OPTIONS]\n\n"
-                 "Sonvale composes short pentatonic pieces shaped like classical Chinese verse.\n\n"
-                 "Commands:\n");
+    std::fputs(i18n::Translate("Usage: sonvale-cli COMMAND [OPTIONS]\n\n"
+                               "Sonvale composes short pentatonic pieces shaped like classical "
+                               "Chinese verse.\n\n"
+                               "Commands:\n")
+                   .data(),
+               out);
     for (const Command* command : Commands()) {
-        std::fprintf(out, "  %-10s %s\n", command->name,
-                     sonvale::i18n::Translate(command->summary).data());
+        std::fprintf(out, "  %-10s %s\n", command->name, i18n::Translate(command->summary).data());
     }
-    std::fprintf(out, "\nRun 'sonvale-cli COMMAND --help' for the options of a command.\n");
+    std::fputs(i18n::Translate("\nRun 'sonvale-cli COMMAND --help' for the options of a command.\n")
+                   .data(),
+               out);
 }
 
 }  // namespace
@@ -62,12 +65,16 @@ int main(int argc, char** argv) {
                 return command.run(args);
             } catch (const UsageError& error) {
                 std::fprintf(stderr, "sonvale-cli %s: %s\n", command.name, error.message.c_str());
-                std::fprintf(stderr, "Run 'sonvale-cli %s --help' for usage.\n", command.name);
+                std::fprintf(
+                    stderr, "%s\n",
+                    sonvale::i18n::Tr("Run 'sonvale-cli {} --help' for usage.", command.name)
+                        .c_str());
                 return kExitUsage;
             }
         }
     }
-    std::fprintf(stderr, "sonvale-cli: unknown command '%s'\n", all[0].c_str());
+    std::fprintf(stderr, "sonvale-cli: %s\n",
+                 sonvale::i18n::Tr("unknown command '{}'", all[0]).c_str());
     PrintOverview(stderr);
     return kExitUsage;
 }

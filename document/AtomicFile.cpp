@@ -14,11 +14,15 @@
 #include <random>
 #include <string>
 
+#include "i18n/Format.h"
+#include "i18n/SystemError.h"
+
 namespace sonvale {
 namespace {
 
-std::string Describe(const std::string& what, const std::string& path, int err) {
-    return what + " " + path + ": " + std::strerror(err);
+// `pattern` is a catalogue message with the path and the system's reason.
+std::string Describe(std::string_view pattern, const std::string& path, int err) {
+    return i18n::Tr(pattern, path, i18n::SystemError(err));
 }
 
 std::string FolderOf(const std::string& path) {
@@ -125,13 +129,13 @@ bool ResolveSymlinks(const std::string& path, std::string& resolved, std::string
         char buffer[PATH_MAX];
         const ssize_t n = ::readlink(resolved.c_str(), buffer, sizeof buffer - 1);
         if (n < 0) {
-            error = Describe("cannot follow the link", path, errno);
+            error = Describe(i18n::Noop("cannot follow the link {}: {}"), path, errno);
             return false;
         }
         const std::string link(buffer, static_cast<std::size_t>(n));
         resolved = link.starts_with('/') ? link : FolderOf(resolved) + "/" + link;
     }
-    error = Describe("cannot follow the link", path, ELOOP);
+    error = Describe(i18n::Noop("cannot follow the link {}: {}"), path, ELOOP);
     return false;
 }
 
@@ -186,7 +190,7 @@ bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
     notice_.clear();
     replacing_ = false;
     if (path.empty()) {
-        error = "no file name given";
+        error = i18n::Tr("no file name given");
         return false;
     }
     struct stat info {};
@@ -194,18 +198,18 @@ bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
     // which names no file, yet opening the link itself reaches the pipe.
     if (::stat(path.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) {
-            error = "cannot write " + path + ": it is a folder";
+            error = i18n::Tr("cannot write {}: it is a folder", path);
             return false;
         }
         if (S_ISSOCK(info.st_mode)) {
-            error = "cannot write " + path + ": it is a socket";
+            error = i18n::Tr("cannot write {}: it is a socket", path);
             return false;
         }
         if (!S_ISREG(info.st_mode)) {
             // A device or FIFO: write through; there is nothing to replace.
             fd_ = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
             if (fd_ < 0) {
-                error = Describe("cannot open", path, errno);
+                error = Describe(i18n::Noop("cannot open {}: {}"), path, errno);
                 return false;
             }
             return true;
@@ -220,7 +224,7 @@ bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
     }
     fd_ = CreateTemporary(target_, temp_);
     if (fd_ < 0) {
-        error = Describe("cannot create a temporary file for", path, errno);
+        error = Describe(i18n::Noop("cannot create a temporary file for {}: {}"), path, errno);
         temp_.clear();
         return false;
     }
@@ -232,10 +236,14 @@ bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
             ::fchown(fd_, replaced_.st_uid, replaced_.st_gid) != 0) {
             // Keep at least the group when we belong to it.
             const bool groupKept = ::fchown(fd_, static_cast<uid_t>(-1), replaced_.st_gid) == 0;
-            notice_ = path + ": the replaced file belonged to user " +
-                      std::to_string(replaced_.st_uid) +
-                      (groupKept ? "" : " and group " + std::to_string(replaced_.st_gid)) +
-                      "; the new one belongs to you";
+            notice_ = groupKept ? i18n::Tr(
+                                      "{}: the replaced file belonged to user {}; the new "
+                                      "one belongs to you",
+                                      path, replaced_.st_uid)
+                                : i18n::Tr(
+                                      "{}: the replaced file belonged to user {} and group "
+                                      "{}; the new one belongs to you",
+                                      path, replaced_.st_uid, replaced_.st_gid);
         }
         // After fchown, which clears set-id bits.
         ::fchmod(fd_, replaced_.st_mode & 07777);
@@ -245,11 +253,11 @@ bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
 
 bool AtomicFileWriter::Write(std::span<const std::uint8_t> bytes, std::string& error) {
     if (fd_ < 0) {
-        error = "cannot write " + path_ + ": the file is not open";
+        error = i18n::Tr("cannot write {}: the file is not open", path_);
         return false;
     }
     if (!WriteAll(fd_, bytes)) {
-        error = Describe("cannot write", path_, errno);
+        error = Describe(i18n::Noop("cannot write {}: {}"), path_, errno);
         Discard();
         return false;
     }
@@ -258,7 +266,7 @@ bool AtomicFileWriter::Write(std::span<const std::uint8_t> bytes, std::string& e
 
 bool AtomicFileWriter::Commit(std::string& error) {
     if (fd_ < 0) {
-        error = "cannot write " + path_ + ": the file is not open";
+        error = i18n::Tr("cannot write {}: the file is not open", path_);
         return false;
     }
     if (temp_.empty()) {
@@ -268,13 +276,13 @@ bool AtomicFileWriter::Commit(std::string& error) {
         const bool closed = ::close(fd_) == 0;
         fd_ = -1;
         if (!synced || !closed) {
-            error = Describe("cannot write", path_, synced ? errno : err);
+            error = Describe(i18n::Noop("cannot write {}: {}"), path_, synced ? errno : err);
             return false;
         }
         return true;
     }
     if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
-        error = Describe("cannot write", path_, errno);
+        error = Describe(i18n::Noop("cannot write {}: {}"), path_, errno);
         fd_ = -1;
         ::unlink(temp_.c_str());
         ReleaseCleanupSlot(cleanupSlot_);
@@ -282,7 +290,7 @@ bool AtomicFileWriter::Commit(std::string& error) {
     }
     fd_ = -1;
     if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-        error = Describe("cannot replace", path_, errno);
+        error = Describe(i18n::Noop("cannot replace {}: {}"), path_, errno);
         ::unlink(temp_.c_str());
         ReleaseCleanupSlot(cleanupSlot_);
         return false;
@@ -307,7 +315,7 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::vector<std::
                    std::string& error) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        error = Describe("cannot open", path, errno);
+        error = Describe(i18n::Noop("cannot open {}: {}"), path, errno);
         return false;
     }
     bytes.clear();
@@ -317,7 +325,7 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::vector<std::
         bytes.insert(bytes.end(), buffer, buffer + n);
         if (bytes.size() > limit) {
             std::fclose(file);
-            error = path + ": longer than " + std::to_string(limit) + " bytes";
+            error = i18n::Tr("{}: longer than {} bytes", path, limit);
             return false;
         }
     }
@@ -325,7 +333,7 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::vector<std::
     const int err = errno;
     std::fclose(file);
     if (failed) {
-        error = Describe("cannot read", path, err);
+        error = Describe(i18n::Noop("cannot read {}: {}"), path, err);
         return false;
     }
     return true;

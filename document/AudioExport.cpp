@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "document/AtomicFile.h"
-#include "document/PieceTimeline.h"
+#include "document/TimedEvents.h"
 #include "performance/FluidSynthDevice.h"
 #include "performance/MidiMessages.h"
 
@@ -74,18 +74,18 @@ bool RenderPieceAudio(const Song& song, std::uint8_t melodyProgram, const std::s
         return false;
     }
 
-    const PieceTimeline timeline = BuildPieceTimeline(song, melodyProgram);
-    if (FrameOf(timeline.length, song.tempo) > kMaxPieceFrames) {
+    const PieceEvents piece = CollectPieceEvents(song, melodyProgram);
+    if (FrameOf(piece.length, song.tempo) > kMaxPieceFrames) {
         error = "the piece lasts more than an hour; its durations look damaged";
         return false;
     }
-    std::vector<TimedEvent> events = timeline.melody;
-    events.insert(events.end(), timeline.chords.begin(), timeline.chords.end());
+    std::vector<TimedEvent> events = piece.melody;
+    events.insert(events.end(), piece.chords.begin(), piece.chords.end());
     std::stable_sort(events.begin(), events.end(),
                      [](const TimedEvent& a, const TimedEvent& b) { return a.tick < b.tick; });
 
     audio.samples.clear();
-    audio.pieceFrames = FrameOf(timeline.length, song.tempo);
+    audio.pieceFrames = FrameOf(piece.length, song.tempo);
     audio.samples.reserve(static_cast<std::size_t>(2 * (audio.pieceFrames + kAudioSampleRate)));
     std::vector<float> left(kBlockFrames), right(kBlockFrames);
     std::int64_t done = 0;

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "document/AtomicFile.h"
-#include "document/PieceTimeline.h"
+#include "document/TimedEvents.h"
 
 namespace sonvale {
 namespace {
@@ -85,7 +85,7 @@ std::uint16_t MidiFileDivision(std::int32_t tempo) {
 }
 
 std::vector<std::uint8_t> EncodeMidiFile(const Song& song, std::uint8_t melodyProgram) {
-    const PieceTimeline timeline = BuildPieceTimeline(song, melodyProgram);
+    const PieceEvents piece = CollectPieceEvents(song, melodyProgram);
 
     TrackWriter conductor;
     conductor.Meta(0, 0x03, "Sonvale");
@@ -96,20 +96,20 @@ std::vector<std::uint8_t> EncodeMidiFile(const Song& song, std::uint8_t melodyPr
     }
     TrackWriter melody;
     melody.Meta(0, 0x03, "旋律");
-    for (const TimedEvent& event : timeline.melody) {
+    for (const TimedEvent& event : piece.melody) {
         melody.Event(event);
     }
     TrackWriter chords;
     chords.Meta(0, 0x03, "和弦");
-    for (const TimedEvent& event : timeline.chords) {
+    for (const TimedEvent& event : piece.chords) {
         chords.Event(event);
     }
 
     std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 3};
     TrackWriter::BigEndian(file, MidiFileDivision(song.tempo), 2);
-    conductor.AppendTo(file, timeline.length);
-    melody.AppendTo(file, timeline.length);
-    chords.AppendTo(file, timeline.length);
+    conductor.AppendTo(file, piece.length);
+    melody.AppendTo(file, piece.length);
+    chords.AppendTo(file, piece.length);
     return file;
 }
 

@@ -1,105 +1,109 @@
 #include "document/Playback.h"
 
+#include <utility>
+
 #include "engine/Song.h"
-#include "performance/Messages.h"
-#include "performance/MidiService.h"
+#include "performance/Clock.h"
 #include "performance/Settings.h"
 #include "performance/SharedSong.h"
 
 namespace sonvale {
 namespace {
 
-// The item whose text equals `text` exactly, the random item excluded.
-const ComboItem* FindItem(std::span<const ComboItem> items, std::string_view text) {
-    for (const ComboItem& item : items) {
-        if (item.text == text && item.text != kRandomText) {
-            return &item;
-        }
-    }
-    return nullptr;
-}
-
 // Tempi that take effect as soon as they are picked; the others wait for 作曲/继续.
 constexpr std::int32_t kQuickTempoLow = 60;
 constexpr std::int32_t kQuickTempoHigh = 120;
 
-// Sets a random flag and, for an item, the field it stands for; any other
-// text only clears the flag.
+// Voices constructed in index order, each taking the next free channel.
+template <std::size_t... Index>
+std::array<MidiVoice, sizeof...(Index)> MakeVoices(MidiOutput& output,
+                                                   std::index_sequence<Index...>) {
+    return {{(static_cast<void>(Index), MidiVoice(output))...}};
+}
+
+// The random flag follows the choice; an item also sets its field.
 template <typename Apply>
-void ApplyChoice(std::atomic<std::int32_t>& randomFlag, std::span<const ComboItem> items,
-                 std::string_view text, Apply apply) {
-    const bool random = text == kRandomText;
-    randomFlag.store(random ? 1 : 0);
-    if (const ComboItem* item = random ? nullptr : FindItem(items, text)) {
-        apply(*item);
+void ApplyChoice(std::atomic<std::int32_t>& randomFlag, const Choice& choice, Apply apply) {
+    randomFlag.store(choice.random ? 1 : 0);
+    if (choice.item) {
+        apply(*choice.item);
     }
+}
+
+RealtimePolicy OutputPolicy(const PlaybackParts& parts) {
+    // The output's thread hands the performer's notes on: it keeps their time.
+    return RealtimePolicy{
+        parts.realtime.request && parts.clock.FollowsWallTime(), parts.realtime.priority, {}};
 }
 
 }  // namespace
 
-Playback::Playback(const PerformerContext& context) : performerState_(context) {
-    if (MidiServiceSnapshot().midiOpen == 0) {
-        OpenMidiOutput();
-    }
+Playback::Playback(SharedSong& song, Settings& settings, const PlaybackParts& parts)
+    : song_(song),
+      settings_(settings),
+      output_(parts.device, parts.timebase, OutputPolicy(parts)),
+      standAlone_(output_),
+      voices_(MakeVoices(output_, std::make_index_sequence<kPerformerVoices>())),
+      performer_(PerformerParts{song, settings, parts.clock, parts.timebase, parts.seeds,
+                                voices_[kMelodyVoice], voices_[kChordVoice], parts.pieceReady,
+                                parts.pieceEnded, parts.realtime}) {
+    settings_.randomRhythm.store(1);
+    settings_.randomTempo.store(1);
+    // Set without a program change: the first compose sends the melody's.
+    voices_[kMelodyVoice].PresetProgram(107);
+    voices_[kChordVoice].PresetProgram(0);
+    output_.Open();
 }
 
 Playback::~Playback() {
-    StopPerformer(&performerState_);
-    SetMainWindow(nullptr);
-    CloseMidiOutput();
+    performer_.Stop();
 }
 
-void Playback::OnCompose(const PanelTexts& texts, PieceReadyReceiver* mainWindow) {
-    Settings& settings = performerState_.settings;
-    SharedSong& shared = song();
-    ApplyChoice(settings.randomTempo, kTempoItems, texts.tempo, [&](const ComboItem& item) {
-        shared.Write([&](Song& s) { s.tempo = item.value; });
+void Playback::OnCompose(const PanelChoices& choices) {
+    ApplyChoice(settings_.randomTempo, choices.tempo, [&](const ComboItem& item) {
+        song_.Write([&](Song& s) { s.tempo = item.value; });
     });
-    ApplyChoice(settings.randomRhythm, kRhythmItems, texts.rhythm, [&](const ComboItem& item) {
-        shared.Write([&](Song& s) { s.noteUnit = item.value; });
+    ApplyChoice(settings_.randomRhythm, choices.rhythm, [&](const ComboItem& item) {
+        song_.Write([&](Song& s) { s.noteUnit = item.value; });
     });
-    MidiVoice& melody = performerState_.voices[kMelodyVoice];
-    const ComboItem* instrument = FindItem(kInstrumentItems, texts.instrument);
+    MidiVoice& melody = voices_[kMelodyVoice];
     // Sent even when unchanged.
-    melody.SetProgram(instrument != nullptr ? instrument->value : melody.program.load());
-    ApplyChoice(settings.randomForm, kFormItems, texts.form, [&](const ComboItem& item) {
-        shared.Write([&](Song& s) { s.form = item.value; });
-    });
-    ApplyChoice(settings.randomKey, kKeyItems, texts.key, [&](const ComboItem& item) {
-        shared.Write([&](Song& s) { s.keyOffset = item.value; });
+    melody.SetProgram(choices.instrument.item ? choices.instrument.item->value : melody.program());
+    ApplyChoice(settings_.randomForm, choices.form,
+                [&](const ComboItem& item) { song_.Write([&](Song& s) { s.form = item.value; }); });
+    ApplyChoice(settings_.randomKey, choices.key, [&](const ComboItem& item) {
+        song_.Write([&](Song& s) { s.keyOffset = item.value; });
     });
     // A mode overrides the key's offset; its random item changes nothing.
-    if (const ComboItem* mode = FindItem(kModeItems, texts.mode)) {
-        shared.Write([&](Song& s) {
-            s.keyOffset = mode->value;
-            s.mode = mode->mode;
+    if (choices.mode.item) {
+        song_.Write([&](Song& s) {
+            s.keyOffset = choices.mode.item->value;
+            s.mode = choices.mode.item->mode;
         });
     }
-    SetMainWindow(mainWindow);
-    StartPerformer(&performerState_);
+    performer_.Start();
 }
 
 void Playback::OnPause() {
-    PostPerformerMessage(UM_SEND, CMD_PAUSE);
+    performer_.Post(PerformerCommand::kPause);
 }
 
 void Playback::OnLoopToggle(bool checked) {
-    PostPerformerMessage(UM_SEND, checked ? CMD_LOOP_ON : CMD_LOOP_OFF);
+    performer_.Post(checked ? PerformerCommand::kLoopOn : PerformerCommand::kLoopOff);
 }
 
-void Playback::OnTempoChanged(std::string_view text) {
-    ApplyChoice(performerState_.settings.randomTempo, kTempoItems, text,
-                [&](const ComboItem& item) {
-                    if (item.value >= kQuickTempoLow && item.value <= kQuickTempoHigh) {
-                        song().Write([&](Song& s) { s.tempo = item.value; });
-                    }
-                });
+void Playback::OnTempoChanged(const Choice& choice) {
+    ApplyChoice(settings_.randomTempo, choice, [&](const ComboItem& item) {
+        if (item.value >= kQuickTempoLow && item.value <= kQuickTempoHigh) {
+            song_.Write([&](Song& s) { s.tempo = item.value; });
+        }
+    });
 }
 
-void Playback::OnRhythmChanged(std::string_view text) {
-    ApplyChoice(
-        performerState_.settings.randomRhythm, kRhythmItems, text,
-        [&](const ComboItem& item) { song().Write([&](Song& s) { s.noteUnit = item.value; }); });
+void Playback::OnRhythmChanged(const Choice& choice) {
+    ApplyChoice(settings_.randomRhythm, choice, [&](const ComboItem& item) {
+        song_.Write([&](Song& s) { s.noteUnit = item.value; });
+    });
 }
 
 }  // namespace sonvale

@@ -2,141 +2,55 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
-#include <span>
-#include <string>
-#include <string_view>
 
+#include "document/PanelItems.h"
+#include "performance/MidiDevice.h"
+#include "performance/MidiOutput.h"
 #include "performance/MidiVoice.h"
 #include "performance/Performer.h"
+#include "performance/Realtime.h"
 
 namespace sonvale {
 
+class Clock;
+class SeedSource;
 class SharedSong;
+class Timebase;
+struct Settings;
 
-// The text of the item that leaves a choice to the performer.
-inline constexpr std::string_view kRandomText = "随机";
+inline constexpr std::size_t kPerformerVoices = 16;
+inline constexpr std::size_t kMelodyVoice = 0;
+inline constexpr std::size_t kChordVoice = 1;
 
-// One item of a control-panel combo box and what it stands for.
-struct ComboItem {
-    std::string_view text;
-    std::int32_t value = 0;  // tempo, note unit, form, key offset, program, or a mode's key offset
-    std::int32_t mode = 0;   // mode items only: the degree that names the mode
-};
-
-inline constexpr std::array<ComboItem, 21> kTempoItems = {{
-    {kRandomText},   {"10BPM", 10},   {"20BPM", 20},   {"30BPM", 30},   {"40BPM", 40},
-    {"50BPM", 50},   {"60BPM", 60},   {"70BPM", 70},   {"80BPM", 80},   {"90BPM", 90},
-    {"100BPM", 100}, {"110BPM", 110}, {"120BPM", 120}, {"130BPM", 130}, {"140BPM", 140},
-    {"150BPM", 150}, {"160BPM", 160}, {"170BPM", 170}, {"180BPM", 180}, {"190BPM", 190},
-    {"200BPM", 200},
-}};
-
-inline constexpr std::array<ComboItem, 8> kKeyItems = {{
-    {kRandomText},
-    {"1=C", 0},
-    {"1=D", 2},
-    {"1=E", 4},
-    {"1=F", 5},
-    {"1=G", 7},
-    {"1=A", 9},
-    {"1=B", 11},
-}};
-
-// General MIDI programs, 0-based. No random item.
-inline constexpr std::array<ComboItem, 9> kInstrumentItems = {{
-    {"钢琴", 0},     // Acoustic Grand Piano
-    {"长笛", 73},    // Flute
-    {"筝", 107},     // Koto
-    {"吉他", 25},    // Acoustic Guitar (steel)
-    {"小提琴", 40},  // Violin
-    {"人声啊", 52},  // Choir Aahs
-    {"小号", 56},    // Trumpet
-    {"雨声", 96},    // FX 1 (rain)
-    {"鸟鸣", 123},   // Bird Tweet
-}};
-
-inline constexpr std::array<ComboItem, 8> kFormItems = {{
-    {kRandomText},
-    {"五言绝句", 1},
-    {"七言绝句", 2},
-    {"五言律诗", 3},
-    {"七言律诗", 4},
-    {"五言古体", 5},
-    {"七言古体", 6},
-    {"小令", 7},
-}};
-
-// Note units: long, short and very short notes.
-inline constexpr std::array<ComboItem, 4> kRhythmItems = {{
-    {kRandomText},
-    {"长节奏", 8},
-    {"短节奏", 4},
-    {"超短节奏", 2},
-}};
-
-// Each mode sets a key offset and the mode's tonic degree (1 宫, 2 商, 6 羽).
-inline constexpr std::array<ComboItem, 22> kModeItems = {{
-    {kRandomText},    {"正宫", 0, 1},     {"高宫", 1, 1},    {"中吕宫", 3, 1}, {"道宫", 5, 1},
-    {"南吕宫", 7, 1}, {"仙吕宫", 8, 1},   {"黄钟宫", 10, 1}, {"大石调", 0, 2}, {"高大石调", 1, 2},
-    {"双调", 3, 2},   {"小石调", 5, 2},   {"歇指调", 7, 2},  {"商调", 8, 2},   {"越调", 10, 2},
-    {"般涉调", 0, 6}, {"高般涉调", 1, 6}, {"中吕调", 3, 6},  {"正平调", 5, 6}, {"高平调", 7, 6},
-    {"仙吕调", 8, 6}, {"羽调", 10, 6},
-}};
-
-// A combo box of the control panel: its control id, items and the item
-// selected at start. Listed in the order in which the panel is filled.
-struct PanelCombo {
-    int controlId;
-    std::span<const ComboItem> items;
-    std::size_t initialSelection;
-};
-
-inline constexpr int kTempoComboId = 1010;
-inline constexpr int kKeyComboId = 1015;
-inline constexpr int kInstrumentComboId = 1014;
-inline constexpr int kFormComboId = 1013;
-inline constexpr int kRhythmComboId = 1009;
-inline constexpr int kModeComboId = 1008;  // created disabled; always shows its first item
-
-inline constexpr std::array<PanelCombo, 6> kPanelCombos = {{
-    {kTempoComboId, kTempoItems, 0},
-    {kKeyComboId, kKeyItems, 0},
-    {kInstrumentComboId, kInstrumentItems, 2},
-    {kFormComboId, kFormItems, 0},
-    {kRhythmComboId, kRhythmItems, 0},
-    {kModeComboId, kModeItems, 0},
-}};
-
-// The texts of the six combo boxes. The user may type anything into them;
-// a text means something only when it equals one of its combo's items.
-struct PanelTexts {
-    std::string tempo{kRandomText};
-    std::string rhythm{kRandomText};
-    std::string instrument{"筝"};
-    std::string form{kRandomText};
-    std::string key{kRandomText};
-    std::string mode{kRandomText};
+// What the playback plays with besides the Song and the settings. All must
+// outlive it.
+struct PlaybackParts {
+    Clock& clock;
+    Timebase& timebase;  // stamps MIDI messages and piece-ready notices
+    SeedSource& seeds;
+    MidiDeviceFactory device;  // see ChooseDevice
+    PieceReadyListener* pieceReady = nullptr;
+    PieceEndedListener* pieceEnded = nullptr;
+    RealtimePolicy realtime = {};
 };
 
 // The document's playback objects and the control panel's commands, without
-// any window. Constructing it opens the MIDI service; destroying it stops the
-// performer (every note switched off), then closes the service.
+// any window: the MIDI output, a stand-alone voice that only holds channel 0,
+// the performer's sixteen voices (the melody on channel 1, the chords on 2)
+// and the performer. Destroying it stops the performer, with every note
+// switched off, then closes the output.
 //
-// All members are called on the user-interface thread.
+// All members are called on one thread, the user interface's.
 class Playback {
   public:
-    // Builds, in order, the stand-alone voice (which only holds channel 0) and
-    // the performer state. `context` says what the performer plays with.
-    explicit Playback(const PerformerContext& context = {});
+    Playback(SharedSong& song, Settings& settings, const PlaybackParts& parts);
     ~Playback();
     Playback(const Playback&) = delete;
     Playback& operator=(const Playback&) = delete;
 
-    // 作曲/继续: applies the six texts in the panel's fixed order, records
-    // `mainWindow` (may be null) for UM_PIECE_READY, and starts the performer
-    // or tells it to play on. The caller redraws its views afterwards.
-    void OnCompose(const PanelTexts& texts, PieceReadyReceiver* mainWindow);
+    // 作曲/继续: applies the six combos' meaning in the panel's fixed order and
+    // starts the performer or tells it to play on.
+    void OnCompose(const PanelChoices& choices);
 
     // 暂停: the performer stops between notes until the next OnCompose.
     void OnPause();
@@ -145,16 +59,23 @@ class Playback {
     void OnLoopToggle(bool checked);
 
     // A new item picked in the tempo or rhythm combo; only some take effect at once.
-    void OnTempoChanged(std::string_view text);
-    void OnRhythmChanged(std::string_view text);
+    void OnTempoChanged(const Choice& choice);
+    void OnRhythmChanged(const Choice& choice);
 
-    MidiVoice& standAloneVoice() { return standAloneVoice_; }
-    PerformerState& performerState() { return performerState_; }
-    SharedSong& song() { return performerState_.song; }
+    SharedSong& song() { return song_; }
+    Settings& settings() { return settings_; }
+    MidiOutput& output() { return output_; }
+    MidiVoice& standAloneVoice() { return standAlone_; }
+    MidiVoice& voice(std::size_t index) { return voices_[index]; }
+    Performer& performer() { return performer_; }
 
   private:
-    MidiVoice standAloneVoice_;
-    PerformerState performerState_;
+    SharedSong& song_;
+    Settings& settings_;
+    MidiOutput output_;
+    MidiVoice standAlone_;
+    std::array<MidiVoice, kPerformerVoices> voices_;
+    Performer performer_;
 };
 
 }  // namespace sonvale

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "document/AtomicFile.h"
 #include "document/PoemBlock.h"
+#include "i18n/Format.h"
+#include "i18n/SystemError.h"
 
 namespace sonvale {
 namespace {
@@ -27,13 +28,47 @@ void PutInt32(std::vector<std::uint8_t>& out, std::int32_t value) {
     PutInt(out, static_cast<std::uint32_t>(value), 4);
 }
 
-// Where a field lies, as a person would count: "section 1, line 2, note 3".
+// Where a field lies, as a person would count: section, line and note from 1;
+// 0 for a level the field is not inside. The name is marked for the catalogue.
 struct Field {
-    std::string where;
-    const char* name;
+    std::string_view name;
+    int section = 0;
+    int line = 0;
+    int note = 0;
 
-    std::string Prefix() const { return where.empty() ? "" : where + ": "; }
+    // Built only when a reason is, so a good file costs no strings.
+    std::string Place() const {
+        if (note > 0) {
+            return i18n::Tr("section {}, line {}, note {}", section, line, note);
+        }
+        if (line > 0) {
+            return i18n::Tr("section {}, line {}", section, line);
+        }
+        return section > 0 ? i18n::Tr("section {}", section) : std::string();
+    }
+    std::string Name() const { return std::string(i18n::Translate(name)); }
 };
+
+// Each reason is one whole sentence in the catalogue, with or without a place,
+// so that a translation may order its parts as its language does.
+std::string EndsBefore(const Field& field) {
+    const std::string place = field.Place();
+    return place.empty() ? i18n::Tr("the file ends before the {}", field.Name())
+                         : i18n::Tr("{}: the file ends before the {}", place, field.Name());
+}
+
+std::string Outside(const Field& field, std::int32_t value, std::int32_t low, std::int32_t high) {
+    const std::string place = field.Place();
+    return place.empty()
+               ? i18n::Tr("{} {} is outside {}..{}", field.Name(), value, low, high)
+               : i18n::Tr("{}: {} {} is outside {}..{}", place, field.Name(), value, low, high);
+}
+
+std::string Below(const Field& field, std::int32_t value, std::int32_t low) {
+    const std::string place = field.Place();
+    return place.empty() ? i18n::Tr("{} {} is below {}", field.Name(), value, low)
+                         : i18n::Tr("{}: {} {} is below {}", place, field.Name(), value, low);
+}
 
 class Reader {
   public:
@@ -68,23 +103,21 @@ class Reader {
             return false;
         }
         if (value < low || (high >= 0 && value > high)) {
-            return Fail(at, field.Prefix() + field.name + " " + std::to_string(value) +
-                                (high >= 0 ? " is outside " + std::to_string(low) + ".." +
-                                                 std::to_string(high)
-                                           : " is below " + std::to_string(low)));
+            return Fail(at,
+                        high >= 0 ? Outside(field, value, low, high) : Below(field, value, low));
         }
         return true;
     }
 
     bool Fail(std::size_t at, const std::string& why) {
-        error_ = why + " (byte " + std::to_string(base_ + at) + ")";
+        error_ = i18n::Tr("{} (byte {})", why, base_ + at);
         return false;
     }
 
   private:
     bool Raw(const Field& field, int width, std::uint32_t& raw) {
         if (bytes_.size() - offset_ < static_cast<std::size_t>(width)) {
-            return Fail(offset_, field.Prefix() + "the file ends before the " + field.name);
+            return Fail(offset_, EndsBefore(field));
         }
         raw = 0;
         for (int i = 0; i < width; ++i) {
@@ -124,54 +157,45 @@ void CommitSavedFields(const Song& from, Song& to) {
     }
 }
 
-std::string SectionName(int s) {
-    return "section " + std::to_string(s + 1);
-}
-
-std::string LineName(int s, int l) {
-    return SectionName(s) + ", line " + std::to_string(l + 1);
-}
-
-std::string NoteName(int s, int l, int n) {
-    return LineName(s, l) + ", note " + std::to_string(n + 1);
-}
-
 // Parses one piece from the start of `bytes` into a copy, so that a bad file
 // leaves `song` as it was; `base` is where `bytes` starts in the file.
 bool DecodePiece(std::span<const std::uint8_t> bytes, std::uint64_t base, bool wholeFile,
                  Song& song, std::string& error, std::size_t* used = nullptr) {
+    using i18n::Noop;
     Song parsed = song;
     Reader in(bytes, base, error);
-    if (!in.Int32({"", "key"}, parsed.keyOffset) || !in.Int32({"", "mode"}, parsed.mode) ||
-        !in.Count({"", "tempo"}, 1, -1, parsed.tempo) ||
-        !in.Int32({"", "note unit"}, parsed.noteUnit) || !in.Int32({"", "form"}, parsed.form) ||
-        !in.Int32({"", "closing degree"}, parsed.anchorDegree) ||
-        !in.Count({"", "number of sections"}, 0, kMaxSections, parsed.sectionCount)) {
+    if (!in.Int32({Noop("key")}, parsed.keyOffset) || !in.Int32({Noop("mode")}, parsed.mode) ||
+        !in.Count({Noop("tempo")}, 1, -1, parsed.tempo) ||
+        !in.Int32({Noop("note unit")}, parsed.noteUnit) || !in.Int32({Noop("form")}, parsed.form) ||
+        !in.Int32({Noop("closing degree")}, parsed.anchorDegree) ||
+        !in.Count({Noop("number of sections")}, 0, kMaxSections, parsed.sectionCount)) {
         return false;
     }
     for (int s = 0; s < parsed.sectionCount; ++s) {
-        if (!in.Count({SectionName(s), "number of lines"}, 0, kMaxLines, parsed.lineCount[s])) {
+        if (!in.Count({Noop("number of lines"), s + 1}, 0, kMaxLines, parsed.lineCount[s])) {
             return false;
         }
         for (int l = 0; l < parsed.lineCount[s]; ++l) {
-            if (!in.Count({LineName(s, l), "number of notes"}, 0, kMaxNotes,
+            if (!in.Count({Noop("number of notes"), s + 1, l + 1}, 0, kMaxNotes,
                           parsed.noteCount[s][l])) {
                 return false;
             }
             for (int n = 0; n < parsed.noteCount[s][l]; ++n) {
-                const std::string note = NoteName(s, l, n);
-                if (!in.UInt16({note, "pitch"}, parsed.pitch[s][l][n]) ||
-                    !in.Count({note, "duration"}, 0, -1, parsed.duration[s][l][n]) ||
-                    !in.Int32({note, "velocity"}, parsed.velocity[s][l][n]) ||
-                    !in.Int32({note, "chord"}, parsed.chord[s][l][n])) {
+                const auto at = [&](std::string_view name) {
+                    return Field{name, s + 1, l + 1, n + 1};
+                };
+                if (!in.UInt16(at(Noop("pitch")), parsed.pitch[s][l][n]) ||
+                    !in.Count(at(Noop("duration")), 0, -1, parsed.duration[s][l][n]) ||
+                    !in.Int32(at(Noop("velocity")), parsed.velocity[s][l][n]) ||
+                    !in.Int32(at(Noop("chord")), parsed.chord[s][l][n])) {
                     return false;
                 }
             }
         }
     }
     if (wholeFile && !in.AtEnd()) {
-        return in.Fail(in.offset(), std::to_string(bytes.size() - in.offset()) +
-                                        " unexpected bytes after the last note");
+        return in.Fail(in.offset(), i18n::Tr("{} unexpected bytes after the last note",
+                                             bytes.size() - in.offset()));
     }
     CommitSavedFields(parsed, song);
     if (used != nullptr) {
@@ -328,7 +352,7 @@ bool ReadSongFile(const std::string& path, Song& song, SongPoem& poem, std::stri
     }
     std::string why;
     if (!DecodeSong(bytes, song, poem, why)) {
-        error = path + ": " + why;
+        error = i18n::Tr("{}: {}", path, why);
         return false;
     }
     return true;
@@ -356,7 +380,7 @@ SongStreamReader::~SongStreamReader() {
 bool SongStreamReader::Open(const std::string& path, std::string& error) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
+        error = i18n::Tr("cannot open {}: {}", path, i18n::SystemError(errno));
         return false;
     }
     Open(file, path);
@@ -387,7 +411,7 @@ bool SongStreamReader::Next(Song& song, SongPoem& poem, std::string& error) {
     std::vector<std::uint8_t> bytes;
     FramePiece(file_, ahead_, bytes);
     if (std::ferror(file_) != 0) {
-        error = "cannot read " + path_ + ": " + std::strerror(errno);
+        error = i18n::Tr("cannot read {}: {}", path_, i18n::SystemError(errno));
         return false;
     }
     if (bytes.empty() && pieces_ > 0) {
@@ -395,14 +419,17 @@ bool SongStreamReader::Next(Song& song, SongPoem& poem, std::string& error) {
     }
     if (pieces_ > 0 && bytes.size() < kHeaderBytes) {
         // Too short to be the start of another piece: say so plainly.
-        error = path_ + ": " + std::to_string(bytes.size()) + " unexpected bytes after piece " +
-                std::to_string(pieces_) + " (byte " + std::to_string(offset_) + ")";
+        error =
+            i18n::Tr("{}: {}", path_,
+                     i18n::Tr("{} (byte {})",
+                              i18n::Tr("{} unexpected bytes after piece {}", bytes.size(), pieces_),
+                              offset_));
         return false;
     }
     std::string why;
     if (!DecodePieceAndPoem(bytes, offset_, false, song, poem, why)) {
-        error =
-            path_ + ": " + (pieces_ > 0 ? "piece " + std::to_string(pieces_ + 1) + ", " : "") + why;
+        error = pieces_ > 0 ? i18n::Tr("{}: piece {}, {}", path_, pieces_ + 1, why)
+                            : i18n::Tr("{}: {}", path_, why);
         return false;
     }
     offset_ += bytes.size();

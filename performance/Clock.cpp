@@ -1,11 +1,20 @@
 #include "performance/Clock.h"
 
-#include "performance/MessageQueue.h"
-#include "performance/Messages.h"
+#include <condition_variable>
+#include <mutex>
 
 namespace sonvale {
 
 using std::chrono::steady_clock;
+
+bool SleepUntil(steady_clock::time_point deadline, const std::stop_token& stop) {
+    // Nothing ever notifies this: only the deadline or the stop request end the wait.
+    std::mutex mutex;
+    std::condition_variable_any never;
+    std::unique_lock lock(mutex);
+    never.wait_until(lock, stop, deadline, [] { return false; });
+    return !stop.stop_requested();
+}
 
 RealClock::RealClock() : origin_(steady_clock::now()), anchor_(origin_) {}
 
@@ -14,14 +23,14 @@ std::int64_t RealClock::NowMs() const {
         .count();
 }
 
-bool RealClock::Sleep(std::int64_t ms) {
+bool RealClock::Sleep(std::int64_t ms, const std::stop_token& stop) {
     scheduled_ += std::chrono::milliseconds(ms);
     const auto now = steady_clock::now();
     if (now - (anchor_ + scheduled_) > kMaxLag) {
         Restart();
         scheduled_ = std::chrono::milliseconds(ms);
     }
-    return !WaitForMessageUntil(UM_QUIT, anchor_ + scheduled_);
+    return SleepUntil(anchor_ + scheduled_, stop);
 }
 
 void RealClock::Restart() {
@@ -29,9 +38,8 @@ void RealClock::Restart() {
     scheduled_ = std::chrono::milliseconds(0);
 }
 
-bool VirtualClock::Sleep(std::int64_t ms) {
-    ThreadMessage quit;
-    if (PeekMessage(quit, UM_QUIT, UM_QUIT, PeekMode::kKeep)) {
+bool VirtualClock::Sleep(std::int64_t ms, const std::stop_token& stop) {
+    if (stop.stop_requested()) {
         return false;
     }
     now_.fetch_add(ms);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <stop_token>
 
 namespace sonvale {
 
@@ -16,11 +17,15 @@ class Clock {
     virtual std::int64_t NowMs() const = 0;
 
     // Sleeps `ms` past the end of the previous sleep. Returns false, early,
-    // when UM_QUIT waits in the calling thread's queue.
-    virtual bool Sleep(std::int64_t ms) = 0;
+    // once `stop` is requested.
+    virtual bool Sleep(std::int64_t ms, const std::stop_token& stop) = 0;
 
     // Starts the schedule afresh at now, after a wait of unknown length.
     virtual void Restart() = 0;
+
+    // Whether sleeps take real time, so that the sleeper should ask for
+    // real-time scheduling.
+    virtual bool FollowsWallTime() const { return false; }
 };
 
 // Steady time; sleeps end at absolute deadlines.
@@ -29,8 +34,9 @@ class RealClock final : public Clock {
     RealClock();
 
     std::int64_t NowMs() const override;
-    bool Sleep(std::int64_t ms) override;
+    bool Sleep(std::int64_t ms, const std::stop_token& stop) override;
     void Restart() override;
+    bool FollowsWallTime() const override { return true; }
 
     // A stall longer than this (suspend, debugger) restarts the schedule
     // instead of rushing out every missed note.
@@ -46,11 +52,14 @@ class RealClock final : public Clock {
 class VirtualClock final : public Clock {
   public:
     std::int64_t NowMs() const override { return now_.load(); }
-    bool Sleep(std::int64_t ms) override;
+    bool Sleep(std::int64_t ms, const std::stop_token& stop) override;
     void Restart() override {}
 
   private:
     std::atomic<std::int64_t> now_{0};
 };
+
+// Waits until `deadline` or until `stop` is requested; false for the latter.
+bool SleepUntil(std::chrono::steady_clock::time_point deadline, const std::stop_token& stop);
 
 }  // namespace sonvale

@@ -2,12 +2,14 @@
 
 #include <alsa/asoundlib.h>
 #include <fluidsynth.h>
+#include <glib.h>
 
 #include <mutex>
 
 namespace sonvale {
 namespace {
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void QuietGLib(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 }  // namespace
 
 void SilenceLibraryLogs() {
@@ -17,6 +19,9 @@ void SilenceLibraryLogs() {
             fluid_set_log_function(level, nullptr, nullptr);
         }
         snd_lib_error_set_handler(&QuietAlsa);
+        // FluidSynth's soundfont loader reports a damaged file through GLib
+        // ("** CRITICAL **"), besides the failure we report ourselves.
+        g_log_set_default_handler(&QuietGLib, nullptr);
     });
 }
 

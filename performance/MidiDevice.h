@@ -7,14 +7,14 @@
 
 namespace sonvale {
 
-// One short message as the MIDI service hands it on.
+// One short message as the MIDI output hands it to its device.
 struct MidiEvent {
     std::uint32_t packed = 0;   // see PackShortMessage
-    std::int64_t postedMs = 0;  // message-clock time of the post
-    std::uint64_t serial = 0;   // process-wide post order
+    std::int64_t postedMs = 0;  // time of the post on the output's timebase
+    std::uint64_t serial = 0;   // order of the post on that timebase
 };
 
-// Stands in for MIDI output device 0. Only the service thread calls Send.
+// Stands in for MIDI output device 0. Only the output's thread calls Send.
 class MidiDevice {
   public:
     virtual ~MidiDevice() = default;

@@ -1,45 +1,37 @@
 #include "performance/MidiVoice.h"
 
 #include "performance/MidiMessages.h"
-#include "performance/MidiService.h"
+#include "performance/MidiOutput.h"
 
 namespace sonvale {
 
-MidiVoice::MidiVoice() {
-    if (MidiServiceSnapshot().midiOpen == 0) {
-        OpenMidiOutput();
-    }
-    channel = TakeMidiChannel();
-    SetChannelProgram(channel, program.load());
-    PostMidiMessage(PackProgramChange(channel, program.load()));
+MidiVoice::MidiVoice(MidiOutput& output) : output_(output) {
+    output_.Open();
+    channel_ = output_.TakeChannel();
+    output_.SetChannelProgram(channel_, program_.load());
+    output_.Post(PackProgramChange(channel_, program_.load()));
 }
 
 MidiVoice::~MidiVoice() {
-    CloseMidiOutput();
-    FreeMidiChannel(channel);
+    output_.Close();
+    output_.FreeChannel(channel_);
 }
 
 bool MidiVoice::SendNote(int note, int velocity) {
-    if (!enabled) {
+    if (!enabled()) {
         return false;
     }
-    if (velocity > 0) {
-        PostMidiMessage(PackNoteOn(channel, note, velocity));
-    } else if (velocity == 0) {
-        PostMidiMessage(PackNoteOff(channel, note));
-    } else {
-        SetProgram(note);
-    }
+    output_.Post(velocity > 0 ? PackNoteOn(channel_, note, velocity) : PackNoteOff(channel_, note));
     return true;
 }
 
-void MidiVoice::SetProgram(int newProgram) {
-    if (!enabled) {
+void MidiVoice::SetProgram(int program) {
+    if (!enabled()) {
         return;
     }
-    program.store(newProgram);
-    SetChannelProgram(channel, newProgram);
-    PostMidiMessage(PackProgramChange(channel, newProgram));
+    program_.store(program);
+    output_.SetChannelProgram(channel_, program);
+    output_.Post(PackProgramChange(channel_, program));
 }
 
 }  // namespace sonvale

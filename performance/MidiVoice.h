@@ -4,28 +4,42 @@
 
 namespace sonvale {
 
-// One MIDI channel of the output service with the program set on it.
-// Constructing the first voice opens the service; destroying any voice closes
-// it (a later voice opens it again).
-struct MidiVoice {
-    MidiVoice();
+class MidiOutput;
+
+// One channel of a MIDI output with the program set on it. The first voice
+// opens the output; destroying any voice closes it (a later voice opens it
+// again), so its owner's voices go before the output does.
+class MidiVoice {
+  public:
+    // Takes the first free channel of `output` (channel 0, shared, when none
+    // is free) and sets program 0 on it.
+    explicit MidiVoice(MidiOutput& output);
     ~MidiVoice();
     MidiVoice(const MidiVoice&) = delete;
     MidiVoice& operator=(const MidiVoice&) = delete;
 
-    // Velocity above 0 switches `note` on (velocities above 127 as 127), 0
-    // switches it off, below 0 sets `note` as the program. False, sending
-    // nothing, when the voice is not enabled.
+    // Velocity above 0 switches `note` on (above 127 as 127); 0 or below
+    // switches it off. False, sending nothing, when the voice is disabled.
     bool SendNote(int note, int velocity);
 
     // Stores `program`, records it in the channel table and sends a program
-    // change; nothing when the voice is not enabled.
+    // change; nothing when the voice is disabled.
     void SetProgram(int program);
 
-    int enabled = 1;  // nothing clears it; 0 silences the voice
-    int channel = 0;  // 0..15, fixed at construction
+    // Sets the program without sending it: the next SetProgram sends it.
+    void PresetProgram(int program) { program_.store(program); }
+
+    int channel() const { return channel_; }
     // The user-interface thread may set it while the performer plays.
-    std::atomic<int> program{0};
+    int program() const { return program_.load(); }
+    bool enabled() const { return enabled_.load(); }
+    void SetEnabled(bool enabled) { enabled_.store(enabled); }
+
+  private:
+    MidiOutput& output_;
+    std::atomic<bool> enabled_{true};  // nothing in the program clears it
+    int channel_ = 0;                  // fixed at construction
+    std::atomic<int> program_{0};
 };
 
 }  // namespace sonvale

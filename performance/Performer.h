@@ -1,100 +1,115 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <optional>
+#include <thread>
 
-#include "engine/SeedSource.h"
-#include "performance/Clock.h"
-#include "performance/MessageQueue.h"
-#include "performance/MidiVoice.h"
+#include "engine/Random.h"
+#include "performance/BlockingQueue.h"
+#include "performance/PieceTimeline.h"
+#include "performance/Realtime.h"
+#include "performance/Timebase.h"
 
 namespace sonvale {
 
+class Clock;
+class MidiVoice;
 class SeedSource;
 class SharedSong;
 struct Settings;
 
-inline constexpr int kPerformerVoices = 16;
-inline constexpr int kMelodyVoice = 0;
-inline constexpr int kChordVoice = 1;
 inline constexpr std::int64_t kPieceGapMs = 2000;  // silence between two pieces
 
-// Semitones above the tonic of chords 1..7: the major scale's triads, root position.
-inline constexpr std::int32_t chordTriads[7][3] = {
-    {0, 4, 7}, {2, 5, 9}, {4, 7, 11}, {5, 9, 12}, {7, 11, 14}, {9, 12, 16}, {11, 14, 17},
-};
+// What the performer is told between notes.
+enum class PerformerCommand { kPlay, kPause, kLoopOff, kLoopOn };
 
-// The window that is told of each new piece. Called on the performer thread:
-// it must only post the message on, never wait.
-class PieceReadyReceiver {
+// Told on the performer thread each time a new piece is in the Song. Must not
+// block: it only hands the notice on.
+class PieceReadyListener {
   public:
-    virtual ~PieceReadyReceiver() = default;
-    virtual void PostPieceReady(const ThreadMessage& message) = 0;
+    virtual ~PieceReadyListener() = default;
+    virtual void PieceReady(const Stamp& stamp) = 0;
 };
 
 // Told on the performer thread at the end of every piece, right after its
 // chord was released and before the wait that follows. Must not block.
-class PerformerListener {
+class PieceEndedListener {
   public:
-    virtual ~PerformerListener() = default;
-    virtual void PieceEnded(std::int32_t pieceNumber) = 0;
+    enum class Then { kGoOn, kStop };
+    virtual ~PieceEndedListener() = default;
+    virtual Then PieceEnded(std::int32_t pieceNumber) = 0;
 };
 
-// What a performer plays with; a null member means the process's own (the
-// state's real clock for `clock`). All must outlive the performer thread.
-struct PerformerContext {
-    SharedSong* song = nullptr;
-    Settings* settings = nullptr;
-    Clock* clock = nullptr;
-    SeedSource* seeds = nullptr;
-    PerformerListener* listener = nullptr;
-};
-
-// The block that the document owns and the performer thread plays from.
-// Destroying it stops a performer that runs on it.
-struct PerformerState {
-    explicit PerformerState(const PerformerContext& context = {});
-    ~PerformerState();
-    PerformerState(const PerformerState&) = delete;
-    PerformerState& operator=(const PerformerState&) = delete;
-
-    RealClock realClock;
-    SeedSource ownSeeds;
-    MidiVoice voices[kPerformerVoices];  // [0] melody, [1] chords, the rest hold channels
-    // Written by the performer thread only, in answer to commands.
-    std::atomic<std::int32_t> playing{1};
-    std::atomic<std::int32_t> looping{0};
-
+// What a performer plays with. All must outlive it.
+struct PerformerParts {
     SharedSong& song;
     Settings& settings;
     Clock& clock;
+    Timebase& timebase;  // stamps the piece-ready notices
     SeedSource& seeds;
-    PerformerListener* const listener;
+    MidiVoice& melody;
+    MidiVoice& chords;
+    PieceReadyListener* pieceReady = nullptr;
+    PieceEndedListener* pieceEnded = nullptr;
+    RealtimePolicy realtime = {};
 };
 
-// Starts the performer thread on `state`; when one runs already, posts
-// CMD_PLAY to it instead. False when the thread cannot be started.
-bool StartPerformer(PerformerState* state);
+// Plays the Song in real time on a thread of its own: note after note on the
+// melody voice, a triad on the chord voice wherever the piece marks one, and
+// at the end of each piece, after a gap, the same piece again (looping) or a
+// new one composed into the Song with whatever the settings leave random.
+class Performer {
+  public:
+    explicit Performer(const PerformerParts& parts);
+    // Stops the thread: every sounding note is switched off.
+    ~Performer();
+    Performer(const Performer&) = delete;
+    Performer& operator=(const Performer&) = delete;
 
-// The orderly stop: posts UM_QUIT to the performer running on `state`, which
-// wakes from any wait and switches off what sounds, and waits for it to end.
-// Nothing when no performer runs on `state`.
-void StopPerformer(PerformerState* state);
+    // The first call starts the thread, playing from the Song's cursor; later
+    // calls post kPlay.
+    void Start();
 
-// Posts to the running performer; lost when none runs.
-bool PostPerformerMessage(std::uint32_t message, std::uintptr_t wParam);
+    // Handled between notes. Lost while the thread has not been started.
+    void Post(PerformerCommand command);
 
-// The performer thread's procedure.
-int PerformerThreadProc(PerformerState* state, Event& started);
+    // Requests the stop, which cuts any wait short, waits for the thread and
+    // so for every note to be switched off. Nothing when it is not running.
+    void Stop();
 
-// Where UM_PIECE_READY goes; nullptr drops it. When this returns, the
-// previous receiver is no longer being called.
-void SetMainWindow(PieceReadyReceiver* window);
+    bool Running() const;
+    // Written by the performer thread only, in answer to commands.
+    std::int32_t playing() const { return playing_.load(); }
+    std::int32_t looping() const { return looping_.load(); }
 
-struct PerformerStatus {
-    int performerRunning = 0;
-    ThreadId performerThreadId = kNoThread;
+  private:
+    enum class Flow { kGoOn, kStop };
+
+    void Run(const std::stop_token& stop);
+    void Apply(PerformerCommand command);
+    Flow PlayNote(const TimelineStep& step, const std::stop_token& stop);
+    Flow EndPiece(const std::stop_token& stop);
+    void ComposeNext();
+    void ReleaseChord();
+    void SwitchOffAll();
+
+    const PerformerParts parts_;
+    BlockingQueue<PerformerCommand> commands_;
+    mutable std::mutex threadMutex_;  // guards thread_ against Start and Stop from two threads
+    std::jthread thread_;
+    std::atomic<std::int32_t> playing_{1};
+    std::atomic<std::int32_t> looping_{0};
+
+    // The performer thread's own.
+    Random random_;  // the composer draws from it too: the performer's draws follow its
+    PiecePosition position_;
+    std::optional<std::int32_t> melodyNote_;  // what sounds, to switch off with its own notes
+    std::array<std::int32_t, 3> chordNotes_{};
+    std::size_t chordNotesStruck_ = 0;
+    bool chordSounding_ = false;
 };
-PerformerStatus PerformerSnapshot();
 
 }  // namespace sonvale

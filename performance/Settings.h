@@ -6,15 +6,12 @@
 namespace sonvale {
 
 // What the performer re-chooses at each new piece: 1 = random. Written by the
-// control panel, read by the performer.
+// control panel, read by the performer; owned by the document.
 struct Settings {
     std::atomic<std::int32_t> randomKey{1};     // key 0..11
     std::atomic<std::int32_t> randomForm{1};    // form 7 one time in three, else 1..7
     std::atomic<std::int32_t> randomRhythm{1};  // note unit 4 or 8
     std::atomic<std::int32_t> randomTempo{1};   // tempo 60, 70 or 80
 };
-
-// The process's one set of flags.
-Settings& ProcessSettings();
 
 }  // namespace sonvale

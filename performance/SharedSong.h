@@ -7,7 +7,7 @@
 
 namespace sonvale {
 
-// The one Song and the lock that every thread takes to read or write it.
+// The document's Song and the lock that every thread takes to read or write it.
 // Hold it only for a short read or write: never across a sleep or a post.
 class SharedSong {
   public:
@@ -37,8 +37,5 @@ class SharedSong {
     mutable std::mutex mutex_;
     Song song_;
 };
-
-// The process's one Song, made on first use.
-SharedSong& ProcessSong();
 
 }  // namespace sonvale

@@ -8,8 +8,11 @@ packages=(
     g++ cmake ninja-build pkg-config clang libclang-rt-14-dev python3
     # libraries; the SVG image plugin draws the toolbar and application icons
     qt6-base-dev qt6-qpa-plugins qt6-svg-dev libgl-dev libfluidsynth-dev libasound2-dev
+    libglib2.0-dev
     # man pages from the programs' own --help, and where bash completions are installed
     help2man bash-completion
+    # real-time scheduling through RealtimeKit (sd-bus)
+    libsystemd-dev
     # desktop application: the lock-key indicators (X11) and Qt's own dialogs in Chinese
     libx11-dev qt6-translations-l10n
     # tests and benchmarks

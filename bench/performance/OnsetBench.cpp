@@ -1,14 +1,21 @@
-// Plays one composed piece three times through the recorder: in virtual time
-// (the nominal schedule), on the real clock with absolute deadlines, and on a
-// plain chain of relative sleeps; prints how far the real onsets stray.
+// Plays one composed piece through a recorder: in virtual time (the nominal
+// schedule), then on the real clock with absolute deadlines and on a plain
+// chain of relative sleeps, each with the default scheduling and with the
+// real-time request; prints how far the real onsets stray.
 //
-//   onset_bench [FORM [TEMPO]]     defaults: form 4 (56 notes), 80 BPM
+//   onset_bench [FORM [TEMPO]] [--load N]
+//
+// Defaults: form 4 (56 notes), 80 BPM. --load N keeps N threads busy for the
+// whole run, so that the player competes for every core.
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,56 +24,70 @@
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
 #include "performance/Clock.h"
-#include "performance/MessageQueue.h"
-#include "performance/Messages.h"
+#include "performance/MidiOutput.h"
 #include "performance/MidiRecorder.h"
-#include "performance/MidiService.h"
+#include "performance/MidiVoice.h"
 #include "performance/Performer.h"
+#include "performance/Realtime.h"
 #include "performance/Settings.h"
 #include "performance/SharedSong.h"
 #include "performance/StopAfterEnds.h"
+#include "performance/Timebase.h"
 
 namespace {
 
 using namespace sonvale;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
+constexpr std::size_t kVoices = 16;
+
 // What a naive player does: sleep for each length in turn.
 class SleepChainClock final : public Clock {
   public:
     std::int64_t NowMs() const override { return 0; }
-    bool Sleep(std::int64_t ms) override {
+    bool Sleep(std::int64_t ms, const std::stop_token& stop) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        ThreadMessage quit;
-        return !PeekMessage(quit, UM_QUIT, UM_QUIT, PeekMode::kKeep);
+        return !stop.stop_requested();
     }
     void Restart() override {}
+    bool FollowsWallTime() const override { return true; }
+};
+
+struct Run {
+    std::vector<MidiRecorder::Entry> entries;
+    RealtimeResult granted;
 };
 
 // The empty piece of a fresh song, then one composed piece with fixed settings.
-std::vector<MidiRecorder::Entry> Perform(Clock& clock, std::int32_t form, std::int32_t tempo) {
+Run Perform(Clock& clock, std::int32_t form, std::int32_t tempo, bool realtime) {
     MidiRecorder recorder;
-    SetMidiDeviceFactory(recorder.Factory());
-    SetMessageClock(&clock);
+    Timebase timebase(clock);
     SharedSong song;
     song.Write([&](Song& s) {
         s.form = form;
         s.tempo = tempo;
     });
     Settings settings;
+    settings.randomKey = settings.randomForm = settings.randomRhythm = settings.randomTempo = 0;
     SeedSource seeds([] { return std::int64_t{1700000000}; });
     StopAfterEnds stop(2);
+    Run run;
+    RealtimePolicy policy{realtime, kRealtimePriority,
+                          [&run](const RealtimeResult& result) { run.granted = result; }};
     {
-        PerformerState state(PerformerContext{&song, &settings, &clock, &seeds, &stop});
-        settings.randomKey = settings.randomForm = settings.randomRhythm = settings.randomTempo = 0;
-        StartPerformer(&state);
+        MidiOutput output(recorder.Factory(), timebase,
+                          RealtimePolicy{realtime, kRealtimePriority, {}});
+        std::vector<std::unique_ptr<MidiVoice>> voices;
+        for (std::size_t i = 0; i < kVoices; ++i) {
+            voices.push_back(std::make_unique<MidiVoice>(output));
+        }
+        Performer performer(PerformerParts{song, settings, clock, timebase, seeds, *voices[0],
+                                           *voices[1], nullptr, &stop, policy});
+        performer.Start();
         stop.Wait();
-        StopPerformer(&state);
-        CloseMidiOutput();
     }
-    SetMessageClock(nullptr);
-    SetMidiDeviceFactory(nullptr);
-    return recorder.Entries();
+    run.entries = recorder.Entries();
+    return run;
 }
 
 struct Figures {
@@ -75,7 +96,7 @@ struct Figures {
     double drift;
 };
 
-// Onsets are the note ons of the composed piece, measured when the service
+// Onsets are the note ons of the composed piece, measured when the output
 // handed them to the device, from the performer's first message on.
 Figures Compare(const std::vector<MidiRecorder::Entry>& nominal,
                 const std::vector<MidiRecorder::Entry>& actual, std::size_t first) {
@@ -99,32 +120,83 @@ Figures Compare(const std::vector<MidiRecorder::Entry>& nominal,
     return Figures{rank(0.5), rank(0.99), drift};
 }
 
+// N threads that spin until the bench ends: the load is the point here.
+std::vector<std::jthread> BusyThreads(int count) {
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < count; ++i) {
+        threads.emplace_back([](std::stop_token stop) {
+            volatile std::uint64_t work = 0;
+            while (!stop.stop_requested()) {
+                for (int k = 0; k < 10000; ++k) {
+                    work = work + static_cast<std::uint64_t>(k);
+                }
+            }
+        });
+    }
+    return threads;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::int32_t form = argc > 1 ? std::atoi(argv[1]) : 4;
-    const std::int32_t tempo = argc > 2 ? std::atoi(argv[2]) : 80;
+    std::vector<std::string> positionals;
+    int load = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--load") == 0 && i + 1 < argc) {
+            load = std::atoi(argv[++i]);
+        } else {
+            positionals.emplace_back(argv[i]);
+        }
+    }
+    const std::int32_t form = positionals.size() > 0 ? std::atoi(positionals[0].c_str()) : 4;
+    const std::int32_t tempo = positionals.size() > 1 ? std::atoi(positionals[1].c_str()) : 80;
+
     VirtualClock virtualClock;
-    const auto nominal = Perform(virtualClock, form, tempo);
-    // The recorder's first 16 entries are the voices' program changes.
-    const std::size_t first = kPerformerVoices;
+    const auto nominal = Perform(virtualClock, form, tempo, false).entries;
+    // The recorder's first entries are the voices' program changes.
+    const std::size_t first = kVoices;
     std::size_t onsets = 0;
     for (std::size_t i = first; i < nominal.size(); ++i) {
         onsets += (nominal[i].event.packed & 0xF0u) == 0x90u ? 1u : 0u;
     }
-    std::printf("form %d at %d BPM: %zu onsets over %.1f s (nominal)\n", form, tempo, onsets,
-                static_cast<double>(nominal.back().event.postedMs) / 1000.0);
+    std::printf(
+        "form %d at %d BPM: %zu onsets over %.1f s (nominal); %d busy thread(s), %u cores\n", form,
+        tempo, onsets, static_cast<double>(nominal.back().event.postedMs) / 1000.0, load,
+        std::thread::hardware_concurrency());
 
-    RealClock realClock;
-    const Figures absolute = Compare(nominal, Perform(realClock, form, tempo), first);
-    SleepChainClock chainClock;
-    const Figures chain = Compare(nominal, Perform(chainClock, form, tempo), first);
+    const std::vector<std::jthread> busy = BusyThreads(load);
+    struct Row {
+        const char* name;
+        std::array<Figures, 2> figures;  // default scheduling, real-time request
+    };
+    std::array<Row, 2> rows = {{{"absolute deadlines", {}}, {"chain of sleeps", {}}}};
+    RealtimeResult granted;
+    for (std::size_t r = 0; r < 2; ++r) {
+        for (std::size_t kind = 0; kind < rows.size(); ++kind) {
+            std::unique_ptr<Clock> clock;
+            if (kind == 0) {
+                clock = std::make_unique<RealClock>();
+            } else {
+                clock = std::make_unique<SleepChainClock>();
+            }
+            const Run run = Perform(*clock, form, tempo, r == 1);
+            rows[kind].figures[r] = Compare(nominal, run.entries, first);
+            if (r == 1) {
+                granted = run.granted;
+            }
+        }
+    }
 
-    std::printf("%-22s %16s %14s %20s\n", "", "median |err| ms", "p99 |err| ms",
-                "drift at last ms");
-    std::printf("%-22s %16.3f %14.3f %+20.3f\n", "absolute deadlines", absolute.median,
-                absolute.p99, absolute.drift);
-    std::printf("%-22s %16.3f %14.3f %+20.3f\n", "chain of sleeps", chain.median, chain.p99,
-                chain.drift);
+    std::printf("real-time request: %s\n", DescribeRealtime(granted).c_str());
+    std::printf("%-20s | %-42s | %-42s\n", "", "default scheduling", "real-time request");
+    std::printf("%-20s | %12s %12s %16s | %12s %12s %16s\n", "", "median|err|", "p99 |err|",
+                "drift at last", "median|err|", "p99 |err|", "drift at last");
+    for (const Row& row : rows) {
+        std::printf("%-20s |", row.name);
+        for (const Figures& f : row.figures) {
+            std::printf(" %9.3f ms %9.3f ms %+13.3f ms |", f.median, f.p99, f.drift);
+        }
+        std::printf("\n");
+    }
     return 0;
 }

@@ -3,60 +3,62 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <stop_token>
 
-#include "app/CMainFrame.h"
-#include "app/CSonvaleDoc.h"
+#include "app/Document.h"
+#include "app/MainWindow.h"
 #include "performance/Clock.h"
-#include "performance/MessageQueue.h"
-#include "performance/Messages.h"
 #include "performance/MidiRecorder.h"
-#include "performance/MidiService.h"
 #include "performance/Settings.h"
 #include "performance/SharedSong.h"
 
 namespace sonvale::test {
 
-// Holds the performer at each sleep until a message reaches its queue, so
-// nothing it does races a test: a test moves it on by posting a command.
+// Holds the performer at each sleep until the test lets it on with Release,
+// so nothing it does races a test.
 class GateClock final : public Clock {
   public:
     std::int64_t NowMs() const override { return 0; }
-    bool Sleep(std::int64_t) override {
-        WaitMessage();
-        ThreadMessage quit;
-        return !PeekMessage(quit, UM_QUIT, UM_QUIT, PeekMode::kKeep);
+    bool Sleep(std::int64_t, const std::stop_token& stop) override {
+        std::unique_lock lock(mutex_);
+        if (!opened_.wait(lock, stop, [this] { return permits_ > 0; })) {
+            return false;
+        }
+        --permits_;
+        return true;
     }
     void Restart() override {}
+
+    // Lets one more sleep end.
+    void Release() {
+        const std::lock_guard lock(mutex_);
+        ++permits_;
+        opened_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable_any opened_;
+    int permits_ = 0;
 };
 
-// A document and its main frame over a Song, flags and MIDI device of their
-// own. Close() ends them in the program's order and flushes the MIDI output.
+// A main window, with its document, over a MIDI recorder and a gate clock of
+// its own. Close() ends them in the program's order and flushes the MIDI output.
 struct AppFixture {
-    SharedSong song;
-    Settings settings;
     GateClock clock;
     MidiRecorder midi;
-    std::unique_ptr<CSonvaleDoc> document;
-    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<MainWindow> window =
+        std::make_unique<MainWindow>(DocumentSetup{midi.Factory(), {}, &clock, {}});
+    Document& document = window->document();
+    SharedSong& song = document.song();
+    Settings& settings = document.settings();
 
-    AppFixture() {
-        SetMidiDeviceFactory(midi.Factory());
-        PerformerContext context;
-        context.song = &song;
-        context.settings = &settings;
-        context.clock = &clock;
-        document = std::make_unique<CSonvaleDoc>(context);
-        frame = std::make_unique<CMainFrame>(document.get());
-        frame->FillControlPanel();
-    }
     ~AppFixture() { Close(); }
-
-    void Close() {
-        frame.reset();
-        document.reset();
-    }
+    void Close() { window.reset(); }
 };
 
 inline constexpr const char* kModalWatcher = "modalWatcher";

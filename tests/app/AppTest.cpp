@@ -23,20 +23,23 @@
 #include <thread>
 
 #include "app/AppSettings.h"
-#include "app/CSonvaleApp.h"
-#include "app/CSonvaleView.h"
 #include "app/CommandLine.h"
-#include "app/Resource.h"
+#include "app/ControlPanel.h"
+#include "app/MainWindow.h"
+#include "app/NotationWidget.h"
+#include "app/OnlineHelp.h"
+#include "app/RecentFiles.h"
+#include "app/Startup.h"
 #include "document/SongFile.h"
 #include "engine/Composer.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
+#include "notation/qt/NotationPage.h"
 #include "performance/FluidSynthDevice.h"
 #include "performance/MidiMessages.h"
 #include "tests/app/AppFixture.h"
 
 using namespace sonvale;
-using namespace sonvale::res;
 using sonvale::test::AppFixture;
 using sonvale::test::WhenModal;
 
@@ -44,11 +47,11 @@ namespace {
 
 const QString kTitle = QStringLiteral("吟律坊1.0");
 
-QComboBox* Combo(CMainFrame& frame, const char* name) {
+QComboBox* Combo(MainWindow& frame, const char* name) {
     return frame.findChild<QComboBox*>(QString::fromLatin1(name));
 }
 
-QAbstractButton* Button(CMainFrame& frame, const char* name) {
+QAbstractButton* Button(MainWindow& frame, const char* name) {
     return frame.findChild<QAbstractButton*>(QString::fromLatin1(name));
 }
 
@@ -206,51 +209,52 @@ void AppTest::menus() {
     QFETCH(QStringList, lines);
     AppFixture app;
     QMenu* found = nullptr;
-    for (QAction* top : app.frame->menuBar()->actions()) {
+    for (QAction* top : app.window->menuBar()->actions()) {
         if (top->text() == title) {
             found = top->menu();
         }
     }
     QVERIFY2(found != nullptr, qPrintable(title));
     QCOMPARE(MenuLines(*found), lines);
-    QCOMPARE(app.frame->windowTitle(), kTitle);
+    QCOMPARE(app.window->windowTitle(), kTitle);
 }
 
 void AppTest::toolbarAndEditCommands() {
     AppFixture app;
-    auto* toolBar = app.frame->findChild<QToolBar*>(QStringLiteral("toolBar"));
-    QList<int> order;
+    const MainWindowActions& a = app.window->actions();
+    auto* toolBar = app.window->findChild<QToolBar*>(QStringLiteral("toolBar"));
+    QList<QAction*> order;
     for (QAction* action : toolBar->actions()) {
-        order << (action->isSeparator() ? 0 : action->property("commandId").toInt());
+        order << (action->isSeparator() ? nullptr : action);
         if (!action->isSeparator()) {
             QCOMPARE(action->icon().actualSize(QSize(16, 15)), QSize(16, 15));
         }
     }
-    QCOMPARE(order, (QList<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_CUT,
-                                ID_EDIT_COPY, ID_EDIT_PASTE, 0, ID_FILE_PRINT, ID_APP_ABOUT}));
-    QCOMPARE(app.frame->action(ID_FILE_NEW)->toolTip(), QStringLiteral("新建"));
-    QCOMPARE(app.frame->action(ID_FILE_NEW)->statusTip(), QStringLiteral("创建新文档"));
+    QCOMPARE(order, (QList<QAction*>{a.newFile, a.open, a.save, nullptr, a.cut, a.copy, a.paste,
+                                     nullptr, a.print, a.about}));
+    QCOMPARE(app.window->actions().newFile->toolTip(), QStringLiteral("新建"));
+    QCOMPARE(app.window->actions().newFile->statusTip(), QStringLiteral("创建新文档"));
 
     // Every key of the accelerator table, the alternates included; the Edit
     // commands stay disabled, on the toolbar too.
     const struct {
-        int id;
+        QAction* action;
         QStringList keys;
         bool enabled;
     } commands[] = {
-        {ID_FILE_NEW, {"Ctrl+N"}, true},
-        {ID_FILE_OPEN, {"Ctrl+O"}, true},
-        {ID_FILE_SAVE, {"Ctrl+S"}, true},
-        {ID_FILE_PRINT, {"Ctrl+P"}, true},
-        {ID_EDIT_UNDO, {"Ctrl+Z", "Alt+Backspace"}, false},
-        {ID_EDIT_CUT, {"Ctrl+X", "Shift+Del"}, false},
-        {ID_EDIT_COPY, {"Ctrl+C", "Ctrl+Ins"}, false},
-        {ID_EDIT_PASTE, {"Ctrl+V", "Shift+Ins"}, false},
-        {ID_NEXT_PANE, {"F6"}, true},
-        {ID_PREV_PANE, {"Shift+F6"}, true},
+        {a.newFile, {"Ctrl+N"}, true},
+        {a.open, {"Ctrl+O"}, true},
+        {a.save, {"Ctrl+S"}, true},
+        {a.print, {"Ctrl+P"}, true},
+        {a.undo, {"Ctrl+Z", "Alt+Backspace"}, false},
+        {a.cut, {"Ctrl+X", "Shift+Del"}, false},
+        {a.copy, {"Ctrl+C", "Ctrl+Ins"}, false},
+        {a.paste, {"Ctrl+V", "Shift+Ins"}, false},
+        {a.nextPane, {"F6"}, true},
+        {a.previousPane, {"Shift+F6"}, true},
     };
     for (const auto& command : commands) {
-        QAction* action = app.frame->action(command.id);
+        QAction* action = command.action;
         QVERIFY(action != nullptr);
         QStringList keys;
         for (const QKeySequence& key : action->shortcuts()) {
@@ -264,42 +268,42 @@ void AppTest::toolbarAndEditCommands() {
     }
 
     // F6 reaches its command, which changes nothing.
-    app.frame->show();
-    QVERIFY(QTest::qWaitForWindowExposed(app.frame.get()));
-    QSignalSpy pane(app.frame->action(ID_NEXT_PANE), &QAction::triggered);
-    QTest::keyClick(app.frame.get(), Qt::Key_F6);
+    app.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
+    QSignalSpy pane(app.window->actions().nextPane, &QAction::triggered);
+    QTest::keyClick(app.window.get(), Qt::Key_F6);
     QCOMPARE(pane.count(), 1);
-    QCOMPARE(app.frame->windowTitle(), kTitle);
+    QCOMPARE(app.window->windowTitle(), kTitle);
 }
 
 void AppTest::statusBarAndToggles() {
     AppFixture app;
-    app.frame->show();
-    QVERIFY(QTest::qWaitForWindowExposed(app.frame.get()));
-    auto* ready = app.frame->findChild<QLabel*>(QStringLiteral("readyLabel"));
+    app.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
+    auto* ready = app.window->findChild<QLabel*>(QStringLiteral("readyLabel"));
     QCOMPARE(ready->text(), QStringLiteral("就绪"));
     QVERIFY(ready->isVisible());
     for (const char* name : {"CAP", "NUM", "SCRL"}) {
-        QVERIFY(app.frame->statusBar()->findChild<QLabel*>(QString::fromLatin1(name)));
+        QVERIFY(app.window->statusBar()->findChild<QLabel*>(QString::fromLatin1(name)));
     }
 
     // Hovering a command shows its prompt over the idle text.
-    app.frame->action(ID_FILE_OPEN)->showStatusText(app.frame.get());
-    QCOMPARE(app.frame->statusBar()->currentMessage(), QStringLiteral("打开现有文档"));
+    app.window->actions().open->showStatusText(app.window.get());
+    QCOMPARE(app.window->statusBar()->currentMessage(), QStringLiteral("打开现有文档"));
     QVERIFY(!ready->isVisible());
-    app.frame->statusBar()->clearMessage();
+    app.window->statusBar()->clearMessage();
     QVERIFY(ready->isVisible());
 
-    auto* toolBar = app.frame->findChild<QToolBar*>(QStringLiteral("toolBar"));
-    app.frame->action(ID_VIEW_TOOLBAR)->trigger();
+    auto* toolBar = app.window->findChild<QToolBar*>(QStringLiteral("toolBar"));
+    app.window->actions().toggleToolBar->trigger();
     QVERIFY(!toolBar->isVisible());
-    QVERIFY(app.frame->findChild<QToolBar*>(QStringLiteral("controlPanel"))->isVisible());
-    app.frame->action(ID_VIEW_STATUS_BAR)->trigger();
-    QVERIFY(!app.frame->statusBar()->isVisible());
-    app.frame->action(ID_VIEW_TOOLBAR)->trigger();
-    app.frame->action(ID_VIEW_STATUS_BAR)->trigger();
+    QVERIFY(app.window->findChild<QToolBar*>(QStringLiteral("controlPanel"))->isVisible());
+    app.window->actions().toggleStatusBar->trigger();
+    QVERIFY(!app.window->statusBar()->isVisible());
+    app.window->actions().toggleToolBar->trigger();
+    app.window->actions().toggleStatusBar->trigger();
     QVERIFY(toolBar->isVisible());
-    QVERIFY(app.frame->statusBar()->isVisible());
+    QVERIFY(app.window->statusBar()->isVisible());
 }
 
 void AppTest::panelContents_data() {
@@ -338,7 +342,7 @@ void AppTest::panelContents() {
     QFETCH(QStringList, items);
     QFETCH(QString, selected);
     AppFixture app;
-    QComboBox* box = Combo(*app.frame, qPrintable(combo));
+    QComboBox* box = Combo(*app.window, qPrintable(combo));
     QVERIFY(box != nullptr);
     QCOMPARE(Items(*box), items);
     QCOMPARE(box->currentText(), selected);
@@ -347,7 +351,7 @@ void AppTest::panelContents() {
 
     // The panel's controls in their order, and every flag random before 作曲/继续.
     if (combo == QLatin1String("tempoCombo")) {
-        auto* panel = app.frame->findChild<QToolBar*>(QStringLiteral("controlPanel"));
+        auto* panel = app.window->findChild<QToolBar*>(QStringLiteral("controlPanel"));
         QStringList order;
         for (QAction* action : panel->actions()) {
             QWidget* widget = panel->widgetForAction(action);
@@ -411,10 +415,10 @@ void AppTest::compose() {
                                   "modeCombo"};
     const int textIndex[] = {0, 1, 3, 4, 5};
     for (int i = 0; i < 5; ++i) {
-        Combo(*app.frame, combos[i])->setEditText(texts[textIndex[i]]);
+        Combo(*app.window, combos[i])->setEditText(texts[textIndex[i]]);
     }
-    Combo(*app.frame, "instrumentCombo")->setEditText(texts[2]);
-    QTest::mouseClick(Button(*app.frame, "composeButton"), Qt::LeftButton);
+    Combo(*app.window, "instrumentCombo")->setEditText(texts[2]);
+    QTest::mouseClick(Button(*app.window, "composeButton"), Qt::LeftButton);
 
     const QList<int> got = app.song.Read([](const Song& s) {
         return QList<int>{s.tempo, s.noteUnit, s.form, s.keyOffset, s.mode};
@@ -424,7 +428,7 @@ void AppTest::compose() {
                          app.settings.randomForm.load(), app.settings.randomKey.load()}),
              flags);
     // The texts stay as typed.
-    QCOMPARE(Combo(*app.frame, "tempoCombo")->currentText(), texts[0]);
+    QCOMPARE(Combo(*app.window, "tempoCombo")->currentText(), texts[0]);
 
     // The melody voice (channel 1) got program 0 at construction, then the
     // instrument's program from 作曲/继续, changed or not.
@@ -470,7 +474,7 @@ void AppTest::selectionHandlers() {
     });
     const bool tempo = combo == QLatin1String("tempoCombo");
     (tempo ? app.settings.randomTempo : app.settings.randomRhythm).store(1 - flag);
-    QComboBox* box = Combo(*app.frame, qPrintable(combo));
+    QComboBox* box = Combo(*app.window, qPrintable(combo));
     const int index = box->findText(item);
     QVERIFY(index >= 0);
     // As a pick from the list does it.
@@ -488,25 +492,29 @@ void AppTest::selectionHandlers() {
 
 void AppTest::loopAndPausePostCommands() {
     AppFixture app;
-    auto* loop = qobject_cast<QCheckBox*>(Button(*app.frame, "loopCheck"));
-    PerformerState& state = app.document->playback().performerState();
+    auto* loop = qobject_cast<QCheckBox*>(Button(*app.window, "loopCheck"));
+    Performer& performer = app.document.playback().performer();
 
     // Before the performer exists a command goes nowhere.
     QTest::mouseClick(loop, Qt::LeftButton);
     QVERIFY(loop->isChecked());
-    QCOMPARE(state.looping.load(), 0);
+    QCOMPARE(performer.looping(), 0);
     QTest::mouseClick(loop, Qt::LeftButton);
 
-    QTest::mouseClick(Button(*app.frame, "composeButton"), Qt::LeftButton);
-    QVERIFY(PerformerSnapshot().performerRunning != 0);
+    // Each command is handled once the sleep in progress ends.
+    QTest::mouseClick(Button(*app.window, "composeButton"), Qt::LeftButton);
+    QVERIFY(performer.Running());
     QTest::mouseClick(loop, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(state.looping.load(), 1, 20000);
+    app.clock.Release();
+    QTRY_COMPARE_WITH_TIMEOUT(performer.looping(), 1, 20000);
     QTest::mouseClick(loop, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(state.looping.load(), 0, 20000);
-    QTest::mouseClick(Button(*app.frame, "pauseButton"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(state.playing.load(), 0, 20000);
-    QTest::mouseClick(Button(*app.frame, "composeButton"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(state.playing.load(), 1, 20000);
+    app.clock.Release();
+    QTRY_COMPARE_WITH_TIMEOUT(performer.looping(), 0, 20000);
+    QTest::mouseClick(Button(*app.window, "pauseButton"), Qt::LeftButton);
+    app.clock.Release();
+    QTRY_COMPARE_WITH_TIMEOUT(performer.playing(), 0, 20000);
+    QTest::mouseClick(Button(*app.window, "composeButton"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(performer.playing(), 1, 20000);
 }
 
 void AppTest::titleStaysAndRecentFiles() {
@@ -518,35 +526,35 @@ void AppTest::titleStaysAndRecentFiles() {
     // Save As through the dialog: the name is used as typed, no extension added.
     QStringList filters;
     AnswerFileDialog(path(0), &filters);
-    QVERIFY(app.frame->OnFileSaveAs());
+    QVERIFY(app.window->OnFileSaveAs());
     QCOMPARE(filters, QStringList{QStringLiteral("所有文件 (*)")});
     QVERIFY(QFile::exists(path(0)));
-    QCOMPARE(app.document->GetPathName(), path(0));
-    QCOMPARE(app.frame->windowTitle(), kTitle);
+    QCOMPARE(app.document.filePath(), path(0));
+    QCOMPARE(app.window->windowTitle(), kTitle);
 
     QString error;
     for (int i = 1; i <= 4; ++i) {
-        QVERIFY(app.document->OnSaveDocument(path(i), error));
+        QVERIFY(app.document.Save(path(i), error));
     }
-    app.frame->OnFileNew();
-    QVERIFY(app.document->GetPathName().isEmpty());
-    QCOMPARE(app.frame->windowTitle(), kTitle);
+    app.window->OnFileNew();
+    QVERIFY(app.document.filePath().isEmpty());
+    QCOMPARE(app.window->windowTitle(), kTitle);
     for (int i = 0; i <= 4; ++i) {
-        QVERIFY(app.frame->OpenDocumentFile(path(i)));
-        QCOMPARE(app.frame->windowTitle(), kTitle);
+        QVERIFY(app.window->OpenDocumentFile(path(i)));
+        QCOMPARE(app.window->windowTitle(), kTitle);
     }
-    QVERIFY(app.frame->OnFileSave());
-    QCOMPARE(app.frame->windowTitle(), kTitle);
-    QVERIFY(!app.document->IsModified());
+    QVERIFY(app.window->OnFileSave());
+    QCOMPARE(app.window->windowTitle(), kTitle);
+    QVERIFY(!app.document.isModified());
 
     // Four entries, the latest first, kept across runs.
     const QStringList expected{path(4), path(3), path(2), path(1)};
-    QCOMPARE(app.frame->recentFiles(), expected);
-    app.frame->close();
+    QCOMPARE(app.window->recentFiles().files(), expected);
+    app.window->close();
     app.Close();
     AppFixture again;
-    QCOMPARE(again.frame->recentFiles(), expected);
-    QCOMPARE(again.frame->action(ID_FILE_MRU_FIRST)->text(), QStringLiteral("&1 ") + path(4));
+    QCOMPARE(again.window->recentFiles().files(), expected);
+    QCOMPARE(again.window->recentFiles().action(0)->text(), QStringLiteral("&1 ") + path(4));
 }
 
 void AppTest::malformedFileLeavesSongUntouched_data() {
@@ -584,13 +592,13 @@ void AppTest::malformedFileLeavesSongUntouched() {
     const std::int32_t pieceNumber = app.song.Read([](const Song& s) { return s.pieceNumber; });
     QString message;
     CloseNextMessageBox(message);
-    QVERIFY(!app.frame->OpenDocumentFile(path));
+    QVERIFY(!app.window->OpenDocumentFile(path));
     QVERIFY2(message.contains(path), qPrintable(message));
     QVERIFY2(message.contains(named), qPrintable(message));
     QVERIFY(Saved(app.song) == before);
     QCOMPARE(app.song.Read([](const Song& s) { return s.pieceNumber; }), pieceNumber);
-    QVERIFY(app.document->GetPathName().isEmpty());
-    QVERIFY(app.frame->recentFiles().isEmpty());
+    QVERIFY(app.document.filePath().isEmpty());
+    QVERIFY(app.window->recentFiles().files().isEmpty());
 }
 
 void AppTest::saveAndOpenGiveBackThePiece() {
@@ -603,19 +611,19 @@ void AppTest::saveAndOpenGiveBackThePiece() {
         s.keyOffset = 10;
     });
     const auto piece = Saved(app.song);
-    Combo(*app.frame, "tempoCombo")->setEditText(QStringLiteral("70BPM"));
+    Combo(*app.window, "tempoCombo")->setEditText(QStringLiteral("70BPM"));
     QString error;
-    QVERIFY2(app.document->OnSaveDocument(path, error), qPrintable(error));
+    QVERIFY2(app.document.Save(path, error), qPrintable(error));
     QCOMPARE(QFileInfo(path).size(), static_cast<qint64>(piece.size()));
 
     MakePiece(app.song, 4, 1700000003);
     QVERIFY(Saved(app.song) != piece);
     const std::int32_t pieceNumber = app.song.Read([](const Song& s) { return s.pieceNumber; });
-    QVERIFY(app.frame->OpenDocumentFile(path));
+    QVERIFY(app.window->OpenDocumentFile(path));
     QVERIFY(Saved(app.song) == piece);
     // Not in the file: the count of pieces goes on; the panel keeps its texts.
     QCOMPARE(app.song.Read([](const Song& s) { return s.pieceNumber; }), pieceNumber);
-    QCOMPARE(Combo(*app.frame, "tempoCombo")->currentText(), QStringLiteral("70BPM"));
+    QCOMPARE(Combo(*app.window, "tempoCombo")->currentText(), QStringLiteral("70BPM"));
 }
 
 void AppTest::failedSaveIsReported() {
@@ -624,11 +632,11 @@ void AppTest::failedSaveIsReported() {
     AppFixture app;
     MakePiece(app.song, 1, 1700000004);
     QString error;
-    QVERIFY(app.document->OnSaveDocument(kept, error));
+    QVERIFY(app.document.Save(kept, error));
     const QString missing = dir.filePath(QStringLiteral("no/such/folder/piece"));
-    QVERIFY(!app.document->OnSaveDocument(missing, error));
+    QVERIFY(!app.document.Save(missing, error));
     QVERIFY2(error.contains(missing), qPrintable(error));
-    QCOMPARE(app.document->GetPathName(), kept);
+    QCOMPARE(app.document.filePath(), kept);
     QVERIFY(!QFile::exists(missing));
 }
 
@@ -658,7 +666,7 @@ void AppTest::exportPiece() {
     MakePiece(app.song, 2, 1700000006);
     QStringList filters;
     AnswerFileDialog(dir.filePath(chosen), &filters);
-    QVERIFY(audio ? app.frame->OnExportAudio() : app.frame->OnExportMidi());
+    QVERIFY(audio ? app.window->OnExportAudio() : app.window->OnExportMidi());
     QCOMPARE(filters.size(), 1);
     QFile file(dir.filePath(written));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(written));
@@ -668,8 +676,8 @@ void AppTest::exportPiece() {
 
 void AppTest::pieceReadyRedraws() {
     AppFixture app;
-    app.frame->show();
-    QVERIFY(QTest::qWaitForWindowExposed(app.frame.get()));
+    app.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
     int paints = 0;
     struct Counter : QObject {
         int* paints;
@@ -679,20 +687,21 @@ void AppTest::pieceReadyRedraws() {
             return false;
         }
     } counter(&paints);
-    app.frame->view()->installEventFilter(&counter);
+    app.window->view().installEventFilter(&counter);
     QCoreApplication::processEvents();
     paints = 0;
 
     // Posted from another thread, as the performer does.
-    std::thread performer([&] { app.frame->PostPieceReady(StampMessage(UM_PIECE_READY, 0, 0)); });
+    std::thread performer([&] { app.window->pieceReadyRelay().PieceReady(Stamp{}); });
     performer.join();
     QCOMPARE(paints, 0);
     QTRY_VERIFY_WITH_TIMEOUT(paints > 0, 20000);
 
-    // A frame without a document ignores it.
-    CMainFrame lonely(nullptr);
-    QVERIFY(!lonely.OnPieceReady());
-    QVERIFY(app.frame->OnPieceReady());
+    // A notice still queued when its window goes is dropped with the window.
+    auto closing = std::make_unique<AppFixture>();
+    std::thread([&] { closing->window->pieceReadyRelay().PieceReady(Stamp{}); }).join();
+    closing.reset();
+    QCoreApplication::processEvents();
 }
 
 void AppTest::saveNotation_data() {
@@ -712,9 +721,9 @@ void AppTest::saveNotation() {
     QTemporaryDir dir;
     AppFixture app;
     MakePiece(app.song, 1, 1700000005);
-    app.frame->show();
-    QVERIFY(QTest::qWaitForWindowExposed(app.frame.get()));
-    const NotationView& notation = app.frame->view()->notation();
+    app.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
+    const NotationView& notation = app.window->view().notation();
     QVERIFY(notation.extentX > 0);
 
     // An older file of that name is replaced without a question.
@@ -727,7 +736,7 @@ void AppTest::saveNotation() {
     AnswerFileDialog(dir.filePath(chosen), &filters);
     QString message;
     CloseNextMessageBox(message);
-    QTest::mouseClick(Button(*app.frame, "saveNotationButton"), Qt::LeftButton);
+    QTest::mouseClick(Button(*app.window, "saveNotationButton"), Qt::LeftButton);
     QCOMPARE(filters, QStringList{QStringLiteral("文件类型 (*.bmp)")});
     QCOMPARE(message, QStringLiteral("成功导出图片。"));
     const QImage image(dir.filePath(written), "BMP");
@@ -765,12 +774,12 @@ void AppTest::printsToPdf() {
     const QString pdf =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("sonvale-print.pdf"));
     printer.setOutputFileName(pdf);
-    QVERIFY(app.frame->view()->OnPrint(printer));
+    QVERIFY(app.window->view().OnPrint(printer));
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");
     // Printing is a drawing like any other: it sets the extents.
-    QVERIFY(app.frame->view()->notation().extentX > 0);
+    QVERIFY(app.window->view().notation().extentX > 0);
 
     // The page as a picture, to look at: A4 at 100 dpi less 10 mm margins.
     const int dpi = 100;
@@ -779,7 +788,7 @@ void AppTest::printsToPdf() {
     image.fill(Qt::white);
     {
         QPainter painter(&image);
-        app.frame->view()->PrintPage(painter, page, dpi);
+        app.window->view().PrintPage(painter, page, dpi);
     }
     image.save(QDir(QCoreApplication::applicationDirPath())
                    .filePath(QStringLiteral("sonvale-print-page.png")));
@@ -798,7 +807,7 @@ void AppTest::printsToPdf() {
     QVERIFY(rightmostInk < image.width() - 20);
 
     QString error;
-    QVERIFY(!app.frame->PrintDirect(QStringLiteral("没有这台打印机"), error));
+    QVERIFY(!app.window->PrintDirect(QStringLiteral("没有这台打印机"), error));
     QVERIFY2(error.contains(QStringLiteral("没有这台打印机")), qPrintable(error));
 }
 
@@ -813,9 +822,9 @@ void AppTest::printPreviewKeepsItsPages() {
         modal->close();
         return true;
     });
-    app.frame->OnFilePrintPreview();
+    app.window->OnFilePrintPreview();
     QCOMPARE(pages, 1);
-    app.frame->close();
+    app.window->close();
     const QSettings settings(settings::Organisation(), settings::Application());
     QCOMPARE(settings.value(QString::fromLatin1(settings::kPreviewPages)).toInt(), 2);
 }
@@ -858,7 +867,7 @@ void AppTest::onlineHelp() {
 
     // The button opens it, or says what is wrong with the setting.
     AppFixture app;
-    app.frame->view()->SetHelpHost(host);
+    app.window->SetHelpHost(host);
     openedUrl_.clear();
     QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "captureUrl");
     QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "captureUrl");
@@ -866,7 +875,7 @@ void AppTest::onlineHelp() {
     if (url.isEmpty()) {
         CloseNextMessageBox(message);
     }
-    QTest::mouseClick(Button(*app.frame, "onlineHelpButton"), Qt::LeftButton);
+    QTest::mouseClick(Button(*app.window, "onlineHelpButton"), Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     QCOMPARE(openedUrl_.toString(), url);
@@ -895,7 +904,7 @@ void AppTest::aboutBox() {
         }
         return true;
     });
-    app.frame->action(ID_APP_ABOUT)->trigger();
+    app.window->actions().about->trigger();
     QCOMPARE(caption, QStringLiteral("关于 Sonvale"));
     QVERIFY(hasIcon);
     QVERIFY(texts.contains(QStringLiteral("吟律坊，1.0 版")));
@@ -947,7 +956,8 @@ int main(int argc, char** argv) {
     // Settings go to a folder of their own, never the user's.
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    CSonvaleApp app(argc, argv);
+    QApplication app(argc, argv);
+    ConfigureApplication(app);
     AppTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,6 +1,8 @@
-// Starts the program as its main() does, on a real (virtual) display, presses
-// 作曲/继续, waits for the first piece and saves a screenshot of the window.
+// Starts the program as its main() does, on a real (virtual) display, checks
+// the title the window system shows, presses 作曲/继续, waits for the first
+// piece and saves a screenshot of the window.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QPixmap>
@@ -9,11 +11,16 @@
 #include <QtTest>
 #include <cstdio>
 
-#include "app/CMainFrame.h"
-#include "app/CSonvaleApp.h"
+#include "app/CommandLine.h"
+#include "app/MainWindow.h"
+#include "app/NotationWidget.h"
+#include "app/Startup.h"
 #include "engine/Song.h"
-#include "app/CSonvaleView.h"
 #include "performance/SharedSong.h"
+
+// After Qt: its headers do not survive the X11 macros.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -22,6 +29,32 @@ constexpr int kPieceWaitMs = 60000;  // the first piece comes after a 2 s gap
 int Fail(const char* why) {
     std::fprintf(stderr, "app_smoke: %s\n", why);
     return 1;
+}
+
+// The title the window manager is given (_NET_WM_NAME, UTF-8).
+QString WindowSystemTitle(WId window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    Display* display = x11 == nullptr ? nullptr : x11->display();
+    if (display == nullptr) {
+        return {};
+    }
+    const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    QString title;
+    if (XGetWindowProperty(display, static_cast<Window>(window), name, 0, 1024, False, utf8, &type,
+                           &format, &items, &left, &data) == Success &&
+        data != nullptr) {
+        title = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<int>(items));
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return title;
 }
 
 }  // namespace
@@ -35,15 +68,21 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     int appArgc = 1;
     char* appArgv[] = {argv[0], nullptr};
-    sonvale::CSonvaleApp app(appArgc, appArgv);
-    if (app.InitInstance() != -1) {
-        return Fail("start-up failed");
-    }
-    sonvale::CMainFrame* frame = app.mainFrame();
-    if (!QTest::qWaitForWindowExposed(frame)) {
+    QApplication app(appArgc, appArgv);
+    sonvale::ConfigureApplication(app);
+    const std::unique_ptr<sonvale::MainWindow> window =
+        sonvale::OpenMainWindow(sonvale::CommandLine{});
+    if (!QTest::qWaitForWindowExposed(window.get())) {
         return Fail("the main window never showed");
     }
-    auto* compose = frame->findChild<QAbstractButton*>(QStringLiteral("composeButton"));
+    QTest::qWait(100);
+    const QString title = WindowSystemTitle(window->winId());
+    if (title != QStringLiteral("吟律坊1.0")) {
+        std::fprintf(stderr, "app_smoke: the window system shows the title '%s'\n",
+                     qPrintable(title));
+        return 1;
+    }
+    auto* compose = window->findChild<QAbstractButton*>(QStringLiteral("composeButton"));
     if (compose == nullptr || compose->text() != QStringLiteral("作曲/继续")) {
         return Fail("no 作曲/继续 button");
     }
@@ -51,9 +90,9 @@ int main(int argc, char** argv) {
 
     const QDeadlineTimer deadline(kPieceWaitMs);
     const auto drawn = [&] {
-        const bool composed = sonvale::ProcessSong().Read(
+        const bool composed = window->document().song().Read(
             [](const sonvale::Song& song) { return song.pieceNumber >= 1; });
-        return composed && frame->view()->notation().extentX > 0;
+        return composed && window->view().notation().extentX > 0;
     };
     while (!drawn() && !deadline.hasExpired()) {
         QTest::qWait(50);
@@ -62,14 +101,14 @@ int main(int argc, char** argv) {
         return Fail("no piece was drawn");
     }
     QTest::qWait(200);
-    QPixmap shot = frame->screen()->grabWindow(frame->winId());
+    QPixmap shot = window->screen()->grabWindow(window->winId());
     if (shot.isNull()) {
-        shot = frame->grab();
+        shot = window->grab();
     }
     if (!shot.save(screenshot, "PNG")) {
         return Fail("cannot save the screenshot");
     }
     std::printf("app_smoke: screenshot in %s\n", qPrintable(screenshot));
-    frame->close();
-    return app.ExitInstance(0);
+    window->close();
+    return 0;
 }

@@ -5,6 +5,9 @@ cli=${SONVALE_CLI:?}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
+# The messages matched below are the English ones, whatever the caller's locale.
+unset LANGUAGE LC_ALL LC_MESSAGES
+export LANG=C.UTF-8
 
 check() {  # check NAME EXPECTED_STATUS COMMAND...
     local name=$1 expected=$2

@@ -9,6 +9,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
 failures=0
+# The messages matched below are the English ones, whatever the caller's locale.
+unset LANGUAGE LC_ALL LC_MESSAGES
+export LANG=C.UTF-8
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
 run() {  # run EXPECTED_STATUS NAME COMMAND... ; output in out, errors in err

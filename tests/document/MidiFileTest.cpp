@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -121,6 +122,55 @@ TEST(MidiFile, HeaderTempoAndKey) {
     }
 }
 
+// A small piece with two chords, event for event.
+TEST(MidiFile, EventsOfAPiece) {
+    Song song = testing::MakePiece({{{1, 2}, {6}}});
+    song.keyOffset = 2;
+    // Time order: degree 1 for 4 units at 100 under chord 5, degree 2 for 2 units,
+    // then degree 6 for 8 units at 120 under chord 1.
+    song.duration[0][0][1] = 4;
+    song.velocity[0][0][1] = 100;
+    song.chord[0][0][1] = 5;
+    song.duration[0][0][0] = 2;
+    song.duration[0][1][0] = 8;
+    song.velocity[0][1][0] = 120;
+    song.chord[0][1][0] = 1;
+    const ReadFile file = Parse(EncodeMidiFile(song, 73));
+    using Events = std::vector<std::array<int, 4>>;  // tick, status, data1, data2
+    const auto channelEvents = [&](std::size_t track) {
+        Events events;
+        for (const ReadEvent& e : file.tracks.at(track)) {
+            if (e.status != 0xFF) {
+                events.push_back({static_cast<int>(e.tick), e.status, e.data1, e.data2});
+            }
+        }
+        return events;
+    };
+    EXPECT_EQ(channelEvents(1), (Events{{0, 0xC1, 73, 0},
+                                        {0, 0x91, 62, 100},
+                                        {4, 0x81, 62, 0},
+                                        {4, 0x91, 64, 90},
+                                        {6, 0x81, 64, 0},
+                                        {6, 0x91, 71, 120},
+                                        {14, 0x81, 71, 0}}));
+    EXPECT_EQ(channelEvents(2), (Events{{0, 0xC2, 0, 0},
+                                        {0, 0x92, 57, 80},
+                                        {0, 0x92, 61, 80},
+                                        {0, 0x92, 64, 80},
+                                        {6, 0x82, 57, 0},
+                                        {6, 0x82, 61, 0},
+                                        {6, 0x82, 64, 0},
+                                        {6, 0x92, 50, 96},
+                                        {6, 0x92, 54, 96},
+                                        {6, 0x92, 57, 96},
+                                        {14, 0x82, 50, 0},
+                                        {14, 0x82, 54, 0},
+                                        {14, 0x82, 57, 0}}));
+    for (const auto& track : file.tracks) {
+        EXPECT_EQ(track.back().tick, 14);
+    }
+}
+
 // The melody and chords of a composed piece of every form come back from the file.
 TEST(MidiFile, NotesChordsAndProgramsOfEveryForm) {
     for (std::int32_t form = 1; form <= 7; ++form) {
@@ -172,7 +222,9 @@ TEST(MidiFile, NotesChordsAndProgramsOfEveryForm) {
                     const std::int64_t length = song.duration[s][l][n];
                     ASSERT_EQ(melody.at(m).status, 0x91);
                     EXPECT_EQ(melody.at(m).tick, tick);
-                    EXPECT_EQ(melody.at(m).data1, DegreeToMidiNote(song, song.pitch[s][l][n]));
+                    static const std::map<int, int> notes = {
+                        {1, 60}, {2, 62}, {3, 64}, {5, 67}, {6, 69}};
+                    EXPECT_EQ(melody.at(m).data1, notes.at(song.pitch[s][l][n]) + 2);
                     EXPECT_EQ(melody.at(m++).data2, song.velocity[s][l][n]);
                     EXPECT_EQ(melody.at(m).status, 0x81);
                     EXPECT_EQ(melody.at(m++).tick, tick + length);

@@ -6,65 +6,62 @@
 #include <thread>
 #include <vector>
 
+#include "document/PanelItems.h"
 #include "document/Playback.h"
 #include "tests/performance/PerformanceFixtures.h"
 
 namespace sonvale::testing {
 namespace {
 
+PlaybackParts Parts(Clock& clock, Timebase& timebase, SeedSource& seeds, MidiRecorder& recorder) {
+    return PlaybackParts{
+        clock, timebase, seeds, recorder.Factory(), nullptr, nullptr, RealtimePolicy{false, 0, {}}};
+}
+
 // The playback objects on a stepped clock: the performer stops at its first
 // sleep, so the song holds what the panel wrote.
-class PlaybackTest : public ServiceFixture {
+class PlaybackTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ServiceFixture::SetUp();
-        UseMessageClock(&clock);
-    }
-    void TearDown() override {
-        playback.reset();
-        ServiceFixture::TearDown();
-    }
+    void TearDown() override { playback.reset(); }
     void Construct() {
-        playback = std::make_unique<Playback>(PerformerContext{&song, &settings, &clock, &seeds});
+        playback =
+            std::make_unique<Playback>(song, settings, Parts(clock, timebase, seeds, recorder));
     }
 
     SteppedClock clock;
+    Timebase timebase{clock};
+    MidiRecorder recorder;
     SharedSong song;
     Settings settings;
     SeedSource seeds{[] { return std::int64_t{1700000000}; }};
     std::unique_ptr<Playback> playback;
 };
 
-TEST_F(PlaybackTest, ConstructionTakesEveryChannelAndDestructionFreesThem) {
+TEST_F(PlaybackTest, ConstructionTakesEveryChannel) {
     settings.randomRhythm = 0;
     settings.randomTempo = 0;
     Construct();
-    const PerformerState& state = playback->performerState();
-    EXPECT_EQ(playback->standAloneVoice().channel, 0);
-    for (int i = 0; i < 15; ++i) {
-        EXPECT_EQ(state.voices[i].channel, i + 1);
+    EXPECT_EQ(playback->standAloneVoice().channel(), 0);
+    for (std::size_t i = 0; i < 15; ++i) {
+        EXPECT_EQ(playback->voice(i).channel(), static_cast<int>(i + 1));
     }
-    EXPECT_EQ(state.voices[15].channel, 0);
-    EXPECT_EQ(state.voices[kMelodyVoice].program.load(), 107);
-    EXPECT_EQ(state.playing.load(), 1);
-    EXPECT_EQ(state.looping.load(), 0);
+    EXPECT_EQ(playback->voice(15).channel(), 0);
+    EXPECT_EQ(playback->voice(kMelodyVoice).program(), 107);
+    EXPECT_EQ(playback->performer().playing(), 1);
+    EXPECT_EQ(playback->performer().looping(), 0);
     EXPECT_EQ(settings.randomRhythm.load(), 1);
     EXPECT_EQ(settings.randomTempo.load(), 1);
     // Looping ticked before the first compose is lost.
     playback->OnLoopToggle(true);
-    EXPECT_EQ(MidiServiceSnapshot().channelTable, (std::array<int, 16>{}));
+    EXPECT_EQ(playback->output().ChannelTable(), (std::array<int, 16>{}));
 
     playback.reset();
-    std::array<int, 16> allFree{};
-    allFree.fill(-1);
-    EXPECT_EQ(MidiServiceSnapshot().channelTable, allFree);
-    EXPECT_EQ(MidiServiceSnapshot().midiOpen, 0);
     std::vector<std::string> programs = {"program 0 0"};
     for (int channel = 1; channel < 16; ++channel) {
         programs.push_back("program " + std::to_string(channel) + " 0");
     }
     programs.push_back("program 0 0");
-    EXPECT_EQ(Messages(), programs);  // 107 is not sent before the first compose
+    EXPECT_EQ(Recorded(recorder), programs);  // 107 is not sent before the first compose
 }
 
 TEST_F(PlaybackTest, ComposeAppliesThePanelTextsInOrder) {
@@ -123,7 +120,7 @@ TEST_F(PlaybackTest, ComposeAppliesThePanelTextsInOrder) {
         });
         recorder.Clear();
         Construct();
-        playback->OnCompose(c.texts, nullptr);
+        playback->OnCompose(ReadPanelTexts(c.texts));
         clock.WaitForSleep(1);
         const Song s = song.Copy();
         EXPECT_EQ((std::array{s.tempo, s.noteUnit, s.form, s.keyOffset, s.mode}),
@@ -131,9 +128,9 @@ TEST_F(PlaybackTest, ComposeAppliesThePanelTextsInOrder) {
         EXPECT_EQ((std::array{settings.randomTempo.load(), settings.randomRhythm.load(),
                               settings.randomForm.load(), settings.randomKey.load()}),
                   c.randomTempoRhythmFormKey);
-        EXPECT_EQ(MidiServiceSnapshot().channelTable[1], c.program);
+        EXPECT_EQ(playback->output().ChannelTable()[1], c.program);
         playback.reset();
-        EXPECT_EQ(Messages()[17], "program 1 " + std::to_string(c.program));
+        EXPECT_EQ(Recorded(recorder)[17], "program 1 " + std::to_string(c.program));
     }
 }
 
@@ -154,9 +151,9 @@ TEST_F(PlaybackTest, PickedTempoAndRhythmTakeEffectAtOnceOnlyForSomeItems) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         if (c.tempo) {
-            playback->OnTempoChanged(c.text);
+            playback->OnTempoChanged(ReadChoice(kTempoItems, c.text));
         } else {
-            playback->OnRhythmChanged(c.text);
+            playback->OnRhythmChanged(ReadChoice(kRhythmItems, c.text));
         }
         const Song s = song.Copy();
         EXPECT_EQ(c.tempo ? s.tempo : s.noteUnit, c.value);
@@ -165,22 +162,26 @@ TEST_F(PlaybackTest, PickedTempoAndRhythmTakeEffectAtOnceOnlyForSomeItems) {
 }
 
 // Under AddressSanitizer this also proves the performer never touches the
-// state after it has gone.
+// playback objects after they have gone.
 TEST(PlaybackStop, DestroyingThePlaybackWhileANoteSoundsSwitchesEverythingOff) {
     MidiRecorder recorder;
-    SetMidiDeviceFactory(recorder.Factory());
+    RealClock clock;
+    Timebase timebase(clock);
+    SeedSource seeds;
     SharedSong song;
+    Settings settings;
     song.Write([](Song& s) {
         SetPiece(s, {{{{1, 100000, 100, 1}}}});  // a note of over an hour
         s.tempo = 90;
     });
-    auto playback = std::make_unique<Playback>(PerformerContext{&song});
-    playback->OnCompose(PanelTexts{}, nullptr);
+    auto playback =
+        std::make_unique<Playback>(song, settings, Parts(clock, timebase, seeds, recorder));
+    playback->OnCompose(ReadPanelTexts(PanelTexts{}));
     while (recorder.Count() < 18 + 4) {  // construction, program, chord and melody
         std::this_thread::sleep_for(1ms);
     }
+    EXPECT_TRUE(playback->performer().Running());
     playback.reset();
-    SetMidiDeviceFactory(nullptr);
     std::vector<std::string> played;
     const auto entries = recorder.Entries();
     for (std::size_t i = 18; i < entries.size(); ++i) {
@@ -190,7 +191,6 @@ TEST(PlaybackStop, DestroyingThePlaybackWhileANoteSoundsSwitchesEverythingOff) {
               (std::vector<std::string>{"on 2 48 80", "on 2 52 80", "on 2 55 80", "on 1 60 100",
                                         "off 1 60", "off 2 48", "off 2 52", "off 2 55"}));
     EXPECT_EQ(song.Read([](const Song& s) { return s.currentChord; }), 0);
-    EXPECT_EQ(PerformerSnapshot().performerRunning, 0);
 }
 
 }  // namespace

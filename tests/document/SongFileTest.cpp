@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,9 +11,19 @@
 #include "engine/Composer.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
+#include "i18n/Catalogue.h"
 
 namespace sonvale {
 namespace {
+
+// The reasons matched in these tests are the English ones, whatever the
+// locale of the one who runs them.
+class EnglishMessages : public ::testing::Environment {
+  public:
+    void SetUp() override { i18n::SetLanguage(i18n::Language::English); }
+};
+[[maybe_unused]] ::testing::Environment* const kEnglish =
+    ::testing::AddGlobalTestEnvironment(new EnglishMessages);
 
 std::vector<std::uint8_t> Int32(std::int32_t v) {
     const auto u = static_cast<std::uint32_t>(v);
@@ -162,6 +173,73 @@ TEST(SongFile, MalformedFilesAreRejectedAndLeaveTheSongAlone) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
         EXPECT_TRUE(SameBytes(song, before)) << c.name;
     }
+}
+
+// Each reason is one sentence in either language, naming the place as a person
+// counts and the byte for those who need it; the Chinese orders the parts its own way.
+TEST(SongFile, ReasonsInEnglishAndChinese) {
+    const std::vector<std::uint8_t> good = TwoNoteFile();
+    auto withInt = [&](std::size_t offset, std::int32_t value) {
+        auto bytes = good;
+        const auto b = Int32(value);
+        std::copy(b.begin(), b.end(), bytes.begin() + static_cast<long>(offset));
+        return bytes;
+    };
+    auto trailing = good;
+    trailing.push_back(0);
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        const char* english;
+        const char* chinese;
+    };
+    const Case cases[] = {
+        {{}, "the file ends before the key (byte 0)", "文件在读到调号之前就结束了（第 0 字节）"},
+        {std::vector<std::uint8_t>(good.begin(), good.begin() + 45),
+         "section 1, line 1, note 1: the file ends before the velocity (byte 42)",
+         "文件在读到第 1 段第 1 句第 1 个音的力度之前就结束了（第 42 字节）"},
+        {withInt(8, 0), "tempo 0 is below 1 (byte 8)", "速度是 0，不应小于 1（第 8 字节）"},
+        {withInt(32, 14), "section 1, line 1: number of notes 14 is outside 0..13 (byte 32)",
+         "第 1 段第 1 句的音数是 14，应在 0 到 13 之间（第 32 字节）"},
+        {withInt(52, -7), "section 1, line 1, note 2: duration -7 is below 0 (byte 52)",
+         "第 1 段第 1 句第 2 个音的时值是 -7，不应小于 0（第 52 字节）"},
+        {trailing, "1 unexpected bytes after the last note (byte 64)",
+         "最后一个音之后多出 1 个字节（第 64 字节）"},
+    };
+    for (const auto language : {i18n::Language::English, i18n::Language::Chinese}) {
+        i18n::SetLanguage(language);
+        for (const Case& c : cases) {
+            Song song;
+            std::string error;
+            EXPECT_FALSE(DecodeSong(c.bytes, song, error));
+            EXPECT_EQ(error, language == i18n::Language::Chinese ? c.chinese : c.english);
+        }
+    }
+
+    // A stream names the piece, and a stray tail the piece it follows.
+    std::vector<std::uint8_t> stream = good;
+    stream.insert(stream.end(), good.begin(), good.begin() + 12);
+    auto thirdCut = good;
+    thirdCut.insert(thirdCut.end(), good.begin(), good.end());
+    thirdCut.insert(thirdCut.end(), good.begin(), good.begin() + 45);
+    const struct {
+        std::vector<std::uint8_t> bytes;
+        const char* chinese;
+    } streams[] = {
+        {stream, "x.song：第 1 首之后多出 12 个字节（第 64 字节）"},
+        {thirdCut,
+         "x.song：第 3 首，文件在读到第 1 段第 1 句第 1 个音的力度之前就结束了（第 170 字节）"},
+    };
+    for (const auto& c : streams) {
+        std::vector<std::uint8_t> bytes = c.bytes;
+        SongStreamReader in;
+        in.Open(::fmemopen(bytes.data(), bytes.size(), "rb"), "x.song");
+        Song song;
+        std::string error;
+        while (in.Next(song, error)) {
+        }
+        EXPECT_EQ(error, c.chinese);
+    }
+    i18n::SetLanguage(i18n::Language::English);
 }
 
 TEST(SongFile, FilesOnDisk) {

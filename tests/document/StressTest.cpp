@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "document/PanelItems.h"
 #include "document/Playback.h"
 #include "engine/Composer.h"
 #include "tests/performance/PerformanceFixtures.h"
@@ -23,9 +24,9 @@ class CountingDevice final : public MidiDevice {
     std::atomic<std::int64_t>& count_;
 };
 
-class CountingReceiver final : public PieceReadyReceiver {
+class CountingReceiver final : public PieceReadyListener {
   public:
-    void PostPieceReady(const ThreadMessage&) override { pieces.fetch_add(1); }
+    void PieceReady(const Stamp&) override { pieces.fetch_add(1); }
     std::atomic<int> pieces{0};
 };
 
@@ -33,11 +34,11 @@ class CountingReceiver final : public PieceReadyReceiver {
 // piece and reads everything while the performer plays and composes.
 TEST(PerformerStress, PanelAndPerformerShareTheSongWithoutRaces) {
     std::atomic<std::int64_t> sent{0};
-    SetMidiDeviceFactory([&sent](std::string&) -> std::unique_ptr<MidiDevice> {
+    const MidiDeviceFactory counting = [&sent](std::string&) -> std::unique_ptr<MidiDevice> {
         return std::make_unique<CountingDevice>(sent);
-    });
+    };
     VirtualClock clock;
-    SetMessageClock(&clock);
+    Timebase timebase(clock);
     SharedSong song;
     Settings settings;
     SeedSource seeds{[] { return std::int64_t{42}; }};
@@ -50,8 +51,10 @@ TEST(PerformerStress, PanelAndPerformerShareTheSongWithoutRaces) {
     const char* modes[] = {"随机", "羽调", "正宫"};
     std::int64_t checksum = 0;
     {
-        Playback playback(PerformerContext{&song, &settings, &clock, &seeds});
-        playback.OnCompose(PanelTexts{}, &window);
+        Playback playback(song, settings,
+                          PlaybackParts{clock, timebase, seeds, counting, &window, nullptr,
+                                        RealtimePolicy{false, 0, {}}});
+        playback.OnCompose(ReadPanelTexts(PanelTexts{}));
         for (int i = 0; i < 20000; ++i) {
             PanelTexts texts;
             texts.tempo = tempi[i % 4];
@@ -60,7 +63,7 @@ TEST(PerformerStress, PanelAndPerformerShareTheSongWithoutRaces) {
             texts.instrument = i % 2 ? "钢琴" : "筝";
             switch (i % 8) {
                 case 0:
-                    playback.OnCompose(texts, &window);
+                    playback.OnCompose(ReadPanelTexts(texts));
                     break;
                 case 1:
                     playback.OnPause();
@@ -69,7 +72,7 @@ TEST(PerformerStress, PanelAndPerformerShareTheSongWithoutRaces) {
                     playback.OnLoopToggle(i % 16 == 2);
                     break;
                 case 3:
-                    playback.OnTempoChanged(texts.tempo);
+                    playback.OnTempoChanged(ReadChoice(kTempoItems, texts.tempo));
                     break;
                 case 4:
                     song.Write([&](Song& s) {
@@ -79,7 +82,7 @@ TEST(PerformerStress, PanelAndPerformerShareTheSongWithoutRaces) {
                     });
                     break;
                 case 5:
-                    playback.OnRhythmChanged(i % 3 ? "长节奏" : "随机");
+                    playback.OnRhythmChanged(ReadChoice(kRhythmItems, i % 3 ? "长节奏" : "随机"));
                     break;
                 default: {
                     const Song copy = song.Copy();  // as drawing and saving would
@@ -89,17 +92,14 @@ TEST(PerformerStress, PanelAndPerformerShareTheSongWithoutRaces) {
             }
         }
         playback.OnLoopToggle(false);
-        playback.OnCompose(PanelTexts{}, &window);
+        playback.OnCompose(ReadPanelTexts(PanelTexts{}));
         while (window.pieces.load() < 5) {
             std::this_thread::yield();
         }
     }
-    SetMessageClock(nullptr);
-    SetMidiDeviceFactory(nullptr);
     EXPECT_GT(sent.load(), 17);
     EXPECT_GE(window.pieces.load(), 5);
     EXPECT_GT(checksum, 0);
-    EXPECT_EQ(PerformerSnapshot().performerRunning, 0);
 }
 
 }  // namespace

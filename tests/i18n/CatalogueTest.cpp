@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "i18n/Format.h"
+#include "i18n/SystemError.h"
 
 namespace sonvale::i18n {
 namespace {
@@ -79,6 +82,33 @@ TEST(Catalogue, FormatFillsPlaceholders) {
     EXPECT_EQ(Format("{}", std::string("s")), "s");
     EXPECT_EQ(Format("{}", std::size_t{42}), "42");
     EXPECT_EQ(Format("plain"), "plain");
+}
+
+// English keeps the C library's own words; Chinese translates those a user
+// meets with files and leaves the rest as the library says them.
+TEST(Catalogue, SystemErrors) {
+    const Language before = CurrentLanguage();
+    struct Case {
+        int err;
+        const char* chinese;  // null: left as strerror() says it
+    };
+    const Case cases[] = {
+        {ENOENT, "没有这个文件或文件夹"},
+        {EACCES, "没有权限"},
+        {EISDIR, "这是一个文件夹"},
+        {ENOSPC, "设备上没有剩余空间"},
+        {EROFS, "文件系统是只读的"},
+        {ELOOP, "符号链接层数太多"},
+        {EPIPE, "管道已断开"},
+        {EAGAIN, nullptr},
+    };
+    for (const Case& c : cases) {
+        SetLanguage(Language::English);
+        EXPECT_EQ(SystemError(c.err), std::strerror(c.err));
+        SetLanguage(Language::Chinese);
+        EXPECT_EQ(SystemError(c.err), c.chinese ? c.chinese : std::strerror(c.err)) << c.err;
+    }
+    SetLanguage(before);
 }
 
 }  // namespace

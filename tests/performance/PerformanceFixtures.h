@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,41 +16,35 @@
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
 #include "performance/Clock.h"
-#include "performance/MessageQueue.h"
-#include "performance/Messages.h"
+#include "performance/MidiOutput.h"
 #include "performance/MidiRecorder.h"
-#include "performance/MidiService.h"
+#include "performance/MidiVoice.h"
 #include "performance/Performer.h"
 #include "performance/Settings.h"
 #include "performance/SharedSong.h"
 #include "performance/StopAfterEnds.h"
+#include "performance/Timebase.h"
 
 namespace sonvale::testing {
 
 using namespace std::chrono_literals;
 
 // A clock the test moves by hand: each Sleep waits until it is let through.
-// Like the real clock, a queued UM_QUIT cuts a sleep short.
+// Like the real clock, a stop request cuts a sleep short.
 class SteppedClock final : public Clock {
   public:
     std::int64_t NowMs() const override { return now_.load(); }
 
-    bool Sleep(std::int64_t ms) override {
+    bool Sleep(std::int64_t ms, const std::stop_token& stop) override {
         std::unique_lock lock(mutex_);
         requested_.push_back(ms);
         changed_.notify_all();
-        for (;;) {
-            if (permits_ > 0) {
-                --permits_;
-                now_ += ms;
-                return true;
-            }
-            ThreadMessage quit;
-            if (PeekMessage(quit, UM_QUIT, UM_QUIT, PeekMode::kKeep)) {
-                return false;
-            }
-            changed_.wait_for(lock, 1ms);
+        if (!changed_.wait(lock, stop, [this] { return permits_ > 0; })) {
+            return false;
         }
+        --permits_;
+        now_ += ms;
+        return true;
     }
 
     void Restart() override {}
@@ -76,17 +71,17 @@ class SteppedClock final : public Clock {
 
   private:
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable_any changed_;
     std::vector<std::int64_t> requested_;
     std::int64_t permits_ = 0;
     std::atomic<std::int64_t> now_{0};
 };
 
-class PieceReadyTimes final : public PieceReadyReceiver {
+class PieceReadyTimes final : public PieceReadyListener {
   public:
-    void PostPieceReady(const ThreadMessage& message) override {
+    void PieceReady(const Stamp& stamp) override {
         const std::lock_guard lock(mutex_);
-        times_.push_back(message.time);
+        times_.push_back(stamp.ms);
     }
     std::vector<std::int64_t> Times() {
         const std::lock_guard lock(mutex_);
@@ -149,89 +144,69 @@ inline std::string Describe(const MidiRecorder::Entry& entry) {
     return text;
 }
 
-// A recorder in place of device 0 and `clock` stamping the posts, for one test.
-class ServiceFixture : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        SetMidiDeviceFactory(recorder.Factory());
-        SetMessageClock(clock_);
+// What a recorder kept from `from` on, optionally with the times of the posts.
+inline std::vector<std::string> Recorded(const MidiRecorder& recorder, std::size_t from = 0,
+                                         bool withTimes = false) {
+    std::vector<std::string> lines;
+    const auto entries = recorder.Entries();
+    for (std::size_t i = from; i < entries.size(); ++i) {
+        lines.push_back((withTimes ? std::to_string(entries[i].event.postedMs) + " " : "") +
+                        Describe(entries[i]));
     }
-    void TearDown() override {
-        CloseMidiOutput();
-        SetMidiDeviceFactory(nullptr);
-        SetMessageClock(nullptr);
-    }
-    void UseMessageClock(const Clock* clock) {
-        clock_ = clock;
-        SetMessageClock(clock);
-    }
+    return lines;
+}
 
-    // Every message handed on so far; closing the service first lets the
-    // queued ones through.
-    std::vector<std::string> Messages(std::size_t from = 0, bool withTimes = false) {
-        std::vector<std::string> lines;
-        const auto entries = recorder.Entries();
-        for (std::size_t i = from; i < entries.size(); ++i) {
-            lines.push_back((withTimes ? std::to_string(entries[i].event.postedMs) + " " : "") +
-                            Describe(entries[i]));
-        }
-        return lines;
-    }
-
-    MidiRecorder recorder;
-
-  private:
-    const Clock* clock_ = nullptr;
-};
-
-// The performer's surroundings: a song, flags, seeds from a fixed clock and
-// `Clock` as its time.
+// A performer on `TestClock` as the document builds one: a MIDI output with a
+// recorder for its device, a stand-alone voice on channel 0, then sixteen
+// voices, so the melody plays on channel 1 and the chords on 2.
 template <typename TestClock>
-class PerformerFixture : public ServiceFixture {
+class PerformerFixture : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ServiceFixture::SetUp();
-        UseMessageClock(&clock);
-    }
-    void TearDown() override {
-        Destroy();
-        ServiceFixture::TearDown();
+    void TearDown() override { Destroy(); }
+
+    void Construct(PieceEndedListener* pieceEnded = nullptr) {
+        output = std::make_unique<MidiOutput>(recorder.Factory(), timebase);
+        standAlone = std::make_unique<MidiVoice>(*output);
+        for (auto& voice : voices) {
+            voice = std::make_unique<MidiVoice>(*output);
+        }
+        performer = std::make_unique<Performer>(
+            PerformerParts{song, settings, clock, timebase, seeds, *voices[0], *voices[1],
+                           &pieceReady, pieceEnded, RealtimePolicy{false, 0, {}}});
     }
 
-    // Builds the playback objects as the document does: a stand-alone voice on
-    // channel 0, then the state, so the melody plays on channel 1 and chords on 2.
-    void Construct(PerformerListener* listener = nullptr) {
-        standAlone = std::make_unique<MidiVoice>();
-        state = std::make_unique<PerformerState>(
-            PerformerContext{&song, &settings, &clock, &seeds, listener});
-        SetMainWindow(&pieceReady);
-    }
-
-    // Stops the performer and the service, so that every message is recorded.
+    // Stops the performer and closes the output, so that every message is recorded.
     void Finish() {
-        StopPerformer(state.get());
-        SetMainWindow(nullptr);
-        CloseMidiOutput();
+        performer->Stop();
+        output->Close();
     }
 
     void Destroy() {
-        state.reset();
+        performer.reset();
+        for (auto& voice : voices) {
+            voice.reset();
+        }
         standAlone.reset();
+        output.reset();
     }
 
     // Messages after the construction's 17 program changes.
     std::vector<std::string> Played(bool withTimes = false) {
-        return Messages(kConstructionMessages, withTimes);
+        return Recorded(recorder, kConstructionMessages, withTimes);
     }
     static constexpr std::size_t kConstructionMessages = 17;
 
     TestClock clock;
+    Timebase timebase{clock};
+    MidiRecorder recorder;
     SharedSong song;
     Settings settings;
     SeedSource seeds{[] { return std::int64_t{1700000000}; }};
     PieceReadyTimes pieceReady;
+    std::unique_ptr<MidiOutput> output;
     std::unique_ptr<MidiVoice> standAlone;
-    std::unique_ptr<PerformerState> state;
+    std::array<std::unique_ptr<MidiVoice>, 16> voices;
+    std::unique_ptr<Performer> performer;
 };
 
 }  // namespace sonvale::testing

@@ -28,7 +28,7 @@ TEST_F(VirtualPerformer, NoteLengthsFollowTheTempo) {
         });
         StopAfterEnds stop(1);
         Construct(&stop);
-        StartPerformer(state.get());
+        performer->Start();
         stop.Wait();
         Finish();
         const auto entries = recorder.Entries();
@@ -46,7 +46,7 @@ TEST_F(VirtualPerformer, ChordsAreStruckReleasedAndStruckAgainInTheKey) {
     });
     StopAfterEnds stop(1);
     Construct(&stop);
-    StartPerformer(state.get());
+    performer->Start();
     stop.Wait();
     Finish();
     // Chord 5 in key offset 2 is 57, 61, 64 at 0.8 times the note's velocity;
@@ -74,7 +74,7 @@ TEST_F(VirtualPerformer, ChordsAreStruckReleasedAndStruckAgainInTheKey) {
 TEST_F(VirtualPerformer, FirstStartPlaysSlotZeroOfTheEmptyPieceThenComposes) {
     StopAfterEnds stop(2);
     Construct(&stop);
-    StartPerformer(state.get());
+    performer->Start();
     stop.Wait();
     Finish();
     const auto played = Played(true);
@@ -98,9 +98,7 @@ TEST_F(VirtualPerformer, WithEveryRandomFlagOffANewPieceKeepsItsSettings) {
     });
     StopAfterEnds stop(2);
     Construct(&stop);
-    settings.randomRhythm = 0;  // the state's construction sets these two
-    settings.randomTempo = 0;
-    StartPerformer(state.get());
+    performer->Start();
     stop.Wait();
     Finish();
     const Song result = song.Copy();
@@ -117,9 +115,9 @@ TEST_F(SteppedPerformer, LoopingPlaysThePieceAgainWithNothingRechosen) {
     song.Write([](Song& s) { SetPiece(s, {{{{1, 4}, {2, 4}}}}); });
     StopAfterEnds stop(3);
     Construct(&stop);
-    StartPerformer(state.get());
+    performer->Start();
     clock.WaitForSleep(1);
-    PostPerformerMessage(UM_SEND, CMD_LOOP_ON);
+    performer->Post(PerformerCommand::kLoopOn);
     clock.RunFree();
     stop.Wait();
     Finish();
@@ -138,18 +136,18 @@ TEST_F(SteppedPerformer, PauseTakesEffectBetweenNotesAndLeavesTheChordSounding) 
     song.Write([](Song& s) { SetPiece(s, {{{{1, 2, 100, 1}, {2, 2}, {3, 2}}}}); });
     StopAfterEnds stop(1);
     Construct(&stop);
-    StartPerformer(state.get());
+    performer->Start();
     clock.Release(3);  // the chord's spread
     clock.WaitForSleep(4);
-    PostPerformerMessage(UM_SEND, CMD_PAUSE);
+    performer->Post(PerformerCommand::kPause);
     song.Write([](Song& s) { s.keyOffset = 5; });  // heard from the next note on
     clock.Release();
-    while (state->playing.load() != 0) {
+    while (performer->playing() != 0) {
         std::this_thread::sleep_for(1ms);
     }
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(clock.SleepsBegun(), 4u);  // paused: no next note
-    PostPerformerMessage(UM_SEND, CMD_PLAY);
+    performer->Post(PerformerCommand::kPlay);
     clock.RunFree();
     stop.Wait();
     Finish();
@@ -161,31 +159,33 @@ TEST_F(SteppedPerformer, PauseTakesEffectBetweenNotesAndLeavesTheChordSounding) 
 }
 
 TEST_F(SteppedPerformer, CommandsAreAppliedBetweenNotesAndOthersIgnored) {
+    // Values outside the enumeration stand for a command that means nothing.
+    const auto other = [](int value) { return static_cast<PerformerCommand>(value); };
     struct Case {
-        std::vector<std::pair<std::uint32_t, std::uintptr_t>> posts;
+        std::vector<PerformerCommand> posts;
         std::int32_t playing;
         std::int32_t looping;
     };
     const Case cases[] = {
-        {{{UM_SEND, 0}, {UM_SEND, 5}}, 1, 0},
-        {{{UM_PIECE_READY, CMD_PAUSE}, {UM_FIRST_USER, CMD_LOOP_ON}}, 1, 0},
-        {{{UM_SEND, CMD_LOOP_ON}}, 1, 1},
-        {{{UM_SEND, CMD_LOOP_OFF}, {UM_SEND, 99}}, 1, 0},
-        {{{UM_SEND, CMD_PAUSE}, {UM_SEND, CMD_PLAY}}, 1, 0},
+        {{other(-1), other(5)}, 1, 0},
+        {{other(99)}, 1, 0},
+        {{PerformerCommand::kLoopOn}, 1, 1},
+        {{PerformerCommand::kLoopOff, other(4)}, 1, 0},
+        {{PerformerCommand::kPause, PerformerCommand::kPlay}, 1, 0},
     };
     song.Write([](Song& s) { SetPiece(s, {{{{1, 1}, {2, 1}, {3, 1}, {5, 1}, {6, 1}, {1, 1}}}}); });
     Construct();
-    StartPerformer(state.get());
+    performer->Start();
     std::size_t sleeps = 1;
     for (const Case& c : cases) {
         clock.WaitForSleep(sleeps);
-        for (const auto& [message, wParam] : c.posts) {
-            PostPerformerMessage(message, wParam);
+        for (const PerformerCommand command : c.posts) {
+            performer->Post(command);
         }
         clock.Release();
         clock.WaitForSleep(++sleeps);  // the next note: the posts were handled before it
-        EXPECT_EQ(state->playing.load(), c.playing);
-        EXPECT_EQ(state->looping.load(), c.looping);
+        EXPECT_EQ(performer->playing(), c.playing);
+        EXPECT_EQ(performer->looping(), c.looping);
     }
     Finish();
 }

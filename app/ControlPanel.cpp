@@ -1,0 +1,120 @@
+#include "app/ControlPanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <span>
+#include <string>
+
+namespace sonvale {
+namespace {
+
+constexpr int kComboWidth = 96;
+
+std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
+
+// A combo's items and the one selected at start.
+struct ComboContents {
+    std::span<const ComboItem> items;
+    int initialSelection;
+};
+
+}  // namespace
+
+ControlPanel::ControlPanel(QWidget* parent) : QToolBar(QStringLiteral("控制台"), parent) {
+    setObjectName(QStringLiteral("controlPanel"));
+    // Only the toolbar has a View toggle; the panel is always there.
+    toggleViewAction()->setVisible(false);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+
+    auto* caption = new QLabel(QStringLiteral("控制台"), this);
+    caption->setContentsMargins(4, 0, 12, 0);
+    addWidget(caption);
+
+    // Left to right on the panel.
+    AddCombo(kMode, "modeCombo")->setEnabled(false);
+    AddCombo(kKey, "keyCombo");
+    QComboBox* rhythm = AddCombo(kRhythm, "rhythmCombo");
+    QComboBox* tempo = AddCombo(kTempo, "tempoCombo");
+    AddCombo(kForm, "formCombo");
+    AddCombo(kInstrument, "instrumentCombo");
+    connect(tempo, &QComboBox::activated, this, [this, tempo](int index) {
+        emit tempoPicked(ReadChoice(kTempoItems, Utf8(tempo->itemText(index))));
+    });
+    connect(rhythm, &QComboBox::activated, this, [this, rhythm](int index) {
+        emit rhythmPicked(ReadChoice(kRhythmItems, Utf8(rhythm->itemText(index))));
+    });
+
+    loopCheck_ = new QCheckBox(QStringLiteral("单曲循环"), this);
+    loopCheck_->setObjectName(QStringLiteral("loopCheck"));
+    addWidget(loopCheck_);
+    connect(loopCheck_, &QCheckBox::clicked, this, &ControlPanel::loopToggled);
+
+    const auto addButton = [this](const char* name, const char* text) {
+        auto* button = new QPushButton(QString::fromUtf8(text), this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAutoDefault(false);
+        addWidget(button);
+        return button;
+    };
+    connect(addButton("composeButton", "作曲/继续"), &QPushButton::clicked, this,
+            [this] { emit composeClicked(Choices()); });
+    connect(addButton("pauseButton", "暂停"), &QPushButton::clicked, this,
+            &ControlPanel::pauseClicked);
+    connect(addButton("saveNotationButton", "保存简谱"), &QPushButton::clicked, this,
+            &ControlPanel::saveNotationClicked);
+    connect(addButton("onlineHelpButton", "在线帮助"), &QPushButton::clicked, this,
+            &ControlPanel::onlineHelpClicked);
+}
+
+QComboBox* ControlPanel::AddCombo(Combo combo, const char* objectName) {
+    auto* box = new QComboBox(this);
+    box->setObjectName(QString::fromLatin1(objectName));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    // What the user types is the text, exactly: no completion, no case folding.
+    box->setCompleter(nullptr);
+    box->setMinimumWidth(kComboWidth);
+    addWidget(box);
+    combos_[combo] = box;
+    return box;
+}
+
+void ControlPanel::FillControlPanel() {
+    // In this order; every combo starts at its first item but the instrument (筝).
+    const std::pair<Combo, ComboContents> fills[] = {
+        {kTempo, {kTempoItems, 0}},           {kKey, {kKeyItems, 0}},
+        {kInstrument, {kInstrumentItems, 2}}, {kForm, {kFormItems, 0}},
+        {kRhythm, {kRhythmItems, 0}},         {kMode, {kModeItems, 0}},
+    };
+    for (const auto& [combo, contents] : fills) {
+        QComboBox* box = combos_[combo];
+        const QSignalBlocker quiet(box);
+        box->clear();
+        for (const ComboItem& item : contents.items) {
+            box->addItem(
+                QString::fromUtf8(item.text.data(), static_cast<qsizetype>(item.text.size())));
+        }
+        box->setCurrentIndex(contents.initialSelection);
+    }
+}
+
+QString ControlPanel::Text(Combo combo) const {
+    return combos_[combo]->currentText();
+}
+
+PanelChoices ControlPanel::Choices() const {
+    PanelTexts texts;
+    texts.tempo = Utf8(Text(kTempo));
+    texts.rhythm = Utf8(Text(kRhythm));
+    texts.instrument = Utf8(Text(kInstrument));
+    texts.form = Utf8(Text(kForm));
+    texts.key = Utf8(Text(kKey));
+    texts.mode = Utf8(Text(kMode));
+    return ReadPanelTexts(texts);
+}
+
+}  // namespace sonvale

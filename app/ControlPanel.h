@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QToolBar>
+#include <array>
+
+#include "document/PanelItems.h"
+
+class QCheckBox;
+class QComboBox;
+
+namespace sonvale {
+
+// The control panel across the top of the main window: six editable combos
+// (mode, key, rhythm, tempo, verse form, instrument; the mode combo always
+// disabled), 单曲循环, 作曲/继续, 暂停, 保存简谱 and 在线帮助. It reads what the
+// user picked or typed and says so in typed signals; it changes nothing itself.
+class ControlPanel final : public QToolBar {
+    Q_OBJECT
+
+  public:
+    explicit ControlPanel(QWidget* parent = nullptr);
+
+    // Fills the six combos with their items and selects the start-up ones.
+    void FillControlPanel();
+
+    // What the six combos' texts mean now.
+    PanelChoices Choices() const;
+
+    QCheckBox* loopCheck() const { return loopCheck_; }
+
+  signals:
+    void composeClicked(const sonvale::PanelChoices& choices);
+    void pauseClicked();
+    void loopToggled(bool checked);
+    // An item picked from the list (typing does not count).
+    void tempoPicked(const sonvale::Choice& choice);
+    void rhythmPicked(const sonvale::Choice& choice);
+    void saveNotationClicked();
+    void onlineHelpClicked();
+
+  private:
+    enum Combo { kMode, kKey, kRhythm, kTempo, kForm, kInstrument, kComboCount };
+    QComboBox* AddCombo(Combo combo, const char* objectName);
+    QString Text(Combo combo) const;
+
+    std::array<QComboBox*, kComboCount> combos_{};
+    QCheckBox* loopCheck_ = nullptr;
+};
+
+}  // namespace sonvale

@@ -1,0 +1,125 @@
+#include "app/Document.h"
+
+#include <QFile>
+#include <string>
+#include <vector>
+
+#include "document/AtomicFile.h"
+#include "document/MidiFile.h"
+#include "document/SongFile.h"
+#include "engine/Song.h"
+
+namespace sonvale {
+namespace {
+
+// Far above the largest valid song file; the decoder rejects anything longer
+// than its counts say, this only keeps a huge wrong file out of memory.
+constexpr std::size_t kReadLimit = 1 << 20;
+
+std::string ToLocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+std::unique_ptr<Clock> OwnClock(const DocumentSetup& setup) {
+    return setup.clock != nullptr ? nullptr : std::make_unique<RealClock>();
+}
+
+}  // namespace
+
+Document::Document(const DocumentSetup& setup, PieceReadyListener& pieceReady, QObject* parent)
+    : QObject(parent),
+      ownClock_(OwnClock(setup)),
+      clock_(setup.clock != nullptr ? *setup.clock : *ownClock_),
+      timebase_(clock_),
+      playback_(song_, settings_,
+                PlaybackParts{clock_, timebase_, seeds_, setup.device, &pieceReady, nullptr,
+                              setup.realtime}),
+      soundfont_(setup.soundfont) {}
+
+Document::~Document() = default;
+
+void Document::OnCompose(const PanelChoices& choices) {
+    playback_.OnCompose(choices);
+    NotifyChanged();
+}
+
+void Document::OnPause() {
+    playback_.OnPause();
+}
+
+void Document::OnLoopToggle(bool checked) {
+    playback_.OnLoopToggle(checked);
+}
+
+void Document::OnTempoChanged(const Choice& choice) {
+    playback_.OnTempoChanged(choice);
+}
+
+void Document::OnRhythmChanged(const Choice& choice) {
+    playback_.OnRhythmChanged(choice);
+}
+
+void Document::NewFile() {
+    filePath_.clear();
+    NotifyChanged();
+}
+
+bool Document::Open(const QString& path, QString& error) {
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    if (!ReadWholeFile(ToLocalPath(path), kReadLimit, bytes, why)) {
+        error = QString::fromStdString(why);
+        return false;
+    }
+    // Decoded under the guard, so the performer never sees half a piece.
+    const bool decoded = song_.Write([&](Song& target) { return DecodeSong(bytes, target, why); });
+    if (!decoded) {
+        error = QString::fromStdString(why);
+        return false;
+    }
+    filePath_ = path;
+    NotifyChanged();
+    return true;
+}
+
+bool Document::Save(const QString& path, QString& error) {
+    const std::vector<std::uint8_t> bytes =
+        song_.Read([](const Song& source) { return EncodeSong(source); });
+    std::string why;
+    if (!WriteFileAtomically(ToLocalPath(path), bytes, why)) {
+        error = QString::fromStdString(why);
+        return false;
+    }
+    filePath_ = path;
+    NotifyChanged();
+    return true;
+}
+
+std::uint8_t Document::MelodyProgram() {
+    return static_cast<std::uint8_t>(playback_.voice(kMelodyVoice).program() & 0x7F);
+}
+
+bool Document::ExportMidi(const QString& path, QString& error) {
+    const Song snapshot = song_.Copy();
+    std::string why;
+    if (!WriteMidiFile(ToLocalPath(path), snapshot, MelodyProgram(), why)) {
+        error = QString::fromStdString(why);
+        return false;
+    }
+    return true;
+}
+
+bool Document::ExportAudio(const QString& path, const RenderProgress& progress, QString& error) {
+    const Song snapshot = song_.Copy();
+    RenderedAudio audio;
+    std::string why;
+    if (!RenderPieceAudio(snapshot, MelodyProgram(), ToLocalPath(soundfont_), audio, why,
+                          progress) ||
+        !WriteWavFile(ToLocalPath(path), audio, why)) {
+        error = QString::fromStdString(why);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sonvale

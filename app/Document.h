@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "document/AudioExport.h"
+#include "document/PanelItems.h"
+#include "document/Playback.h"
+#include "engine/SeedSource.h"
+#include "performance/Clock.h"
+#include "performance/Settings.h"
+#include "performance/SharedSong.h"
+#include "performance/Timebase.h"
+
+namespace sonvale {
+
+// What a document plays with.
+struct DocumentSetup {
+    MidiDeviceFactory device;      // see ChooseDevice
+    QString soundfont;             // the one playback loads, for audio export; empty: the default
+    Clock* clock = nullptr;        // null: real time
+    RealtimePolicy realtime = {};  // the performer's request for real-time scheduling
+};
+
+// The one document: the Song, the settings the control panel leaves random,
+// and the playback objects; reads and writes song files and exports the
+// piece. It is never marked modified, so nothing ever asks to save it.
+class Document final : public QObject {
+    Q_OBJECT
+
+  public:
+    // The performer tells `pieceReady`, which must outlive the document, of
+    // each new piece, on its own thread.
+    Document(const DocumentSetup& setup, PieceReadyListener& pieceReady, QObject* parent = nullptr);
+    ~Document() override;
+
+    // The control panel's commands; see Playback.
+    void OnCompose(const PanelChoices& choices);
+    void OnPause();
+    void OnLoopToggle(bool checked);
+    void OnTempoChanged(const Choice& choice);
+    void OnRhythmChanged(const Choice& choice);
+
+    // New keeps the current piece (it goes on playing); only the name goes.
+    void NewFile();
+    // Replaces the Song's saved fields with the file's. A file that cannot be
+    // read or is malformed leaves the Song untouched; `error` says why.
+    bool Open(const QString& path, QString& error);
+    // Writes through a temporary that is renamed into place.
+    bool Save(const QString& path, QString& error);
+
+    // The piece as a Standard MIDI File, the melody in the melody voice's instrument.
+    bool ExportMidi(const QString& path, QString& error);
+    // The piece rendered offline to a WAV file through the synthesizer that
+    // plays it; `progress` may cancel, which writes nothing.
+    bool ExportAudio(const QString& path, const RenderProgress& progress, QString& error);
+
+    // Empty while the document is untitled.
+    const QString& filePath() const { return filePath_; }
+    bool isModified() const { return false; }
+
+    SharedSong& song() { return song_; }
+    Settings& settings() { return settings_; }
+    Playback& playback() { return playback_; }
+
+    // The Song changed in a way the views show: a new piece, a file, a compose press.
+    void NotifyChanged() { emit changed(); }
+
+  signals:
+    void changed();
+
+  private:
+    std::uint8_t MelodyProgram();
+
+    SharedSong song_;
+    Settings settings_;
+    const std::unique_ptr<Clock> ownClock_;
+    Clock& clock_;
+    Timebase timebase_;
+    SeedSource seeds_;
+    Playback playback_;
+    QString filePath_;
+    const QString soundfont_;
+};
+
+}  // namespace sonvale

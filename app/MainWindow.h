@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <memory>
+
+#include "app/Document.h"
+#include "app/PieceReadyRelay.h"
+
+class QAction;
+class QPrinter;
+class QToolBar;
+
+namespace sonvale {
+
+class ControlPanel;
+class NotationWidget;
+class RecentFiles;
+
+// The commands of the menus, the toolbar and the keys.
+struct MainWindowActions {
+    QAction* newFile = nullptr;
+    QAction* open = nullptr;
+    QAction* save = nullptr;
+    QAction* saveAs = nullptr;
+    QAction* exportMidi = nullptr;
+    QAction* exportAudio = nullptr;
+    QAction* print = nullptr;
+    QAction* printPreview = nullptr;
+    QAction* printSetup = nullptr;
+    QAction* exit = nullptr;
+    QAction* undo = nullptr;  // the Edit commands have no handler: shown, never enabled
+    QAction* cut = nullptr;
+    QAction* copy = nullptr;
+    QAction* paste = nullptr;
+    QAction* nextPane = nullptr;  // the view is never split: they change nothing
+    QAction* previousPane = nullptr;
+    QAction* toggleToolBar = nullptr;
+    QAction* toggleStatusBar = nullptr;
+    QAction* about = nullptr;
+};
+
+// The main window: menus, toolbar, control panel, notation view and status
+// bar around the one document, which it owns. Its title is "吟律坊1.0"
+// whatever document is open.
+//
+// Each group of commands has a file of its own: FileCommands.cpp (new, open,
+// save, recent files), ExportCommands.cpp, PrintCommands.cpp. A new command
+// is a QAction member above, made in createActions and placed in createMenus.
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    explicit MainWindow(const DocumentSetup& setup, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Document& document() { return document_; }
+    NotationWidget& view() const { return *view_; }
+    ControlPanel& controlPanel() const { return *controlPanel_; }
+    RecentFiles& recentFiles() const { return *recentFiles_; }
+    const MainWindowActions& actions() const { return actions_; }
+    // Where the performer's notice of a new piece comes in.
+    PieceReadyRelay& pieceReadyRelay() { return relay_; }
+
+    // The scheme and host that 在线帮助 opens.
+    void SetHelpHost(const QString& host) { helpHost_ = host; }
+
+    // A new piece is in the Song: the view redraws.
+    void OnPieceReady();
+
+    // Opens `path`, or shows why it cannot; false then, the Song untouched.
+    bool OpenDocumentFile(const QString& path);
+    void OnFileNew();
+    void OnFileOpen();
+    bool OnFileSave();
+    bool OnFileSaveAs();
+
+    bool OnExportMidi();
+    bool OnExportAudio();
+
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnFilePrintSetup();
+    // Prints on `printerName` (the default printer when empty) without a
+    // dialog; false with `error` when it cannot.
+    bool PrintDirect(const QString& printerName, QString& error);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void createControlPanel();
+    void createStatusBar();
+    void readSettings();
+    void writeSettings() const;
+
+    // An action with its text and, split at "\n", its status-bar prompt and tool tip.
+    QAction* AddAction(const QString& text, const char* prompt, const char* icon = nullptr);
+    bool SaveTo(const QString& path);
+    // A save dialog's choice with `extension` added when missing; empty when cancelled.
+    QString AskExportPath(const QString& title, const QString& filter, const QString& extension);
+    QPrinter& printer();
+
+    // Declared first: it outlives the document, whose performer calls it.
+    PieceReadyRelay relay_;
+    Document document_;
+    MainWindowActions actions_;
+    NotationWidget* view_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    ControlPanel* controlPanel_ = nullptr;
+    RecentFiles* recentFiles_ = nullptr;
+    QString helpHost_;
+    int previewPages_ = 1;
+    std::unique_ptr<QPrinter> printer_;
+};
+
+}  // namespace sonvale

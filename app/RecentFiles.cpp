@@ -1,0 +1,88 @@
+#include "app/RecentFiles.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSettings>
+
+#include "app/AppSettings.h"
+
+namespace sonvale {
+
+RecentFiles::RecentFiles(QObject* parent) : QObject(parent) {
+    placeholder_ = new QAction(QStringLiteral("最近的文件"), this);
+    placeholder_->setEnabled(false);
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        auto* recent = new QAction(this);
+        recent->setStatusTip(QStringLiteral("打开此文档"));
+        recent->setVisible(false);
+        connect(recent, &QAction::triggered, this, [this, i] {
+            if (static_cast<qsizetype>(i) < files_.size()) {
+                emit openRequested(files_[static_cast<qsizetype>(i)]);
+            }
+        });
+        actions_[i] = recent;
+    }
+}
+
+void RecentFiles::AddTo(QMenu& menu) {
+    menu.addAction(placeholder_);
+    for (QAction* recent : actions_) {
+        menu.addAction(recent);
+    }
+}
+
+void RecentFiles::Add(const QString& path) {
+    files_.removeAll(path);
+    files_.prepend(path);
+    while (files_.size() > kCount) {
+        files_.removeLast();
+    }
+    UpdateActions();
+}
+
+void RecentFiles::Remove(const QString& path) {
+    files_.removeAll(path);
+    UpdateActions();
+}
+
+void RecentFiles::UpdateActions() {
+    for (int i = 0; i < kCount; ++i) {
+        QAction* recent = action(i);
+        if (i < files_.size()) {
+            QString shown = files_[i];
+            shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+            recent->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+            recent->setVisible(true);
+        } else {
+            recent->setVisible(false);
+        }
+    }
+    placeholder_->setVisible(files_.isEmpty());
+}
+
+void RecentFiles::Load() {
+    QSettings settings(settings::Organisation(), settings::Application());
+    settings.beginGroup(QString::fromLatin1(settings::kRecentFileGroup));
+    files_.clear();
+    for (int i = 1; i <= kCount; ++i) {
+        const QString path =
+            settings.value(QString::fromLatin1(settings::kRecentFileEntry).arg(i)).toString();
+        if (!path.isEmpty() && !files_.contains(path)) {
+            files_.append(path);
+        }
+    }
+    settings.endGroup();
+    UpdateActions();
+}
+
+void RecentFiles::Save() const {
+    QSettings settings(settings::Organisation(), settings::Application());
+    settings.beginGroup(QString::fromLatin1(settings::kRecentFileGroup));
+    settings.remove(QString());
+    for (int i = 0; i < files_.size(); ++i) {
+        settings.setValue(QString::fromLatin1(settings::kRecentFileEntry).arg(i + 1), files_[i]);
+    }
+    settings.endGroup();
+}
+
+}  // namespace sonvale

@@ -1,0 +1,197 @@
+#include "app/Startup.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrinter>
+#include <QScreen>
+#include <QSettings>
+#include <QTimer>
+#include <QTranslator>
+#include <cstdio>
+#include <vector>
+
+#include "app/AppSettings.h"
+#include "app/CommandLine.h"
+#include "app/MainWindow.h"
+#include "app/OnlineHelp.h"
+#include "app/Printing.h"
+#include "app/Version.h"
+#include "document/AtomicFile.h"
+#include "document/SongFile.h"
+#include "engine/Random.h"
+#include "engine/Song.h"
+#include "notation/NotationView.h"
+#include "notation/qt/NotationPage.h"
+#include "performance/DeviceChoice.h"
+
+// Resources live in a static library; the linker would drop them otherwise.
+static void InitResources() {
+    Q_INIT_RESOURCE(sonvale);
+}
+
+namespace sonvale {
+namespace {
+
+const char* const kDesktopFileName = "sonvale";
+const int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+// Far above the largest valid song file, as when the window opens one.
+constexpr std::size_t kReadLimit = 1 << 20;
+
+void PrintError(const QString& text) {
+    std::fprintf(stderr, "sonvale: %s\n", text.toLocal8Bit().constData());
+}
+
+QString SettingText(const char* key) {
+    const QSettings settings(settings::Organisation(), settings::Application());
+    return settings.value(QString::fromLatin1(key)).toString();
+}
+
+// The command line's device, else the settings' (a port before a soundfont).
+DeviceRequest RequestedDevice(const CommandLine& line) {
+    DeviceRequest request;
+    if (!line.soundfont.isEmpty() || !line.midiPort.isEmpty()) {
+        request.soundfont = QFile::encodeName(line.soundfont).toStdString();
+        request.port = line.midiPort.toStdString();
+    } else if (const QString port = SettingText(settings::kMidiPort); !port.isEmpty()) {
+        request.port = port.toStdString();
+    } else if (const QString soundfont = SettingText(settings::kSoundfont); !soundfont.isEmpty()) {
+        request.soundfont = QFile::encodeName(soundfont).toStdString();
+    }
+    return request;
+}
+
+void ShowStartupProblems(MainWindow* window, const QStringList& problems) {
+    for (const QString& problem : problems) {
+        PrintError(problem);
+        QMessageBox::warning(window, QStringLiteral("Sonvale"), problem);
+    }
+}
+
+}  // namespace
+
+QStringList Arguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return arguments;
+}
+
+std::optional<int> AnswerWithoutWindow(const QStringList& arguments, CommandLine& line) {
+    QString error;
+    if (!ParseCommandLine(arguments, line, error)) {
+        PrintError(error + QStringLiteral(" (see --help)"));
+        return 2;
+    }
+    if (line.help) {
+        std::fputs(CommandLineHelp().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (line.version) {
+        std::printf("sonvale %s\n", version::kFull);
+        return 0;
+    }
+    return std::nullopt;
+}
+
+void ConfigureApplication(QApplication& app) {
+    InitResources();
+    QApplication::setOrganizationName(settings::Organisation());
+    QApplication::setApplicationName(settings::Application());
+    QApplication::setApplicationVersion(QString::fromLatin1(version::kFull));
+    // No display name: the window system would add it to the window's title.
+    QApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+    QIcon icon;
+    for (int size : kIconSizes) {
+        icon.addFile(QStringLiteral(":/icons/sonvale-%1.png").arg(size), QSize(size, size));
+    }
+    QApplication::setWindowIcon(icon);
+    // The whole interface is Chinese, so the standard dialogs are too.
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_zh_CN"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(translator);
+    }
+}
+
+int PrintWithoutWindow(const CommandLine& line) {
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    Song song;
+    if (!ReadWholeFile(QFile::encodeName(line.file).toStdString(), kReadLimit, bytes, why) ||
+        !DecodeSong(bytes, song, why)) {
+        PrintError(QStringLiteral("cannot print: %1").arg(QString::fromStdString(why)));
+        return 1;
+    }
+    NotationView view;
+    QString error;
+    const bool printed = PrintWithoutDialog(
+        line.printer,
+        [&](QPrinter& printer) {
+            QPainter painter;
+            if (!painter.begin(&printer)) {
+                return false;
+            }
+            DrawNotationPage(painter, view, song,
+                             printer.pageLayout().paintRectPixels(printer.resolution()),
+                             printer.resolution());
+            return painter.end();
+        },
+        error);
+    if (!printed) {
+        PrintError(error);
+        return 1;
+    }
+    return 0;
+}
+
+std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
+    const DeviceRequest request = RequestedDevice(line);
+    const bool named = !request.soundfont.empty() || !request.port.empty();
+    const ChosenDevice device = ChooseDevice(request);
+    QStringList problems;
+    if (device.refusal == ChosenDevice::Refusal::kNotASoundfont) {
+        problems << QStringLiteral("“%1”不是可读的音色库（.sf2）文件，改用默认音色库。")
+                        .arg(QFile::decodeName(request.soundfont.c_str()));
+    }
+
+    DocumentSetup setup;
+    setup.device = device.factory;
+    setup.soundfont = QFile::decodeName(device.soundfont.c_str());
+    if (line.verbose) {
+        setup.realtime.report = [](const RealtimeResult& result) {
+            PrintError(QString::fromStdString(DescribeRealtime(result)));
+        };
+    }
+    auto window = std::make_unique<MainWindow>(setup);
+    if (named && !device.openProblem->empty()) {
+        problems << QStringLiteral("无法打开所选的 MIDI 输出，将不发声：\n%1")
+                        .arg(QString::fromStdString(*device.openProblem));
+    }
+    const QString helpHost = SettingText(settings::kHelpHost);
+    window->SetHelpHost(helpHost.isEmpty() ? QString::fromLatin1(kDefaultHelpHost) : helpHost);
+
+    // After the Song has drawn its form from the unseeded generator.
+    SeedRandom(static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch()));
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        // Without a window manager "maximised" means nothing; fill the screen anyway.
+        window->setGeometry(screen->availableGeometry());
+    }
+    window->showMaximized();
+    MainWindow* shown = window.get();
+    if (!line.file.isEmpty()) {
+        // Shown over the window; a bad file leaves an empty, untitled document.
+        QTimer::singleShot(0, shown, [shown, file = line.file] { shown->OpenDocumentFile(file); });
+    }
+    if (!problems.isEmpty()) {
+        QTimer::singleShot(0, shown, [shown, problems] { ShowStartupProblems(shown, problems); });
+    }
+    return window;
+}
+
+}  // namespace sonvale

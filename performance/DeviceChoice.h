@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "performance/MidiDevice.h"
+
+namespace sonvale {
+
+class MidiRecorder;
+
+// Where the sound goes, as the user asked for it. The command line and the
+// window both choose through ChooseDevice.
+struct DeviceRequest {
+    std::string soundfont;  // for the built-in synthesizer; empty: the one FindSoundfont finds
+    std::string port;       // an ALSA sequencer port instead of the synthesizer
+    MidiRecorder* recorder = nullptr;  // record every message instead of sounding it
+    bool silent = false;               // sound nothing (printing)
+};
+
+// Device 0 as chosen, for a MidiOutput.
+struct ChosenDevice {
+    enum class Refusal {
+        kNone,
+        kNotASoundfont,  // the named soundfont is no soundfont: the default one plays instead
+        kPortFailed,     // the named port cannot be used (`problem` says why): nothing sounds
+    };
+
+    MidiDeviceFactory factory;
+    // The soundfont that playback loads, so that audio export sounds the same;
+    // empty for the default one.
+    std::string soundfont;
+    Refusal refusal = Refusal::kNone;
+    std::string problem;
+    // Why the device failed when the output opened it, if it did; the output
+    // then plays silently.
+    std::shared_ptr<const std::string> openProblem = std::make_shared<std::string>();
+};
+
+// Checks a named device at once: a soundfont must be one, a port is opened.
+ChosenDevice ChooseDevice(const DeviceRequest& request);
+
+}  // namespace sonvale

@@ -1,0 +1,108 @@
+#include "performance/MidiOutput.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "performance/Timebase.h"
+
+namespace sonvale {
+
+MidiOutput::MidiOutput(MidiDeviceFactory factory, Timebase& timebase, RealtimePolicy realtime)
+    : factory_(std::move(factory)), timebase_(timebase), realtime_(std::move(realtime)) {
+    channels_.fill(-1);
+}
+
+MidiOutput::~MidiOutput() {
+    Close();
+}
+
+void MidiOutput::Open() {
+    const std::lock_guard lifecycle(lifecycle_);
+    if (IsOpen()) {
+        return;
+    }
+    std::string problem;
+    std::unique_ptr<MidiDevice> device = factory_ ? factory_(problem) : nullptr;
+    if (!device) {
+        // Failing to open is a normal state: play on silently, and say so once.
+        if (factory_) {
+            std::fprintf(stderr, "sonvale: %s\n", problem.c_str());
+        }
+        device = std::make_unique<SilentDevice>();
+    }
+    device_ = std::move(device);
+    thread_ =
+        std::jthread([this, &device = *device_](std::stop_token stop) { Serve(stop, device); });
+    const std::lock_guard lock(mutex_);
+    open_ = true;
+}
+
+void MidiOutput::Close() {
+    const std::lock_guard lifecycle(lifecycle_);
+    {
+        const std::lock_guard lock(mutex_);
+        if (!open_) {
+            return;
+        }
+        open_ = false;
+    }
+    // The thread hands on what was queued (note offs above all) before it ends,
+    // and nothing reaches the device once it is closed.
+    thread_.request_stop();
+    thread_.join();
+    device_.reset();
+}
+
+bool MidiOutput::IsOpen() const {
+    const std::lock_guard lock(mutex_);
+    return open_;
+}
+
+void MidiOutput::Post(std::uint32_t packed) {
+    const std::lock_guard lock(mutex_);
+    if (!open_) {
+        return;
+    }
+    queue_.PostMade([&] {
+        const Stamp stamp = timebase_.Next();
+        return MidiEvent{packed, stamp.ms, stamp.serial};
+    });
+}
+
+void MidiOutput::Serve(const std::stop_token& stop, MidiDevice& device) {
+    if (realtime_.request) {
+        RequestRealtime(realtime_.priority);
+    }
+    while (const std::optional<MidiEvent> event = queue_.Pop(stop)) {
+        device.Send(*event);
+    }
+}
+
+int MidiOutput::TakeChannel() {
+    const std::lock_guard lock(mutex_);
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        int& slot = channels_[static_cast<std::size_t>(channel)];
+        if (slot == -1) {
+            slot = 0;
+            return channel;
+        }
+    }
+    return 0;
+}
+
+void MidiOutput::SetChannelProgram(int channel, int program) {
+    const std::lock_guard lock(mutex_);
+    channels_[static_cast<std::size_t>(channel)] = program;
+}
+
+void MidiOutput::FreeChannel(int channel) {
+    SetChannelProgram(channel, -1);
+}
+
+std::array<int, kChannelCount> MidiOutput::ChannelTable() const {
+    const std::lock_guard lock(mutex_);
+    return channels_;
+}
+
+}  // namespace sonvale
