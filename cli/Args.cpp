@@ -67,6 +67,16 @@ std::optional<std::string> Args::Value(const std::string& name) const {
     return found;
 }
 
+std::vector<std::string> Args::Values(const std::string& name) const {
+    std::vector<std::string> found;
+    for (const auto& [key, value] : values_) {
+        if (key == name) {
+            found.push_back(value);
+        }
+    }
+    return found;
+}
+
 std::int64_t Args::Integer(const std::string& name, std::int64_t low, std::int64_t high,
                            std::int64_t fallback) const {
     const auto text = Value(name);

@@ -20,6 +20,8 @@ class Args {
 
     bool Has(const std::string& name) const;
     std::optional<std::string> Value(const std::string& name) const;
+    // Every value of an option that may be given more than once, in order.
+    std::vector<std::string> Values(const std::string& name) const;
     const std::vector<std::string>& Positionals() const { return positionals_; }
     bool HelpRequested() const { return help_; }
 

@@ -7,11 +7,13 @@
 #include "cli/Args.h"
 #include "cli/Command.h"
 #include "cli/Output.h"
+#include "cli/PoemInput.h"
 #include "cli/TextNotation.h"
 #include "document/SongFile.h"
 #include "engine/Composer.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
+#include "engine/SongPoem.h"
 #include "i18n/Format.h"
 
 namespace sonvale::cli {
@@ -21,6 +23,8 @@ constexpr std::string_view kUsage = i18n::Noop(
     "Usage: sonvale-cli compose [--clock SECONDS] [--counter N] [--form-request R] [--form F]\n"
     "                           [--note-unit U] [--key K] [--tempo T] [--mode M] [--count K]\n"
     "                           [--output FILE] [--print]\n"
+    "       sonvale-cli compose --poem FILE|- [--tone INDEX=平|仄]... [--author NAME]\n"
+    "                           [--format poem|plain] [the options above but --form*]\n"
     "\n"
     "Composes K pieces into one fresh song and writes the song file of each, one after\n"
     "the other, to FILE (standard output when FILE is '-' or absent). Values that\n"
@@ -38,7 +42,15 @@ constexpr std::string_view kUsage = i18n::Noop(
     "  --count K           number of pieces, 1 or more (default 1)\n"
     "  --output FILE       where the song files go ('-' for standard output)\n"
     "  --print             also print the last piece as numbered notation; then no file is\n"
-    "                      written unless --output is given\n");
+    "                      written unless --output is given\n"
+    "  --poem FILE         set the poem in FILE (UTF-8; '-' for standard input) to music:\n"
+    "                      one note per character, 平 high (degrees 5, 6), 仄 low (1, 2, 3),\n"
+    "                      in the poem's form; K pieces are K melodies for the poem\n"
+    "  --tone INDEX=平|仄  sets the class of one character; INDEX counts the Han\n"
+    "                      characters from 0, the title left out (again for more)\n"
+    "  --author NAME       the poet, saved with the poem and shown in its title line\n"
+    "  --format F          poem (default) saves the poem with each piece; plain writes\n"
+    "                      the plain song format, for programs that read only that\n");
 
 int Fail(const std::string& error) {
     std::fprintf(stderr, "sonvale-cli compose: %s\n", error.c_str());
@@ -48,7 +60,7 @@ int Fail(const std::string& error) {
 int Run(const std::vector<std::string>& argv) {
     const Args args(argv,
                     {"clock", "counter", "form-request", "form", "note-unit", "key", "tempo",
-                     "mode", "count", "output"},
+                     "mode", "count", "output", "poem", "tone", "author", "format"},
                     {"print"});
     if (!args.Positionals().empty()) {
         throw UsageError{i18n::Tr("unexpected argument '{}'", args.Positionals().front())};
@@ -65,6 +77,18 @@ int Run(const std::vector<std::string>& argv) {
         args.Integer("count", 1, std::numeric_limits<std::int32_t>::max(), 1);
     const bool print = args.Has("print");
     const auto output = args.Value("output");
+    const auto poemPath = args.Value("poem");
+    if (!poemPath && (args.Value("tone") || args.Value("author") || args.Value("format"))) {
+        throw UsageError{i18n::Tr("--tone, --author and --format go with --poem")};
+    }
+    if (poemPath && (args.Value("form") || args.Value("form-request"))) {
+        throw UsageError{
+            i18n::Tr("--poem sets the form; --form and --form-request do not go with it")};
+    }
+    const std::string format = args.Value("format").value_or("poem");
+    if (format != "poem" && format != "plain") {
+        throw UsageError{i18n::Tr("--format: '{}' is neither poem nor plain", format)};
+    }
 
     Song song;
     song.form = static_cast<std::int32_t>(args.Integer("form", 1, 7, song.form));
@@ -74,6 +98,13 @@ int Run(const std::vector<std::string>& argv) {
         args.Integer("tempo", 1, std::numeric_limits<std::int32_t>::max(), song.tempo));
     song.mode = args.Int32("mode", song.mode);
 
+    // The poem is read before the output is opened, so a bad one leaves it alone.
+    SongPoem poem;
+    if (std::string error;
+        poemPath && !ReadSongPoem(*poemPath, args.Values("tone"), args.Value("author").value_or(""),
+                                  poem, error)) {
+        return Fail(error);
+    }
     SeedSource seeds(
         clock ? CalendarClock([seconds] { return seconds; }) : CalendarClock(SystemCalendarSeconds),
         counter);
@@ -83,12 +114,18 @@ int Run(const std::vector<std::string>& argv) {
     if (writeFiles && !out.Open(output.value_or("-"), error)) {
         return Fail(error);
     }
+    const SongPoem& saved = format == "plain" ? SongPoem{} : poem;
     Song readBack = song;
+    SongPoem readPoem;
     for (std::int64_t i = 0; i < count; ++i) {
-        GeneratePiece(song, formRequest, seeds);
-        const std::vector<std::uint8_t> bytes = EncodeSong(song);
+        if (poemPath) {
+            GeneratePoemPiece(song, poem, seeds);
+        } else {
+            GeneratePiece(song, formRequest, seeds);
+        }
+        const std::vector<std::uint8_t> bytes = EncodeSong(song, saved);
         // The options are checked above; this guards what they cannot foresee.
-        if (std::string why; !DecodeSong(bytes, readBack, why)) {
+        if (std::string why; !DecodeSong(bytes, readBack, readPoem, why)) {
             return Fail(i18n::Tr("the composed piece would not read back: {}", why));
         }
         if (writeFiles && !out.Write(bytes, error)) {
@@ -98,7 +135,7 @@ int Run(const std::vector<std::string>& argv) {
     if (writeFiles && !out.Finish(error)) {
         return Fail(error);
     }
-    if (print && (!WriteStdout(RenderTextNotation(song), error) || !FlushStdout(error))) {
+    if (print && (!WriteStdout(RenderTextNotation(song, poem), error) || !FlushStdout(error))) {
         return Fail(error);
     }
     return kExitOk;

@@ -9,6 +9,7 @@
 #include "cli/PanelOptions.h"
 #include "cli/SongInput.h"
 #include "document/MidiFile.h"
+#include "document/MidiLyrics.h"
 #include "engine/Song.h"
 #include "i18n/Format.h"
 
@@ -20,7 +21,9 @@ constexpr std::string_view kUsage = i18n::Noop(
     "\n"
     "Writes the piece in the song file FILE as a Standard MIDI File (format 1): a tempo\n"
     "track, the melody on channel 1 and the chords on channel 2. One tick is one time\n"
-    "unit of the piece, and the file plays at the piece's tempo.\n"
+    "unit of the piece, and the file plays at the piece's tempo. A piece set to a poem\n"
+    "carries its characters as lyrics: one lyric event (FF 05, UTF-8) at each melody\n"
+    "note.\n"
     "\n"
     "  --output OUT.mid       the MIDI file to write ('-' for standard output); it may\n"
     "                         not be FILE itself\n"
@@ -42,10 +45,12 @@ int Run(const std::vector<std::string>& argv) {
     const std::uint8_t program = InstrumentProgram(args.Value("instrument-text"));
     const auto index = IndexOption(args);
     Song song;
+    SongPoem poem;
     std::string error;
     Output out;
-    if (!ReadPiece(args.Positionals().front(), index, song, error) || !out.Open(*output, error) ||
-        !out.Write(EncodeMidiFile(song, program), error) || !out.Finish(error)) {
+    if (!ReadPiece(args.Positionals().front(), index, song, poem, error) ||
+        !out.Open(*output, error) ||
+        !out.Write(EncodeMidiFileWithLyrics(song, poem, program), error) || !out.Finish(error)) {
         std::fprintf(stderr, "sonvale-cli export: %s\n", error.c_str());
         return kExitFailure;
     }

@@ -65,8 +65,9 @@ int Run(const std::vector<std::string>& argv) {
     const auto index = IndexOption(args);
 
     Song song;
+    SongPoem poem;
     std::string error;
-    if (!ReadPiece(args.Positionals().front(), index, song, error)) {
+    if (!ReadPiece(args.Positionals().front(), index, song, poem, error)) {
         return Fail(error);
     }
     song.pieceNumber = pieceNumber;
@@ -82,6 +83,7 @@ int Run(const std::vector<std::string>& argv) {
     const QGuiApplication app(qtArgc, qtArgv);
 
     NotationView view;
+    view.SetPoem(poem);
     RecordingSurface screen;
     view.OnDraw(screen, &song);
     QString why;

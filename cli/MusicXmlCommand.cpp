@@ -6,6 +6,7 @@
 #include "cli/Args.h"
 #include "cli/Command.h"
 #include "cli/Output.h"
+#include "document/MidiLyrics.h"
 #include "document/SongFile.h"
 #include "engine/Song.h"
 #include "i18n/Format.h"
@@ -20,7 +21,8 @@ constexpr std::string_view kUsage = i18n::Noop(
     "Writes the piece in the song file FILE as a MusicXML 4.0 partwise score for\n"
     "notation programs: the melody as one part in the piece's key, one measure per\n"
     "verse line, a short note as a sixteenth, a metronome mark of the speed the piece\n"
-    "plays at, and the accompaniment's chords as chord symbols.\n"
+    "plays at, and the accompaniment's chords as chord symbols. A piece set to a poem\n"
+    "has its characters as the lyrics, one under each note.\n"
     "\n"
     "Options:\n"
     "  --output OUT       the file to write ('-' for standard output; required)\n"
@@ -38,13 +40,15 @@ int Run(const std::vector<std::string>& argv) {
     const std::int32_t pieceNumber = args.Int32("piece-number", 0);
 
     Song song;
+    SongPoem poem;
     std::string error;
-    if (!ReadSongFile(args.Positionals().front(), song, error)) {
+    if (!ReadSongFile(args.Positionals().front(), song, poem, error)) {
         std::fprintf(stderr, "sonvale-cli musicxml: %s\n", error.c_str());
         return kExitFailure;
     }
     song.pieceNumber = pieceNumber;
-    const std::string xml = WriteMusicXml(song);
+    const MusicXmlLyrics lyrics{SungSyllables(song, poem)};
+    const std::string xml = WriteMusicXml(song, poem.empty() ? nullptr : &lyrics);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(xml.data());
     Output out;
     if (!out.Open(*output, error) || !out.Write({bytes, xml.size()}, error) || !out.Finish(error)) {

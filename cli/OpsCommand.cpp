@@ -24,6 +24,8 @@ constexpr std::string_view kUsage = i18n::Noop(
     "  text X Y STRING    STRING (UTF-8, to the end of the line) with the top-left\n"
     "                     corner of its cell at (X, Y)\n"
     "  line X1 Y1 X2 Y2   a line covering (X1, Y1) but not (X2, Y2)\n"
+    "  color RRGGBB       the colour of the text that follows (a piece set to a poem\n"
+    "                     shows a character that breaks a rule in red)\n"
     "and last 'extents EXTENTX EXTENTY', how far the on-screen drawing reached.\n"
     "\n"
     "Options:\n"
@@ -41,14 +43,16 @@ int Run(const std::vector<std::string>& argv) {
     const auto index = IndexOption(args);
 
     Song song;
+    SongPoem poem;
     std::string error;
-    if (!ReadPiece(args.Positionals().front(), index, song, error)) {
+    if (!ReadPiece(args.Positionals().front(), index, song, poem, error)) {
         std::fprintf(stderr, "sonvale-cli ops: %s\n", error.c_str());
         return kExitFailure;
     }
     song.pieceNumber = pieceNumber;
 
     NotationView view;
+    view.SetPoem(poem);
     RecordingSurface screen;
     view.OnDraw(screen, &song);
     RecordingSurface image;

@@ -47,8 +47,9 @@ int Run(const std::vector<std::string>& argv) {
     const std::int32_t pieceNumber = args.Int32("piece-number", 0);
 
     Song song;
+    SongPoem poem;
     std::string error;
-    if (!ReadSongFile(args.Positionals().front(), song, error)) {
+    if (!ReadSongFile(args.Positionals().front(), song, poem, error)) {
         std::fprintf(stderr, "sonvale-cli pdf: %s\n", error.c_str());
         return kExitFailure;
     }
@@ -65,7 +66,8 @@ int Run(const std::vector<std::string>& argv) {
     const QGuiApplication app(qtArgc, qtArgv);
 
     QString why;
-    if (!WriteScorePdf(song, PageSetup::For(*size), QFile::decodeName(output->c_str()), why)) {
+    if (!WriteScorePdf(song, PageSetup::For(*size), QFile::decodeName(output->c_str()), why,
+                       &poem)) {
         std::fprintf(stderr, "sonvale-cli pdf: %s\n", why.toLocal8Bit().constData());
         return kExitFailure;
     }

@@ -23,6 +23,10 @@ constexpr std::string_view kUsage = i18n::Noop(
     "move it an octave up or down, '_' marks a short note, each '-' holds the note\n"
     "one more unit, and '|' separates the lines. A file holding several pieces, as\n"
     "'compose --count' writes them, is printed piece after piece, a blank line apart.\n"
+    "A piece set to a poem shows the poem's title and author above the header, and\n"
+    "under each row its characters below their notes and a row of tone marks: ○ 平,\n"
+    "● 仄, ◐ a character of two classes settled by the form or by usage; ^ follows a\n"
+    "character that breaks a rule, * a rhyme.\n"
     "\n"
     "  --index N          only the N-th piece (from 1)\n");
 
@@ -39,10 +43,11 @@ int Run(const std::vector<std::string>& argv) {
     const std::string& path = args.Positionals().front();
     const auto index = IndexOption(args);
     Song song;
+    SongPoem poem;
     std::string error;
     if (index) {
-        if (!ReadPiece(path, index, song, error) || !WriteStdout(RenderTextNotation(song), error) ||
-            !FlushStdout(error)) {
+        if (!ReadPiece(path, index, song, poem, error) ||
+            !WriteStdout(RenderTextNotation(song, poem), error) || !FlushStdout(error)) {
             return Fail(error);
         }
         return kExitOk;
@@ -51,9 +56,9 @@ int Run(const std::vector<std::string>& argv) {
     if (!in.Open(path, error)) {
         return Fail(error);
     }
-    while (in.Next(song, error)) {
+    while (in.Next(song, poem, error)) {
         if ((in.PiecesRead() > 1 && !WriteStdout("\n", error)) ||
-            !WriteStdout(RenderTextNotation(song), error)) {
+            !WriteStdout(RenderTextNotation(song, poem), error)) {
             return Fail(error);
         }
     }

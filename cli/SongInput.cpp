@@ -16,13 +16,19 @@ std::optional<std::int64_t> IndexOption(const Args& args) {
 
 bool ReadPiece(const std::string& path, std::optional<std::int64_t> index, Song& song,
                std::string& error) {
+    SongPoem poem;
+    return ReadPiece(path, index, song, poem, error);
+}
+
+bool ReadPiece(const std::string& path, std::optional<std::int64_t> index, Song& song,
+               SongPoem& poem, std::string& error) {
     SongStreamReader in;
     if (!in.Open(path, error)) {
         return false;
     }
     if (index) {
         while (in.PiecesRead() < *index) {
-            if (!in.Next(song, error)) {
+            if (!in.Next(song, poem, error)) {
                 if (error.empty()) {
                     error =
                         in.PiecesRead() == 1
@@ -35,7 +41,7 @@ bool ReadPiece(const std::string& path, std::optional<std::int64_t> index, Song&
         }
         return true;
     }
-    if (!in.Next(song, error)) {
+    if (!in.Next(song, poem, error)) {
         return false;
     }
     // Counting the rest costs time in proportion to the file, and one piece of memory.

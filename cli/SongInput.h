@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Song.h"
+#include "engine/SongPoem.h"
 
 namespace sonvale::cli {
 
@@ -18,5 +19,8 @@ std::optional<std::int64_t> IndexOption(const Args& args);
 // `index`, fails with a reason that says how many it holds.
 bool ReadPiece(const std::string& path, std::optional<std::int64_t> index, Song& song,
                std::string& error);
+// The same with the piece's poem, empty when it has none.
+bool ReadPiece(const std::string& path, std::optional<std::int64_t> index, Song& song,
+               SongPoem& poem, std::string& error);
 
 }  // namespace sonvale::cli

@@ -77,17 +77,70 @@ void AddNote(Row& row, std::uint16_t raw, std::int32_t duration, std::int32_t no
     }
 }
 
-}  // namespace
+// The rows under a row of digits: the characters, each under its note's
+// digit, and their tone marks.
+struct PoemRows {
+    std::string chars;
+    std::string marks;
+    std::size_t charsColumns = 0;
+    std::size_t marksColumns = 0;
 
-std::string RenderTextNotation(const Song& song) {
-    std::string text = Header(song) + "  自动作曲第" + std::to_string(song.pieceNumber) + "首\n";
+    void Add(std::size_t column, const PoemSyllable& syllable);
+};
+
+void PoemRows::Add(std::size_t column, const PoemSyllable& syllable) {
+    // A Han character is two columns wide, as a digit and its gap are.
+    if (charsColumns < column) {
+        chars.append(column - charsColumns, ' ');
+        charsColumns = column;
+    }
+    chars += syllable.text;
+    charsColumns += 2;
+    if (marksColumns < column) {
+        marks.append(column - marksColumns, ' ');
+        marksColumns = column;
+    }
+    const bool settled = syllable.source == 'f' || syllable.source == 'u';
+    marks += syllable.Has(PoemSyllable::kTwoClass) && settled ? "◐"
+             : syllable.tone == PoemSyllable::kLevel          ? "○"
+                                                              : "●";
+    marksColumns += 1;
+    if (syllable.Has(PoemSyllable::kFlagged) || syllable.Has(PoemSyllable::kRhyme)) {
+        marks += syllable.Has(PoemSyllable::kFlagged) ? '^' : '*';
+        marksColumns += 1;
+    }
+}
+
+const PoemSyllable* Syllable(const SongPoem* poem, int s, int l, int n) {
+    if (poem == nullptr || static_cast<std::size_t>(s) >= poem->sections.size()) {
+        return nullptr;
+    }
+    const auto& lines = poem->sections[static_cast<std::size_t>(s)].lines;
+    if (static_cast<std::size_t>(l) >= lines.size()) {
+        return nullptr;
+    }
+    const auto& chars = lines[static_cast<std::size_t>(l)].chars;
+    const auto i = chars.size() - 1 - static_cast<std::size_t>(n);
+    return i < chars.size() ? &chars[i] : nullptr;
+}
+
+std::string Render(const Song& song, const SongPoem* poem) {
+    std::string text;
+    if (poem != nullptr && !PoemTitleLine(*poem).empty()) {
+        text += PoemTitleLine(*poem) + "\n";
+    }
+    text += Header(song) + "  自动作曲第" + std::to_string(song.pieceNumber) + "首\n";
     for (int s = 0; s < song.sectionCount && s < kMaxSections; ++s) {
         Row row;
+        PoemRows words;
         row.Cell(' ', '|', ' ', ' ');
         row.Gap();
         for (int l = 0; l < song.lineCount[s] && l < kMaxLines; ++l) {
             for (int n = song.noteCount[s][l] - 1; n >= 0; --n) {
                 if (n < kMaxNotes) {
+                    if (const PoemSyllable* syllable = Syllable(poem, s, l, n)) {
+                        words.Add(row.digits.size(), *syllable);
+                    }
                     AddNote(row, song.pitch[s][l][n], song.duration[s][l][n], song.noteUnit);
                 }
             }
@@ -95,8 +148,32 @@ std::string RenderTextNotation(const Song& song) {
             row.Gap();
         }
         text += "\n" + row.Text();
+        if (!words.chars.empty()) {
+            text += words.chars + "\n" + words.marks + "\n";
+        }
     }
     return text;
+}
+
+}  // namespace
+
+std::string RenderTextNotation(const Song& song) {
+    return Render(song, nullptr);
+}
+
+std::string RenderTextNotation(const Song& song, const SongPoem& poem) {
+    return Render(song, &poem);
+}
+
+std::string PoemTitleLine(const SongPoem& poem) {
+    std::string line;
+    if (!poem.title.empty()) {
+        line = "《" + poem.title + "》";
+    }
+    if (!poem.author.empty()) {
+        line += (line.empty() ? "" : "  ") + poem.author;
+    }
+    return line;
 }
 
 }  // namespace sonvale::cli

@@ -1,9 +1,11 @@
 #include "document/SongFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
 #include "document/AtomicFile.h"
+#include "document/PoemBlock.h"
 #include "i18n/Format.h"
 #include "i18n/SystemError.h"
 
@@ -158,7 +160,7 @@ void CommitSavedFields(const Song& from, Song& to) {
 // Parses one piece from the start of `bytes` into a copy, so that a bad file
 // leaves `song` as it was; `base` is where `bytes` starts in the file.
 bool DecodePiece(std::span<const std::uint8_t> bytes, std::uint64_t base, bool wholeFile,
-                 Song& song, std::string& error) {
+                 Song& song, std::string& error, std::size_t* used = nullptr) {
     using i18n::Noop;
     Song parsed = song;
     Reader in(bytes, base, error);
@@ -196,6 +198,32 @@ bool DecodePiece(std::span<const std::uint8_t> bytes, std::uint64_t base, bool w
                                              bytes.size() - in.offset()));
     }
     CommitSavedFields(parsed, song);
+    if (used != nullptr) {
+        *used = in.offset();
+    }
+    return true;
+}
+
+// One piece and the poem block that may follow it, all of `bytes` when
+// `wholeFile`; commits nothing unless both are sound.
+bool DecodePieceAndPoem(std::span<const std::uint8_t> bytes, std::uint64_t base, bool wholeFile,
+                        Song& song, SongPoem& poem, std::string& error) {
+    Song parsed = song;
+    std::size_t used = 0;
+    if (!DecodePiece(bytes, base, false, parsed, error, &used)) {
+        return false;
+    }
+    SongPoem readPoem;
+    const auto rest = bytes.subspan(used);
+    if (StartsPoemBlock(rest)) {
+        if (!DecodePoemBlock(rest, base + used, parsed, readPoem, error)) {
+            return false;
+        }
+    } else if (wholeFile && !rest.empty()) {
+        return DecodePiece(bytes, base, true, parsed, error);  // names the stray bytes
+    }
+    CommitSavedFields(parsed, song);
+    poem = std::move(readPoem);
     return true;
 }
 
@@ -209,36 +237,64 @@ std::int32_t LastInt32(const std::vector<std::uint8_t>& bytes) {
 
 // Reads the bytes of one piece, following its counts; stops early at the end
 // of the file or at a count out of range, for DecodePiece to name the fault.
-void FramePiece(std::FILE* file, std::vector<std::uint8_t>& bytes) {
-    bytes.clear();
-    const auto take = [&](std::size_t n) {
-        const std::size_t old = bytes.size();
-        bytes.resize(old + n);
-        const std::size_t got = std::fread(bytes.data() + old, 1, n, file);
-        bytes.resize(old + got);
-        return got == n;
-    };
+// False when it stopped early.
+template <typename Take>
+bool FramePieceNotes(Take& take, const std::vector<std::uint8_t>& bytes) {
     if (!take(kHeaderBytes)) {
-        return;
+        return false;
     }
     const std::int32_t sections = LastInt32(bytes);
     for (std::int32_t s = 0; s < sections && s < kMaxSections; ++s) {
         if (!take(4)) {
-            return;
+            return false;
         }
         const std::int32_t lines = LastInt32(bytes);
         if (lines < 0 || lines > kMaxLines) {
-            return;
+            return false;
         }
         for (std::int32_t l = 0; l < lines; ++l) {
             if (!take(4)) {
-                return;
+                return false;
             }
             const std::int32_t notes = LastInt32(bytes);
             if (notes < 0 || notes > kMaxNotes || !take(14 * static_cast<std::size_t>(notes))) {
-                return;
+                return false;
             }
         }
+    }
+    return true;
+}
+
+// One piece and the poem block after it, if any. Bytes already read ahead
+// come first; what was read while looking for a poem block and is none stays
+// in `ahead` for the next piece.
+void FramePiece(std::FILE* file, std::vector<std::uint8_t>& ahead,
+                std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    const auto take = [&](std::size_t n) {
+        const std::size_t old = bytes.size();
+        bytes.resize(old + n);
+        const std::size_t early = std::min(n, ahead.size());
+        std::copy_n(ahead.begin(), early, bytes.begin() + static_cast<std::ptrdiff_t>(old));
+        ahead.erase(ahead.begin(), ahead.begin() + static_cast<std::ptrdiff_t>(early));
+        const std::size_t got = early + std::fread(bytes.data() + old + early, 1, n - early, file);
+        bytes.resize(old + got);
+        return got == n;
+    };
+    if (!FramePieceNotes(take, bytes)) {
+        return;
+    }
+    const std::size_t pieceEnd = bytes.size();
+    if (!take(kPoemBlockHeader) || !StartsPoemBlock(std::span(bytes).subspan(pieceEnd))) {
+        ahead.insert(ahead.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(pieceEnd),
+                     bytes.end());
+        bytes.resize(pieceEnd);
+        return;
+    }
+    const std::size_t length =
+        PoemPayloadLength(std::span(bytes).subspan(pieceEnd).first<kPoemBlockHeader>());
+    if (length <= kMaxPoemPayload) {
+        take(length);  // a short block is named by DecodePoemBlock
     }
 }
 
@@ -266,16 +322,36 @@ std::vector<std::uint8_t> EncodeSong(const Song& song) {
 }
 
 bool DecodeSong(std::span<const std::uint8_t> bytes, Song& song, std::string& error) {
-    return DecodePiece(bytes, 0, true, song, error);
+    SongPoem dropped;
+    return DecodePieceAndPoem(bytes, 0, true, song, dropped, error);
+}
+
+std::vector<std::uint8_t> EncodeSong(const Song& song, const SongPoem& poem) {
+    std::vector<std::uint8_t> out = EncodeSong(song);
+    if (!poem.empty()) {
+        const std::vector<std::uint8_t> block = EncodePoemBlock(poem);
+        out.insert(out.end(), block.begin(), block.end());
+    }
+    return out;
+}
+
+bool DecodeSong(std::span<const std::uint8_t> bytes, Song& song, SongPoem& poem,
+                std::string& error) {
+    return DecodePieceAndPoem(bytes, 0, true, song, poem, error);
 }
 
 bool ReadSongFile(const std::string& path, Song& song, std::string& error) {
+    SongPoem dropped;
+    return ReadSongFile(path, song, dropped, error);
+}
+
+bool ReadSongFile(const std::string& path, Song& song, SongPoem& poem, std::string& error) {
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(path, kLargestFile, bytes, error)) {
+    if (!ReadWholeFile(path, kLargestFile + kPoemBlockHeader + kMaxPoemPayload, bytes, error)) {
         return false;
     }
     std::string why;
-    if (!DecodeSong(bytes, song, why)) {
+    if (!DecodeSong(bytes, song, poem, why)) {
         error = i18n::Tr("{}: {}", path, why);
         return false;
     }
@@ -284,6 +360,11 @@ bool ReadSongFile(const std::string& path, Song& song, std::string& error) {
 
 bool WriteSongFile(const std::string& path, const Song& song, std::string& error) {
     return WriteFileAtomically(path, EncodeSong(song), error);
+}
+
+bool WriteSongFile(const std::string& path, const Song& song, const SongPoem& poem,
+                   std::string& error) {
+    return WriteFileAtomically(path, EncodeSong(song, poem), error);
 }
 
 }  // namespace sonvale
@@ -312,17 +393,23 @@ void SongStreamReader::Open(std::FILE* file, const std::string& name) {
     }
     file_ = file;
     path_ = name;
+    ahead_.clear();
     offset_ = 0;
     pieces_ = 0;
 }
 
 bool SongStreamReader::Next(Song& song, std::string& error) {
+    SongPoem dropped;
+    return Next(song, dropped, error);
+}
+
+bool SongStreamReader::Next(Song& song, SongPoem& poem, std::string& error) {
     error.clear();
     if (file_ == nullptr) {
         return false;
     }
     std::vector<std::uint8_t> bytes;
-    FramePiece(file_, bytes);
+    FramePiece(file_, ahead_, bytes);
     if (std::ferror(file_) != 0) {
         error = i18n::Tr("cannot read {}: {}", path_, i18n::SystemError(errno));
         return false;
@@ -340,7 +427,7 @@ bool SongStreamReader::Next(Song& song, std::string& error) {
         return false;
     }
     std::string why;
-    if (!DecodePiece(bytes, offset_, false, song, why)) {
+    if (!DecodePieceAndPoem(bytes, offset_, false, song, poem, why)) {
         error = pieces_ > 0 ? i18n::Tr("{}: piece {}, {}", path_, pieces_ + 1, why)
                             : i18n::Tr("{}: {}", path_, why);
         return false;

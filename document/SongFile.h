@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Song.h"
+#include "engine/SongPoem.h"
 
 namespace sonvale {
 
@@ -17,6 +18,14 @@ std::vector<std::uint8_t> EncodeSong(const Song& song);
 // failure `error` says, for a person, which note or field is wrong and at
 // which byte.
 bool DecodeSong(std::span<const std::uint8_t> bytes, Song& song, std::string& error);
+
+// With a poem: the plain image followed by the poem block (document/PoemBlock.h);
+// without one, the plain image byte for byte.
+std::vector<std::uint8_t> EncodeSong(const Song& song, const SongPoem& poem);
+// Reads either; `poem` is emptied for a plain file. Changes nothing on
+// failure. The overload without a poem reads a poem file too, and drops it.
+bool DecodeSong(std::span<const std::uint8_t> bytes, Song& song, SongPoem& poem,
+                std::string& error);
 
 // A file may hold several song files one after another, as `compose --count`
 // writes them; this reads them in turn, one piece in memory at a time.
@@ -35,6 +44,8 @@ class SongStreamReader {
     // a damaged piece, with `error` naming the piece, the place and the byte.
     // An empty file is a damaged first piece.
     bool Next(Song& song, std::string& error);
+    // The same, with the piece's poem (empty when it has none).
+    bool Next(Song& song, SongPoem& poem, std::string& error);
     std::int64_t PiecesRead() const { return pieces_; }
 
   private:
@@ -42,9 +53,13 @@ class SongStreamReader {
     std::string path_;
     std::uint64_t offset_ = 0;
     std::int64_t pieces_ = 0;
+    std::vector<std::uint8_t> ahead_;  // read while looking for a poem block
 };
 
 bool ReadSongFile(const std::string& path, Song& song, std::string& error);
 bool WriteSongFile(const std::string& path, const Song& song, std::string& error);
+bool ReadSongFile(const std::string& path, Song& song, SongPoem& poem, std::string& error);
+bool WriteSongFile(const std::string& path, const Song& song, const SongPoem& poem,
+                   std::string& error);
 
 }  // namespace sonvale

@@ -9,6 +9,7 @@ namespace sonvale {
 class Random;
 class SeedSource;
 struct Song;
+struct SongPoem;
 
 // Composes pieces into a Song. Every draw comes from `random`, in the order
 // each step prescribes, so a seed and the song's form and note unit decide the
@@ -20,6 +21,11 @@ class Composer {
     // Composes a new piece: formRequest 0 keeps the song's form, 1..7 sets
     // it, anything else draws one. Seeds `random` from `seeds` first.
     bool GeneratePiece(std::int32_t formRequest, SeedSource& seeds);
+
+    // Composes a melody for `poem`, one note per character, with the draws
+    // GeneratePiece makes for the poem's form. False, with the song as it
+    // was, for a poem that does not fit the record (see PoemFitsSong).
+    bool GeneratePoemPiece(const SongPoem& poem, SeedSource& seeds);
 
     bool GenerateQuatrain5();
     bool GenerateQuatrain7();
@@ -46,6 +52,7 @@ class Composer {
   private:
     struct RegularForm;
     bool GenerateRegular(const RegularForm& params);
+    void SetPoem(const SongPoem& poem);
     lyric::Couplet BuildCouplet();
     int ClosingColumn() const;
     std::int32_t DrawClosingWord(int position);
@@ -63,5 +70,12 @@ class Composer {
 // seeds the generator first, so only a caller whose own draws follow (the
 // performer) needs to keep one.
 bool GeneratePiece(Song& song, std::int32_t formRequest, SeedSource& seeds);
+
+// The same for a poem.
+bool GeneratePoemPiece(Song& song, const SongPoem& poem, SeedSource& seeds);
+
+// A poem the record can hold: form 1..7, 1..16 sections of 1..4 lines of
+// 1..13 characters, each of tone 1 or 2.
+bool PoemFitsSong(const SongPoem& poem);
 
 }  // namespace sonvale

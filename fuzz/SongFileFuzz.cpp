@@ -23,19 +23,22 @@ const sonvale::Song& Baseline() {
 
 }  // namespace
 
-// A rejected file leaves the song exactly as it was; an accepted one saves back
-// to the very same bytes.
+// A rejected file leaves the song and its poem exactly as they were; an
+// accepted one, with its poem if it has one, saves back to the very same bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     sonvale::Song song = Baseline();
+    sonvale::SongPoem poem;
+    poem.title = "kept";
     std::string error;
     const std::span<const std::uint8_t> bytes(data, size);
-    if (!sonvale::DecodeSong(bytes, song, error)) {
-        if (error.empty() || std::memcmp(&song, &Baseline(), sizeof song) != 0) {
+    if (!sonvale::DecodeSong(bytes, song, poem, error)) {
+        if (error.empty() || std::memcmp(&song, &Baseline(), sizeof song) != 0 ||
+            poem.title != "kept" || !poem.sections.empty()) {
             std::abort();
         }
         return 0;
     }
-    const auto saved = sonvale::EncodeSong(song);
+    const auto saved = sonvale::EncodeSong(song, poem);
     if (saved.size() != size || (size > 0 && std::memcmp(saved.data(), data, size) != 0)) {
         std::abort();
     }

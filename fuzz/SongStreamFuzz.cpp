@@ -8,9 +8,9 @@
 #include "document/SongFile.h"
 #include "engine/Song.h"
 
-// A file of pieces one after another: the pieces read back save to exactly the
-// bytes they came from, in order; reading stops only at the very end or with a
-// reason, and the reason names the file.
+// A file of pieces one after another, some with a poem: the pieces read back
+// save, with their poems, to exactly the bytes they came from, in order; reading stops only at the
+// very end or with a reason, and the reason names the file.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> copy(data, data + size);
     std::FILE* file = size > 0 ? fmemopen(copy.data(), size, "rb") : std::tmpfile();
@@ -20,10 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sonvale::SongStreamReader in;
     in.Open(file, "input");
     sonvale::Song song;
+    sonvale::SongPoem poem;
     std::string error;
     std::size_t offset = 0;
-    while (in.Next(song, error)) {
-        const auto saved = sonvale::EncodeSong(song);
+    while (in.Next(song, poem, error)) {
+        const auto saved = sonvale::EncodeSong(song, poem);
         if (offset + saved.size() > size ||
             std::memcmp(saved.data(), data + offset, saved.size()) != 0) {
             std::abort();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace sonvale {
@@ -28,6 +29,9 @@ class DrawingSurface {
     virtual void DrawLine(int x1, int y1, int x2, int y2) = 0;
     // Fills [x1, x2) x [y1, y2) white and outlines it one pixel wide in black.
     virtual void DrawRectangle(int x1, int y1, int x2, int y2) = 0;
+    // The colour of the text drawn from now on, as 0xRRGGBB; black at first.
+    // Lines and rectangles stay black.
+    virtual void SetTextColor(std::uint32_t rgb) = 0;
 };
 
 }  // namespace sonvale

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "notation/DrawingSurface.h"
 
 namespace sonvale::layout {
@@ -36,6 +38,20 @@ inline constexpr int kNoteCap = 1024;
 // Dashes stop once the pen is past this; only absurd durations get there, and
 // without it they would overflow the pen.
 inline constexpr int kMaxPenX = 1 << 20;
+
+// A piece set to a poem: every row takes a band under its base line for the
+// characters and, below them, their tone marks. Short notes keep the full
+// width there, so that two characters never collide.
+inline constexpr int kPoemBand = 84;
+inline constexpr FontRequest kPoemFont{"Calibri", 30, 400};
+inline constexpr FontRequest kToneMarkFont{"Calibri", 20, 400};
+inline constexpr int kPoemCharTop = 10;   // below the base line
+inline constexpr int kPoemCharShift = 6;  // left of the digit, to centre 30 under about 18
+inline constexpr int kToneMarkTop = 48;
+inline constexpr int kToneMarkShift = 1;
+inline constexpr int kRhymeLineTop = 43;  // a rhyme is underlined
+inline constexpr std::uint32_t kFlaggedColor = 0xD00000;
+inline constexpr std::uint32_t kSoundingColor = 0x1060D0;  // the note playing now
 
 // The image is this much larger than the extents of the last drawing.
 inline constexpr int kImageMarginX = 36;

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "engine/Song.h"
+#include "engine/SongPoem.h"
 
 namespace sonvale {
 
@@ -69,6 +70,17 @@ std::string ImageHeader(std::int32_t keyOffset) {
 
 std::string ImageTitle(std::int32_t pieceNumber) {
     return "【吟律坊】" + ScreenTitle(pieceNumber);
+}
+
+std::string PoemTitleLine(const SongPoem* poem, std::string usual) {
+    if (poem == nullptr || (poem->title.empty() && poem->author.empty())) {
+        return usual;
+    }
+    std::string line = poem->title.empty() ? "" : "《" + poem->title + "》";
+    if (!poem->author.empty()) {
+        line += (line.empty() ? "" : "  ") + poem->author;
+    }
+    return line;
 }
 
 }  // namespace sonvale

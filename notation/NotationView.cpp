@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 #include "engine/Song.h"
 #include "notation/DrawingSurface.h"
@@ -21,8 +22,9 @@ void NotationView::OnDraw(DrawingSurface& surface, const Song* song) {
     }
     const bool fontSelected = surface.SelectFont(kNotationFont);
     surface.DrawText(kHeaderX, kTopTextY, ScreenHeader(*song));
-    surface.DrawText(kTitleX, kTopTextY, ScreenTitle(song->pieceNumber));
-    const RowExtents reached = DrawRows(surface, *song);
+    const SongPoem* poem = PoemFor(*song);
+    surface.DrawText(kTitleX, kTopTextY, PoemTitleLine(poem, ScreenTitle(song->pieceNumber)));
+    const RowExtents reached = DrawRows(surface, *song, poem, sounding_ ? &*sounding_ : nullptr);
     extentX = reached.x;
     extentY = reached.y;
     if (fontSelected) {
@@ -37,11 +39,17 @@ void NotationView::DrawNotationImage(DrawingSurface& surface, const Song* song) 
     }
     const bool fontSelected = surface.SelectFont(kNotationFont);
     surface.DrawText(kImageHeaderX, kTopTextY, ImageHeader(song->keyOffset));
-    surface.DrawText(kImageTitleX, kTopTextY, ImageTitle(song->pieceNumber));
-    DrawRows(surface, *song);
+    const SongPoem* poem = PoemFor(*song);
+    surface.DrawText(kImageTitleX, kTopTextY, PoemTitleLine(poem, ImageTitle(song->pieceNumber)));
+    DrawRows(surface, *song, poem);
     if (fontSelected) {
         surface.RestoreFont();
     }
+}
+
+// A poem that does not fit the piece (another piece was opened) is not drawn.
+const SongPoem* NotationView::PoemFor(const Song& song) const {
+    return !poem_.empty() && PoemFitsPiece(song, poem_) ? &poem_ : nullptr;
 }
 
 namespace {

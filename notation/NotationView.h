@@ -1,6 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "engine/SongPoem.h"
+#include "notation/NotationRows.h"
 
 namespace sonvale {
 
@@ -19,6 +23,15 @@ class NotationView {
     // title; the page is ImageWidth() x ImageHeight(). Leaves the extents alone.
     void DrawNotationImage(DrawingSurface& surface, const Song* song) const;
 
+    // The poem of the pieces to draw, or none; drawn only under a piece it
+    // fits, and its title and author then stand in the title line.
+    void SetPoem(SongPoem poem) { poem_ = std::move(poem); }
+    const SongPoem& Poem() const { return poem_; }
+
+    // The note playing now, drawn highlighted on screen with its character;
+    // none by default. The image and print never show it.
+    void SetSounding(std::optional<NotePlace> place) { sounding_ = place; }
+
     int ImageWidth() const;
     int ImageHeight() const;
 
@@ -26,6 +39,12 @@ class NotationView {
     // line, and the top of the digits of the lowest row with a line.
     std::int32_t extentX = 0;
     std::int32_t extentY = 0;
+
+  private:
+    const SongPoem* PoemFor(const Song& song) const;
+
+    SongPoem poem_;
+    std::optional<NotePlace> sounding_;
 };
 
 }  // namespace sonvale

@@ -1,5 +1,7 @@
 #include "notation/RecordingSurface.h"
 
+#include <cstdio>
+
 namespace sonvale {
 
 namespace {
@@ -24,7 +26,7 @@ void RecordingSurface::RestoreFont() {
 }
 
 void RecordingSurface::DrawText(int x, int y, std::string_view text) {
-    ops_.push_back({DrawOp::Kind::Text, x, y, 0, 0, std::string(text)});
+    ops_.push_back({DrawOp::Kind::Text, x, y, 0, 0, std::string(text), textColor_});
 }
 
 void RecordingSurface::DrawLine(int x1, int y1, int x2, int y2) {
@@ -35,11 +37,22 @@ void RecordingSurface::DrawRectangle(int x1, int y1, int x2, int y2) {
     ops_.push_back({DrawOp::Kind::Rectangle, x1, y1, x2, y2, {}});
 }
 
+void RecordingSurface::SetTextColor(std::uint32_t rgb) {
+    textColor_ = rgb & 0xFFFFFF;
+}
+
 std::vector<std::string> RecordingSurface::Lines() const {
     std::vector<std::string> lines;
+    std::uint32_t color = 0;
     for (const DrawOp& op : ops_) {
         switch (op.kind) {
             case DrawOp::Kind::Text:
+                if (op.color != color) {
+                    color = op.color;
+                    char hex[8];
+                    std::snprintf(hex, sizeof hex, "%06x", static_cast<unsigned>(color));
+                    lines.push_back(std::string("color ") + hex);
+                }
                 lines.push_back("text" + Coordinates(op, 2) + ' ' + op.text);
                 break;
             case DrawOp::Kind::Line:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,7 @@
 namespace sonvale {
 
 // One recorded operation; a SelectFont keeps the face in `text`, the cell
-// height in x1 and the weight in y1.
+// height in x1 and the weight in y1. A text keeps its colour, 0xRRGGBB.
 struct DrawOp {
     enum class Kind { SelectFont, RestoreFont, Text, Line, Rectangle };
     Kind kind;
@@ -17,6 +18,7 @@ struct DrawOp {
     int x2 = 0;
     int y2 = 0;
     std::string text;
+    std::uint32_t color = 0;
 };
 
 // Keeps every operation in order, for tests and for `sonvale-cli ops`.
@@ -27,15 +29,18 @@ class RecordingSurface final : public DrawingSurface {
     void DrawText(int x, int y, std::string_view text) override;
     void DrawLine(int x1, int y1, int x2, int y2) override;
     void DrawRectangle(int x1, int y1, int x2, int y2) override;
+    void SetTextColor(std::uint32_t rgb) override;
 
     const std::vector<DrawOp>& Ops() const { return ops_; }
 
-    // "rect X1 Y1 X2 Y2", "text X Y STRING" and "line X1 Y1 X2 Y2", one per
-    // drawing operation; font changes are left out.
+    // "rect X1 Y1 X2 Y2", "text X Y STRING", "line X1 Y1 X2 Y2" and
+    // "color RRGGBB" before a text whose colour differs from the text before
+    // it (black at first), one per line; font changes are left out.
     std::vector<std::string> Lines() const;
 
   private:
     std::vector<DrawOp> ops_;
+    std::uint32_t textColor_ = 0;
 };
 
 }  // namespace sonvale

@@ -4,9 +4,12 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "engine/Song.h"
+#include "engine/SongPoem.h"
 #include "notation/DrawingSurface.h"
+#include "notation/NotationRows.h"
 #include "notation/NotationText.h"
 
 namespace sonvale {
@@ -280,10 +283,28 @@ std::string PageNumberText(int page, int count) {
     return "第 " + std::to_string(page + 1) + " 页 / 共 " + std::to_string(count) + " 页";
 }
 
-void DrawScorePage(DrawingSurface& surface, const Song& song, const ScoreLayout& layout, int page) {
+ScoreOptions ScoreOptionsFor(const Song& song, const SongPoem* poem) {
+    ScoreOptions options;
+    options.lyricsBand = poem != nullptr && !poem->empty() && PoemFitsPiece(song, *poem);
+    return options;
+}
+
+void DrawScorePage(DrawingSurface& surface, const Song& song, const ScoreLayout& layout, int page,
+                   const SongPoem* poem) {
     if (page < 0 || page >= static_cast<int>(layout.pages.size())) {
         return;
     }
+    if (poem != nullptr && (poem->empty() || !PoemFitsPiece(song, *poem))) {
+        poem = nullptr;
+    }
+    const bool band = poem != nullptr && layout.metrics.lyricsHeight > 0;
+    struct Placed {
+        int x;
+        int y;
+        const PoemSyllable* syllable;
+        bool shortNote;
+    };
+    std::vector<Placed> placed;
     const ScoreMetrics& m = layout.metrics;
     const int centre = (layout.left + layout.right) / 2;
     auto withFont = [&surface](const FontRequest& font, auto draw) {
@@ -295,7 +316,7 @@ void DrawScorePage(DrawingSurface& surface, const Song& song, const ScoreLayout&
     };
 
     if (page == 0) {
-        const std::string title = ScreenTitle(song.pieceNumber);
+        const std::string title = PoemTitleLine(poem, ScreenTitle(song.pieceNumber));
         withFont(FontRequest{kFace, m.titleCell, 700}, [&] {
             surface.DrawText(centre - EstimatedWidth(title, m.titleCell) / 2, layout.top, title);
         });
@@ -319,6 +340,13 @@ void DrawScorePage(DrawingSurface& surface, const Song& song, const ScoreLayout&
                 for (int n = piece.first; n < piece.end; ++n) {
                     const int slot = Slot(song, piece.section, piece.line, n);
                     const std::int32_t duration = song.duration[piece.section][piece.line][slot];
+                    if (band) {
+                        const auto& chars = poem->sections[static_cast<std::size_t>(piece.section)]
+                                                .lines[static_cast<std::size_t>(piece.line)]
+                                                .chars;
+                        placed.push_back({x, y, &chars[static_cast<std::size_t>(n)],
+                                          duration == kShortNoteDuration});
+                    }
                     x = DrawNote(surface, m, geometry.Note(duration, song.noteUnit), x, y,
                                  song.pitch[piece.section][piece.line][slot], duration);
                 }
@@ -327,6 +355,45 @@ void DrawScorePage(DrawingSurface& surface, const Song& song, const ScoreLayout&
                     x += m.barGap;
                 }
             }
+        }
+    });
+
+    // Characters a little narrower than the narrowest note of the piece, so
+    // that neighbours never touch; each centred under its digit, which fills
+    // about half its cell.
+    bool anyShort = false;
+    for (const Placed& p : placed) {
+        anyShort = anyShort || p.shortNote;
+    }
+    const int charCell =
+        std::max(1, (anyShort ? m.noteWidth - m.shortSaving : m.noteWidth) * 9 / 10);
+    const int markCell = std::max(1, charCell / 2);
+    withFont(FontRequest{kFace, charCell, 400}, [&] {
+        for (const Placed& p : placed) {
+            const int left = p.x + m.digitCell / 4 - EstimatedWidth(p.syllable->text, charCell) / 2;
+            const bool flagged = p.syllable->Has(PoemSyllable::kFlagged);
+            if (flagged) {
+                surface.SetTextColor(0xD00000);
+            }
+            surface.DrawText(left, layout.LyricsTop(p.y), p.syllable->text);
+            if (flagged) {
+                surface.SetTextColor(0);
+            }
+            if (p.syllable->Has(PoemSyllable::kRhyme)) {
+                const int under = layout.LyricsTop(p.y) + charCell + charCell / 16;
+                surface.DrawLine(left, under, left + charCell, under);
+            }
+        }
+    });
+    withFont(FontRequest{kFace, markCell, 400}, [&] {
+        for (const Placed& p : placed) {
+            const PoemSyllable& c = *p.syllable;
+            const char* mark =
+                c.Has(PoemSyllable::kTwoClass) && (c.source == 'f' || c.source == 'u') ? "◐"
+                : c.tone == PoemSyllable::kLevel                                       ? "○"
+                                                                                       : "●";
+            surface.DrawText(p.x + m.digitCell / 4 - markCell / 2,
+                             layout.LyricsTop(p.y) + charCell + charCell / 8, mark);
         }
     });
 

@@ -9,6 +9,7 @@ namespace sonvale {
 
 class DrawingSurface;
 struct Song;
+struct SongPoem;
 
 enum class PageSize { A4, Letter, A5 };
 
@@ -35,7 +36,7 @@ struct PageSetup {
 
 struct ScoreOptions {
     // Rows get a band under the digits for a line of characters with their
-    // tone marks; nothing is drawn in it yet.
+    // tone marks, which DrawScorePage fills when it is given a poem.
     bool lyricsBand = false;
 };
 
@@ -108,8 +109,15 @@ struct ScoreLayout {
 ScoreLayout LayOutScore(const Song& song, const PageSetup& page, const ScoreOptions& options = {});
 
 // Draws page `page` (0-based) of the layout: on the first, the title and
-// header; on every one, its rows and "第 i 页 / 共 n 页" at the foot.
-void DrawScorePage(DrawingSurface& surface, const Song& song, const ScoreLayout& layout, int page);
+// header; on every one, its rows and "第 i 页 / 共 n 页" at the foot. With a
+// poem that fits the piece and a layout with a lyrics band, the band holds
+// the characters under their notes and their tone marks, and the poem's
+// title and author stand in the title.
+void DrawScorePage(DrawingSurface& surface, const Song& song, const ScoreLayout& layout, int page,
+                   const SongPoem* poem = nullptr);
+
+// The score options for a piece and its poem (null or empty for none).
+ScoreOptions ScoreOptionsFor(const Song& song, const SongPoem* poem);
 
 // The footer text of page `page` (0-based) of `count`.
 std::string PageNumberText(int page, int count);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Usage: scripts/fuzz.sh BUILD_DIR SECONDS [READER_SECONDS]
 # Fuzzes the song file reader for SECONDS, then the reader of files holding
-# several pieces and each reader's output path (the text notation, the drawing
-# operations, the MIDI export) for READER_SECONDS each (default 15), all
-# starting from composed pieces.
+# several pieces, the poem block of a song file and each reader's output path
+# (the text notation, the drawing operations, the MIDI export) for
+# READER_SECONDS each (default 15), all starting from composed pieces, some
+# set to poems.
 # Then the poem text reader for SONVALE_POEM_FUZZ_SECONDS (20), from a few poems.
 set -euo pipefail
 build=$1
@@ -16,6 +17,13 @@ if [[ -x "$cli" && -z "$(ls -A "$seeds")" ]]; then
     for form in 1 2 3 4 5 6 7; do
         "$cli" compose --clock 1700000000 --form-request "$form" --output "$seeds/form$form"
     done
+    # Pieces set to poems; a quatrain's poem block alone seeds the block's fuzzer.
+    printf '静夜思\n\n床前明月光，疑是地上霜。\n举头望明月，低头思故乡。\n' |
+        "$cli" compose --poem - --clock 1700000000 --author 李白 --output "$seeds/poem1"
+    printf '常记溪亭日暮，沉醉不知归路。\n\n争渡，争渡，惊起一滩鸥鹭。\n' |
+        "$cli" compose --poem - --clock 1700000000 --count 2 --output "$seeds/poem7"
+    # 332 bytes of the quatrain's piece and 20 of the block's header come first.
+    tail -c +353 "$seeds/poem1" >"$seeds/poem1-body"
 fi
 run() {  # run TARGET SECONDS
     local corpus="$build/fuzz-corpus/$1"
@@ -25,7 +33,7 @@ run() {  # run TARGET SECONDS
         "$corpus" "$seeds" 2>&1 | tail -n 12
 }
 run song_file_fuzz "$seconds"
-for target in song_stream_fuzz text_notation_fuzz ops_fuzz midi_export_fuzz; do
+for target in song_stream_fuzz poem_song_file_fuzz text_notation_fuzz ops_fuzz midi_export_fuzz; do
     run "$target" "$reader_seconds"
 done
 

@@ -82,8 +82,17 @@ void QPainterSurface::DrawText(int x, int y, std::string_view text) {
         return;
     }
     const int ascent = QFontMetrics(painter_.font()).ascent();
+    const QPen pen = painter_.pen();
+    if (textColor_ != 0) {
+        painter_.setPen(QPen(QColor::fromRgb(static_cast<QRgb>(textColor_)), 0));
+    }
     painter_.drawText(QPoint(x, y + ascent),
                       QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    painter_.setPen(pen);
+}
+
+void QPainterSurface::SetTextColor(std::uint32_t rgb) {
+    textColor_ = rgb & 0xFFFFFF;
 }
 
 void QPainterSurface::DrawLine(int x1, int y1, int x2, int y2) {

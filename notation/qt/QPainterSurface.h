@@ -21,6 +21,7 @@ class QPainterSurface final : public DrawingSurface {
     void DrawText(int x, int y, std::string_view text) override;
     void DrawLine(int x1, int y1, int x2, int y2) override;
     void DrawRectangle(int x1, int y1, int x2, int y2) override;
+    void SetTextColor(std::uint32_t rgb) override;
 
     // The font a request resolves to, with its CJK fallbacks.
     static QFont MakeFont(const FontRequest& request);
@@ -28,6 +29,7 @@ class QPainterSurface final : public DrawingSurface {
   private:
     QPainter& painter_;
     std::vector<QFont> replaced_;
+    std::uint32_t textColor_ = 0;
 };
 
 }  // namespace sonvale

@@ -22,27 +22,27 @@ bool HaveGuiApplication() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-bool PaintPdf(QIODevice& out, const Song& song, const PageSetup& page) {
+bool PaintPdf(QIODevice& out, const Song& song, const PageSetup& page, const SongPoem* poem) {
     QPdfWriter writer(&out);
     writer.setCreator(QStringLiteral("Sonvale"));
-    writer.setTitle(QString::fromStdString(ScreenTitle(song.pieceNumber)));
+    writer.setTitle(QString::fromStdString(PoemTitleLine(poem, ScreenTitle(song.pieceNumber))));
     writer.setResolution(page.dotsPerInch);
     writer.setPageLayout(
         QPageLayout(QPageSize(QSizeF(page.widthMm, page.heightMm), QPageSize::Millimeter),
                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    const ScoreLayout layout = LayOutScore(song, page);
+    const ScoreLayout layout = LayOutScore(song, page, ScoreOptionsFor(song, poem));
     QPainter painter;
     if (!painter.begin(&writer)) {
         return false;
     }
-    PaintScorePages(painter, writer, song, layout);
+    PaintScorePages(painter, writer, song, layout, 0, -1, poem);
     return painter.end();
 }
 
 }  // namespace
 
 void PaintScorePages(QPainter& painter, QPagedPaintDevice& device, const Song& song,
-                     const ScoreLayout& layout, int first, int last) {
+                     const ScoreLayout& layout, int first, int last, const SongPoem* poem) {
     const int count = static_cast<int>(layout.pages.size());
     first = std::max(first, 0);
     last = last < 0 ? count - 1 : std::min(last, count - 1);
@@ -57,7 +57,7 @@ void PaintScorePages(QPainter& painter, QPagedPaintDevice& device, const Song& s
         QPainterSurface surface(painter);
         // Book lines, not the screen's hairlines.
         painter.setPen(QPen(Qt::black, layout.metrics.penWidth, Qt::SolidLine, Qt::FlatCap));
-        DrawScorePage(surface, song, layout, page);
+        DrawScorePage(surface, song, layout, page, poem);
         painter.restore();
     }
 }
@@ -76,21 +76,22 @@ PageSetup PageSetupFromLayout(const QPageLayout& pageLayout) {
     return page;
 }
 
-QByteArray ScorePdf(const Song& song, const PageSetup& page) {
+QByteArray ScorePdf(const Song& song, const PageSetup& page, const SongPoem* poem) {
     if (!HaveGuiApplication()) {
         return {};
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!PaintPdf(buffer, song, page)) {
+    if (!PaintPdf(buffer, song, page, poem)) {
         return {};
     }
     buffer.close();
     return bytes;
 }
 
-bool WriteScorePdf(const Song& song, const PageSetup& page, const QString& path, QString& error) {
+bool WriteScorePdf(const Song& song, const PageSetup& page, const QString& path, QString& error,
+                   const SongPoem* poem) {
     if (!HaveGuiApplication()) {
         error = QStringLiteral("drawing text needs a QGuiApplication");
         return false;
@@ -100,7 +101,7 @@ bool WriteScorePdf(const Song& song, const PageSetup& page, const QString& path,
         error = path + QStringLiteral(": ") + file.errorString();
         return false;
     }
-    if (!PaintPdf(file, song, page)) {
+    if (!PaintPdf(file, song, page, poem)) {
         file.cancelWriting();
         error = path + QStringLiteral(": the PDF could not be drawn");
         return false;

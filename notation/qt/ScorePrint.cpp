@@ -8,7 +8,7 @@
 
 namespace sonvale {
 
-bool PrintScore(QPrinter& printer, const Song& song) {
+bool PrintScore(QPrinter& printer, const Song& song, const SongPoem* poem) {
     PageSetup page = PageSetupFromLayout(printer.pageLayout());
     const QMarginsF margins = printer.pageLayout().margins();
     if (margins.isNull()) {
@@ -21,7 +21,7 @@ bool PrintScore(QPrinter& printer, const Song& song) {
     page.dotsPerInch = printer.resolution();
     // The layout measures from the paper's corner and keeps its own margins.
     printer.setFullPage(true);
-    const ScoreLayout layout = LayOutScore(song, page);
+    const ScoreLayout layout = LayOutScore(song, page, ScoreOptionsFor(song, poem));
     int first = 0;
     int last = -1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -32,7 +32,7 @@ bool PrintScore(QPrinter& printer, const Song& song) {
     if (!painter.begin(&printer)) {
         return false;
     }
-    PaintScorePages(painter, printer, song, layout, first, last);
+    PaintScorePages(painter, printer, song, layout, first, last, poem);
     return painter.end();
 }
 

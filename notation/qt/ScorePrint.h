@@ -5,12 +5,14 @@ class QPrinter;
 namespace sonvale {
 
 struct Song;
+struct SongPoem;
 
 // Prints the score on the printer: its paper and margins from the printer's
 // page set-up (the default margins when it has none), full-page, and the
 // printer's page range when one is chosen. Print, print preview (from its
 // paintRequested signal) and printing from the command line all come here.
 // False when the printer cannot be painted on.
-bool PrintScore(QPrinter& printer, const Song& song);
+// A poem that fits the piece is printed under its notes.
+bool PrintScore(QPrinter& printer, const Song& song, const SongPoem* poem = nullptr);
 
 }  // namespace sonvale

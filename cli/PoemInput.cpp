@@ -1,0 +1,101 @@
+#include "cli/PoemInput.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "cli/Args.h"
+#include "i18n/Format.h"
+#include "poetry/Explain.h"
+#include "poetry/ReadPoem.h"
+#include "poetry/SetPoem.h"
+
+namespace sonvale::cli {
+namespace {
+
+using i18n::Tr;
+
+// Far more than the longest poem the limits let through, as `tones` reads.
+constexpr std::size_t kMaxInputBytes = 1u << 20;
+
+poetry::ToneOverride ParseTone(const std::string& text) {
+    const auto eq = text.find('=');
+    std::size_t index = 0;
+    bool digits = eq != std::string::npos && eq > 0 && eq <= 9;
+    for (std::size_t i = 0; digits && i < eq; ++i) {
+        digits = text[i] >= '0' && text[i] <= '9';
+        index = index * 10 + static_cast<std::size_t>(text[i] - '0');
+    }
+    const std::string tone = digits ? text.substr(eq + 1) : "";
+    if (tone != "平" && tone != "仄") {
+        throw UsageError{Tr("--tone {}: expected INDEX=平 or INDEX=仄", text)};
+    }
+    return {index, tone == "平" ? poetry::Tone::Level : poetry::Tone::Oblique};
+}
+
+std::string ReadFailure(const std::string& path, int error) {
+    const std::string name = path == "-" ? std::string(i18n::Translate("standard input")) : path;
+    switch (error) {
+        case ENOENT:
+            return Tr("cannot read {}: there is no such file", name);
+        case EACCES:
+            return Tr("cannot read {}: permission denied", name);
+        case EISDIR:
+            return Tr("cannot read {}: it is a folder", name);
+        default:
+            return Tr("cannot read {}", name);
+    }
+}
+
+bool ReadText(const std::string& path, std::string& text, std::string& error) {
+    std::FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = ReadFailure(path, errno);
+        return false;
+    }
+    char buffer[16384];
+    int failure = 0;
+    while (text.size() <= kMaxInputBytes) {
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
+        text.append(buffer, got);
+        if (got < sizeof buffer) {
+            failure = std::ferror(file) != 0 ? (errno != 0 ? errno : EIO) : 0;
+            break;
+        }
+    }
+    if (file != stdin) {
+        std::fclose(file);
+    }
+    if (failure != 0) {
+        error = ReadFailure(path, failure);
+        return false;
+    }
+    if (text.size() > kMaxInputBytes) {
+        error = Tr("the input is larger than {} bytes; a poem is far shorter", kMaxInputBytes);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadSongPoem(const std::string& path, const std::vector<std::string>& tones,
+                  const std::string& author, SongPoem& poem, std::string& error) {
+    std::vector<poetry::ToneOverride> overrides;
+    for (const std::string& tone : tones) {
+        overrides.push_back(ParseTone(tone));
+    }
+    std::string text;
+    if (!ReadText(path, text, error)) {
+        return false;
+    }
+    poetry::Poem read;
+    poetry::ReadProblem problem;
+    if (!poetry::ReadPoem(text, overrides, read, problem)) {
+        error = poetry::DescribeProblem(problem);
+        return false;
+    }
+    poem = poetry::ToSongPoem(read, author);
+    return true;
+}
+
+}  // namespace sonvale::cli

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/MidiFile.h"
+#include "document/MidiLyrics.h"
+#include "engine/Composer.h"
+#include "engine/SeedSource.h"
+#include "engine/Song.h"
+#include "engine/SongPoem.h"
+
+namespace sonvale {
+namespace {
+
+// Two sections: a couplet of five and seven characters, then one line of 13.
+SongPoem Poem() {
+    const std::vector<std::vector<std::string>> sections = {{"白日依山尽", "黄河入海流向东"},
+                                                            {"一二三四五六七八九十百千万"}};
+    SongPoem poem;
+    poem.form = 7;
+    for (const auto& lines : sections) {
+        SongPoemSection& section = poem.sections.emplace_back();
+        for (const std::string& text : lines) {
+            PoemVerse& verse = section.lines.emplace_back();
+            for (std::size_t i = 0; i < text.size(); i += 3) {
+                verse.chars.push_back({text.substr(i, 3), PoemSyllable::kOblique, 0, 't'});
+            }
+        }
+    }
+    return poem;
+}
+
+struct TrackEvent {
+    std::uint64_t tick;
+    std::vector<std::uint8_t> bytes;  // status and data, or FF type and data
+};
+
+// An independent reading of one track of a Standard MIDI File.
+std::vector<TrackEvent> ReadTrack(const std::vector<std::uint8_t>& midi, int wanted) {
+    auto be = [&](std::size_t at, int n) {
+        std::uint32_t v = 0;
+        for (int i = 0; i < n; ++i) {
+            v = v << 8 | midi[at + static_cast<std::size_t>(i)];
+        }
+        return v;
+    };
+    std::size_t at = 14;
+    for (int track = 0; track < wanted; ++track) {
+        at += 8 + be(at + 4, 4);
+    }
+    const std::size_t end = at + 8 + be(at + 4, 4);
+    at += 8;
+    std::vector<TrackEvent> events;
+    std::uint64_t tick = 0;
+    auto vlq = [&] {
+        std::uint64_t v = 0;
+        std::uint8_t b = 0;
+        do {
+            b = midi[at++];
+            v = v << 7 | (b & 0x7Fu);
+        } while ((b & 0x80) != 0);
+        return v;
+    };
+    while (at < end) {
+        tick += vlq();
+        TrackEvent e{tick, {}};
+        const std::uint8_t status = midi[at++];
+        e.bytes.push_back(status);
+        std::size_t n = 0;
+        if (status == 0xFF) {
+            e.bytes.push_back(midi[at++]);
+            n = vlq();
+        } else {
+            n = (status & 0xF0) == 0xC0 ? 1 : 2;
+        }
+        e.bytes.insert(e.bytes.end(), midi.begin() + static_cast<std::ptrdiff_t>(at),
+                       midi.begin() + static_cast<std::ptrdiff_t>(at + n));
+        at += n;
+        events.push_back(e);
+    }
+    return events;
+}
+
+TEST(MidiLyrics, OneLyricAtEachMelodyNote) {
+    const SongPoem poem = Poem();
+    Song song;
+    SeedSource seeds([] { return std::int64_t{1700000000}; });
+    ASSERT_TRUE(GeneratePoemPiece(song, poem, seeds));
+    const std::vector<std::uint8_t> plain = EncodeMidiFile(song, 107);
+    const std::vector<std::uint8_t> sung = EncodeMidiFileWithLyrics(song, poem, 107);
+
+    std::vector<std::string> expected;
+    for (const auto& section : poem.sections) {
+        for (const auto& line : section.lines) {
+            for (const auto& c : line.chars) {
+                expected.push_back(c.text);
+            }
+        }
+    }
+    const std::vector<TrackEvent> before = ReadTrack(plain, 1);
+    const std::vector<TrackEvent> after = ReadTrack(sung, 1);
+    std::vector<std::string> lyrics;
+    std::vector<TrackEvent> others;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const TrackEvent& e = after[i];
+        if (e.bytes[0] == 0xFF && e.bytes[1] == 0x05) {
+            lyrics.emplace_back(e.bytes.begin() + 2, e.bytes.end());
+            // At the very tick of the note-on it names.
+            ASSERT_LT(i + 1, after.size());
+            EXPECT_EQ(after[i + 1].bytes[0] & 0xF0, 0x90);
+            EXPECT_NE(after[i + 1].bytes[2], 0);
+            EXPECT_EQ(after[i + 1].tick, e.tick);
+        } else {
+            others.push_back(e);
+        }
+    }
+    EXPECT_EQ(lyrics, expected);
+    ASSERT_EQ(others.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(others[i].tick, before[i].tick) << i;
+        EXPECT_EQ(others[i].bytes, before[i].bytes) << i;
+    }
+    // The tempo and chord tracks are untouched.
+    for (int track : {0, 2}) {
+        const auto a = ReadTrack(plain, track);
+        const auto b = ReadTrack(sung, track);
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].bytes, b[i].bytes);
+        }
+    }
+    // Without a poem, the file is the plain export byte for byte.
+    EXPECT_EQ(EncodeMidiFileWithLyrics(song, SongPoem{}, 107), plain);
+}
+
+}  // namespace
+}  // namespace sonvale

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <unistd.h>
+
+#include "document/PoemBlock.h"
+#include "document/SongFile.h"
+#include "engine/Composer.h"
+#include "engine/SeedSource.h"
+#include "engine/Song.h"
+#include "engine/SongPoem.h"
+
+namespace sonvale {
+namespace {
+
+// A quatrain's shape: two sections of two lines of five characters.
+SongPoem Quatrain() {
+    static const char* const kLines[4] = {"床前明月光", "疑是地上霜", "举头望明月", "低头思故乡"};
+    SongPoem poem;
+    poem.title = "静夜思";
+    poem.author = "李白";
+    poem.form = 1;
+    for (int s = 0; s < 2; ++s) {
+        SongPoemSection& section = poem.sections.emplace_back();
+        for (int l = 0; l < 2; ++l) {
+            PoemVerse& verse = section.lines.emplace_back();
+            const std::string text = kLines[2 * s + l];
+            for (std::size_t i = 0; i < text.size(); i += 3) {
+                PoemSyllable& c = verse.chars.emplace_back();
+                c.text = text.substr(i, 3);
+                c.tone = i % 2 == 0 ? PoemSyllable::kLevel : PoemSyllable::kOblique;
+                c.marks = static_cast<std::uint8_t>(i == 12 && l == 1 ? PoemSyllable::kRhyme : 0);
+                c.source = i == 0 ? 'o' : 's';
+            }
+        }
+    }
+    poem.sections[0].lines[0].chars[1].marks = PoemSyllable::kTwoClass | PoemSyllable::kFlagged;
+    return poem;
+}
+
+Song Piece(const SongPoem& poem, std::int32_t counter = 0) {
+    Song song;
+    SeedSource seeds([] { return std::int64_t{1700000000}; }, counter);
+    EXPECT_TRUE(GeneratePoemPiece(song, poem, seeds));
+    return song;
+}
+
+bool SamePoem(const SongPoem& a, const SongPoem& b) {
+    if (a.title != b.title || a.author != b.author || a.form != b.form ||
+        a.sections.size() != b.sections.size()) {
+        return false;
+    }
+    for (std::size_t s = 0; s < a.sections.size(); ++s) {
+        const auto& x = a.sections[s].lines;
+        const auto& y = b.sections[s].lines;
+        if (x.size() != y.size()) {
+            return false;
+        }
+        for (std::size_t l = 0; l < x.size(); ++l) {
+            if (x[l].chars.size() != y[l].chars.size()) {
+                return false;
+            }
+            for (std::size_t i = 0; i < x[l].chars.size(); ++i) {
+                const PoemSyllable& p = x[l].chars[i];
+                const PoemSyllable& q = y[l].chars[i];
+                if (p.text != q.text || p.tone != q.tone || p.marks != q.marks ||
+                    p.source != q.source) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+TEST(PoemFile, RoundTripAndThePlainFormatUnchanged) {
+    const SongPoem poem = Quatrain();
+    const Song song = Piece(poem);
+    const std::vector<std::uint8_t> plain = EncodeSong(song);
+    EXPECT_EQ(EncodeSong(song, SongPoem{}), plain);
+
+    const std::vector<std::uint8_t> bytes = EncodeSong(song, poem);
+    ASSERT_GT(bytes.size(), plain.size());
+    EXPECT_TRUE(std::equal(plain.begin(), plain.end(), bytes.begin()));
+    EXPECT_TRUE(StartsPoemBlock(std::span(bytes).subspan(plain.size())));
+
+    Song read;
+    SongPoem readPoem;
+    std::string error;
+    ASSERT_TRUE(DecodeSong(bytes, read, readPoem, error)) << error;
+    EXPECT_EQ(EncodeSong(read), plain);
+    EXPECT_TRUE(SamePoem(readPoem, poem));
+    EXPECT_EQ(readPoem.sections[1].lines[1].chars[4].text, "乡");
+
+    // A plain file empties the poem; the reader without a poem takes both.
+    ASSERT_TRUE(DecodeSong(plain, read, readPoem, error)) << error;
+    EXPECT_TRUE(readPoem.empty());
+    Song any;
+    EXPECT_TRUE(DecodeSong(bytes, any, error)) << error;
+    EXPECT_EQ(EncodeSong(any), plain);
+}
+
+TEST(PoemFile, MalformedPoemsAreRejectedAndLeaveThePieceAlone) {
+    const SongPoem poem = Quatrain();
+    const Song song = Piece(poem);
+    const std::size_t block = EncodeSong(song).size();
+    const std::size_t payload = block + kPoemBlockHeader;
+    // The first character's record: after title (2 + 9), author (2 + 6), form,
+    // sections, lines and characters.
+    const std::size_t first = payload + 2 + 9 + 2 + 6 + 4;
+
+    using Edit = std::function<void(std::vector<std::uint8_t>&)>;
+    const auto set = [](std::size_t at, std::uint8_t value) -> Edit {
+        return [=](std::vector<std::uint8_t>& b) { b[at] = value; };
+    };
+    const auto fixLength = [block](std::vector<std::uint8_t>& b) {
+        const auto n = static_cast<std::uint32_t>(b.size() - block - kPoemBlockHeader);
+        for (int i = 0; i < 4; ++i) {
+            b[block + 16 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(n >> (8 * i));
+        }
+    };
+    SongPoem shortLine = poem;
+    shortLine.sections[1].lines[0].chars.pop_back();
+    SongPoem twoChars = poem;
+    twoChars.sections[0].lines[0].chars[2].text = "ab";
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        Edit edit;
+        const char* error;
+    };
+    const std::vector<std::uint8_t> good = EncodeSong(song, poem);
+    const Case cases[] = {
+        {"unknown version", good, set(block + 12, 2), "version 2 is not known"},
+        {"length above the limit", good, set(block + 19, 1), "is above"},
+        {"cut short", good, [](auto& b) { b.pop_back(); }, "does not match"},
+        {"a byte too many", good, [](auto& b) { b.push_back(0); }, "does not match"},
+        {"a byte too many, length fixed", good,
+         [&](auto& b) {
+             b.push_back(0);
+             fixLength(b);
+         },
+         "1 unexpected bytes after the last character"},
+        {"title not UTF-8", good, set(payload + 2, 0xFF), "title is not UTF-8"},
+        {"form 9", good, set(payload + 19, 9), "form 9 is outside 1..7"},
+        {"three sections", good, set(payload + 20, 3), "3 sections for a piece of 2"},
+        {"tone 3", good, set(first, 3), "tone 3 is not 1 or 2"},
+        {"unknown mark", good, set(first + 1, 0x40), "unknown marks 64"},
+        {"unknown source", good, set(first + 2, 'x'), "unknown source"},
+        {"character length 5", good, set(first + 3, 5), "length 5 is outside 1..4"},
+        {"a surrogate", good,
+         [&](auto& b) {
+             b[first + 4] = 0xED;
+             b[first + 5] = 0xA0;
+             b[first + 6] = 0x80;
+         },
+         "character 1 is not UTF-8"},
+        {"a line one character short", EncodeSong(song, shortLine), nullptr,
+         "section 2, line 1: 4 characters for a line of 5 notes"},
+        {"two characters in one note", EncodeSong(song, twoChars), nullptr,
+         "character 3 is not one character"},
+        {"stray bytes, no marker", EncodeSong(song), [](auto& b) { b.push_back(1); },
+         "1 unexpected bytes after the last note"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bytes = c.bytes;
+        if (c.edit) {
+            c.edit(bytes);
+        }
+        Song target = Piece(Quatrain(), 9);
+        const Song before = target;
+        SongPoem targetPoem;
+        targetPoem.title = "kept";
+        std::string error;
+        EXPECT_FALSE(DecodeSong(bytes, target, targetPoem, error)) << c.name;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+        EXPECT_EQ(std::memcmp(&target, &before, sizeof target), 0) << c.name;
+        EXPECT_EQ(targetPoem.title, "kept") << c.name;
+        EXPECT_TRUE(targetPoem.sections.empty()) << c.name;
+    }
+}
+
+TEST(PoemFile, StreamsMixPoemsAndPlainPieces) {
+    const SongPoem poem = Quatrain();
+    const Song a = Piece(poem, 1);
+    Song b;
+    SeedSource seeds([] { return std::int64_t{1700000000}; }, 2);
+    GeneratePiece(b, 3, seeds);
+    const Song c = Piece(poem, 3);
+    std::vector<std::uint8_t> all;
+    for (const auto& part : {EncodeSong(a, poem), EncodeSong(b), EncodeSong(c, poem)}) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("sonvale-poem-stream-" + std::to_string(::getpid()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(all.data()), static_cast<std::streamsize>(all.size()));
+
+    SongStreamReader in;
+    std::string error;
+    ASSERT_TRUE(in.Open(path.string(), error)) << error;
+    Song song;
+    SongPoem read;
+    std::vector<bool> poems;
+    std::vector<std::vector<std::uint8_t>> pieces;
+    while (in.Next(song, read, error)) {
+        poems.push_back(!read.empty());
+        pieces.push_back(EncodeSong(song));
+        if (!read.empty()) {
+            EXPECT_TRUE(SamePoem(read, poem));
+        }
+    }
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(poems, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(pieces, (std::vector<std::vector<std::uint8_t>>{EncodeSong(a), EncodeSong(b),
+                                                              EncodeSong(c)}));
+
+    // On disk, through the atomic writer and the bounded reader.
+    ASSERT_TRUE(WriteSongFile(path.string(), a, poem, error)) << error;
+    Song back;
+    SongPoem backPoem;
+    ASSERT_TRUE(ReadSongFile(path.string(), back, backPoem, error)) << error;
+    EXPECT_TRUE(SamePoem(backPoem, poem));
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace sonvale

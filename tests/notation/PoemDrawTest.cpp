@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/SongPoem.h"
+#include "notation/NotationLayout.h"
+#include "notation/NotationView.h"
+#include "notation/RecordingSurface.h"
+#include "notation/ScoreLayout.h"
+#include "tests/notation/SongBuilder.h"
+
+namespace sonvale {
+namespace {
+
+using test::MakeSong;
+using Lines = std::vector<std::string>;
+
+// Two sections of one line of three notes; the second note of each is short
+// at unit 2, which a piece without a poem draws narrower.
+Song Piece() {
+    return MakeSong({{{{5, 4}, {6, 2}, {1, 8}}}, {{{2, 4}, {3, 4}, {5, 4}}}}, 2);
+}
+
+SongPoem PoemFor(std::string title = "题", std::string author = "某") {
+    SongPoem poem;
+    poem.title = std::move(title);
+    poem.author = std::move(author);
+    poem.form = 7;
+    const char* texts[2][3] = {{"春", "眠", "晓"}, {"花", "落", "多"}};
+    for (auto& line : texts) {
+        PoemVerse verse;
+        for (const char* c : line) {
+            verse.chars.push_back({c, PoemSyllable::kLevel, 0, 't'});
+        }
+        poem.sections.push_back({{verse}});
+    }
+    poem.sections[0].lines[0].chars[1].tone = PoemSyllable::kOblique;
+    poem.sections[0].lines[0].chars[1].marks = PoemSyllable::kFlagged;
+    poem.sections[0].lines[0].chars[2].marks = PoemSyllable::kRhyme;
+    poem.sections[1].lines[0].chars[0].marks = PoemSyllable::kTwoClass;
+    poem.sections[1].lines[0].chars[0].source = 'u';
+    return poem;
+}
+
+struct Drawn {
+    Lines lines;
+    int extentX;
+    int extentY;
+};
+
+Drawn Draw(const Song& song, const SongPoem& poem, bool image = false) {
+    NotationView view;
+    view.SetPoem(poem);
+    RecordingSurface screen;
+    view.OnDraw(screen, &song);
+    if (!image) {
+        return {screen.Lines(), view.extentX, view.extentY};
+    }
+    RecordingSurface page;
+    view.DrawNotationImage(page, &song);
+    return {page.Lines(), view.ImageWidth(), view.ImageHeight()};
+}
+
+int DigitX(const Lines& lines, const std::string& digit, int y, int nth = 0) {
+    for (const std::string& line : lines) {
+        const std::string tail = " " + std::to_string(y) + " " + digit;
+        if (line.starts_with("text ") && line.ends_with(tail) && nth-- == 0) {
+            return std::stoi(line.substr(5));
+        }
+    }
+    return -1;
+}
+
+TEST(PoemDraw, CharactersStandUnderTheirNotesWithTheirMarks) {
+    using namespace layout;
+    const Drawn drawn = Draw(Piece(), PoemFor());
+    const Lines& ops = drawn.lines;
+    EXPECT_EQ(ops[1], "text 100 50 《题》  某");
+
+    const int row0 = kFirstBaseLine;
+    const int row1 = kFirstBaseLine + kRowSpacing + kPoemBand;
+    struct Case {
+        const char* digit;
+        int row;
+        const char* character;
+        const char* mark;
+    };
+    const Case cases[] = {
+        {"5", row0, "春", "○"}, {"6", row0, "眠", "●"}, {"1", row0, "晓", "○"},
+        {"2", row1, "花", "◐"}, {"3", row1, "落", "○"}, {"5", row1, "多", "○"},
+    };
+    for (const Case& c : cases) {
+        const int x = DigitX(ops, c.digit, c.row - kDigitRise);
+        ASSERT_GE(x, 0) << c.character;
+        const std::string character = "text " + std::to_string(x - kPoemCharShift) + " " +
+                                      std::to_string(c.row + kPoemCharTop) + " " + c.character;
+        const std::string mark = "text " + std::to_string(x - kToneMarkShift) + " " +
+                                 std::to_string(c.row + kToneMarkTop) + " " + c.mark;
+        EXPECT_NE(std::find(ops.begin(), ops.end(), character), ops.end()) << character;
+        EXPECT_NE(std::find(ops.begin(), ops.end(), mark), ops.end()) << mark;
+    }
+    // A short note keeps the full width under a poem.
+    EXPECT_EQ(DigitX(ops, "1", row0 - kDigitRise) - DigitX(ops, "6", row0 - kDigitRise),
+              kNoteWidth);
+
+    // The flagged character alone is red; the rhyme is underlined.
+    const auto red = std::find(ops.begin(), ops.end(), "color d00000");
+    ASSERT_NE(red, ops.end());
+    EXPECT_TRUE(red[1].ends_with(" 眠"));
+    EXPECT_EQ(red[2], "color 000000");
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), "color d00000"), 1);
+    const int rhymeX = DigitX(ops, "1", row0 - kDigitRise) - kPoemCharShift;
+    const std::string underline =
+        "line " + std::to_string(rhymeX) + " " + std::to_string(row0 + kRhymeLineTop) + " " +
+        std::to_string(rhymeX + kPoemFont.height) + " " + std::to_string(row0 + kRhymeLineTop);
+    EXPECT_NE(std::find(ops.begin(), ops.end(), underline), ops.end()) << underline;
+
+    // The extents, and so the image, take in the band of the lowest row.
+    EXPECT_EQ(drawn.extentY, row1 - kDigitRise + kPoemBand);
+    const Drawn image = Draw(Piece(), PoemFor(), true);
+    EXPECT_EQ(image.extentY, row1 - kDigitRise + kPoemBand + kImageMarginY);
+    EXPECT_EQ(image.lines[2], "text 50 50 《题》  某");
+}
+
+TEST(PoemDraw, WithoutTitleOrFittingPoemTheDrawingIsAsWithout) {
+    const Song song = Piece();
+    const Drawn plain = Draw(song, SongPoem{});
+    // No title nor author: the usual title.
+    const Drawn untitled = Draw(song, PoemFor("", ""));
+    EXPECT_EQ(untitled.lines[1], plain.lines[1]);
+    // A poem of another shape (another piece was opened) is not drawn at all.
+    SongPoem other = PoemFor();
+    other.sections[1].lines[0].chars.pop_back();
+    const Drawn mismatched = Draw(song, other);
+    EXPECT_EQ(mismatched.lines, plain.lines);
+    EXPECT_EQ(mismatched.extentY, plain.extentY);
+    EXPECT_EQ(Draw(song, other, true).lines, Draw(song, SongPoem{}, true).lines);
+}
+
+TEST(PoemDraw, TheSoundingNoteAndItsCharacterAreHighlighted) {
+    const Song song = Piece();
+    struct Case {
+        const char* name;
+        SongPoem poem;
+        Lines lit;  // the texts drawn in the highlight colour: the digit, its dash
+    };
+    const Case cases[] = {
+        {"with a poem", PoemFor(), {"3", "-", "落"}},
+        {"without one", SongPoem{}, {"3", "-"}},
+    };
+    for (const Case& c : cases) {
+        NotationView view;
+        view.SetPoem(c.poem);
+        RecordingSurface before;
+        view.OnDraw(before, &song);
+        view.SetSounding(NotePlace{1, 0, 1});  // the second note heard in section 2
+        RecordingSurface lit;
+        view.OnDraw(lit, &song);
+        Lines texts;
+        for (const DrawOp& op : lit.Ops()) {
+            if (op.kind == DrawOp::Kind::Text && op.color == layout::kSoundingColor) {
+                texts.push_back(op.text);
+            }
+        }
+        EXPECT_EQ(texts, c.lit) << c.name;
+        // Only the colours differ; nothing moves.
+        ASSERT_EQ(lit.Ops().size(), before.Ops().size()) << c.name;
+        for (std::size_t i = 0; i < lit.Ops().size(); ++i) {
+            EXPECT_EQ(lit.Ops()[i].text, before.Ops()[i].text) << c.name;
+            EXPECT_EQ(lit.Ops()[i].x1, before.Ops()[i].x1) << c.name;
+        }
+        view.SetSounding(std::nullopt);
+        RecordingSurface after;
+        view.OnDraw(after, &song);
+        EXPECT_EQ(after.Lines(), before.Lines()) << c.name;
+    }
+}
+
+TEST(PoemDraw, PrintedPagesCarryThePoemInTheLyricsBand) {
+    const Song song = Piece();
+    const SongPoem poem = PoemFor();
+    const PageSetup page = PageSetup::For(PageSize::A5);
+    EXPECT_FALSE(ScoreOptionsFor(song, nullptr).lyricsBand);
+    const SongPoem none;
+    EXPECT_FALSE(ScoreOptionsFor(song, &none).lyricsBand);
+    ASSERT_TRUE(ScoreOptionsFor(song, &poem).lyricsBand);
+    const ScoreLayout layout = LayOutScore(song, page, ScoreOptionsFor(song, &poem));
+    RecordingSurface surface;
+    DrawScorePage(surface, song, layout, 0, &poem);
+    std::string characters;
+    int lowest = 0;
+    bool titled = false;
+    for (const DrawOp& op : surface.Ops()) {
+        if (op.kind != DrawOp::Kind::Text) {
+            continue;
+        }
+        titled = titled || op.text == "《题》  某";
+        if (op.text.size() == 3 && op.text != "○" && op.text != "●" && op.text != "◐") {
+            characters += op.text;
+            EXPECT_EQ(op.color, op.text == "眠" ? 0xD00000u : 0u) << op.text;
+            lowest = std::max(lowest, op.y1);
+        }
+    }
+    EXPECT_TRUE(titled);
+    EXPECT_EQ(characters, "春眠晓花落多");
+    // In the band of the last row, above the next row's place.
+    EXPECT_GE(lowest, layout.LyricsTop(layout.BaseLine(0, 1)));
+    EXPECT_LT(lowest, layout.BaseLine(0, 1) + layout.metrics.lyricsHeight);
+}
+
+}  // namespace
+}  // namespace sonvale
