@@ -64,6 +64,7 @@ class TextReach final : public DrawingSurface {
     void DrawRectangle(int x1, int y1, int x2, int y2) override {
         inner_.DrawRectangle(x1, y1, x2, y2);
     }
+    void SetTextColor(std::uint32_t rgb) override { inner_.SetTextColor(rgb); }
 
   private:
     DrawingSurface& inner_;
