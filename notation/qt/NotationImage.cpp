@@ -10,9 +10,8 @@
 #include <span>
 #include <string>
 
-#include "document/AtomicFile.h"
-
 #include "notation/NotationView.h"
+#include "notation/qt/NotationPicture.h"
 #include "notation/qt/QPainterSurface.h"
 
 namespace sonvale {
@@ -76,20 +75,7 @@ QByteArray EncodeNotationImage(const NotationView& view, const Song* song, QStri
 
 bool SaveNotationImage(const NotationView& view, const Song* song, const QString& chosen,
                        QString& error) {
-    const QByteArray bytes = EncodeNotationImage(view, song, error);
-    if (bytes.isEmpty()) {
-        return false;
-    }
-    const QString path = NotationImagePath(chosen);
-    std::string why;
-    if (!WriteFileAtomically(QFile::encodeName(path).toStdString(),
-                             std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                       static_cast<std::size_t>(bytes.size())),
-                             why)) {
-        error = QString::fromLocal8Bit(why.c_str());
-        return false;
-    }
-    return true;
+    return SaveNotationPicture(view, song, {PictureFormat::Bmp, NotationImagePath(chosen)}, error);
 }
 
 }  // namespace sonvale
