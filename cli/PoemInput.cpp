@@ -18,18 +18,11 @@ using i18n::Tr;
 constexpr std::size_t kMaxInputBytes = 1u << 20;
 
 poetry::ToneOverride ParseTone(const std::string& text) {
-    const auto eq = text.find('=');
-    std::size_t index = 0;
-    bool digits = eq != std::string::npos && eq > 0 && eq <= 9;
-    for (std::size_t i = 0; digits && i < eq; ++i) {
-        digits = text[i] >= '0' && text[i] <= '9';
-        index = index * 10 + static_cast<std::size_t>(text[i] - '0');
-    }
-    const std::string tone = digits ? text.substr(eq + 1) : "";
-    if (tone != "平" && tone != "仄") {
+    poetry::ToneOverride result;
+    if (!ParseToneOverride(text, result)) {
         throw UsageError{Tr("--tone {}: expected INDEX=平 or INDEX=仄", text)};
     }
-    return {index, tone == "平" ? poetry::Tone::Level : poetry::Tone::Oblique};
+    return result;
 }
 
 std::string ReadFailure(const std::string& path, int error) {
@@ -46,7 +39,29 @@ std::string ReadFailure(const std::string& path, int error) {
     }
 }
 
-bool ReadText(const std::string& path, std::string& text, std::string& error) {
+}  // namespace
+
+bool ParseToneOverride(std::string_view text, poetry::ToneOverride& result) {
+    const auto eq = text.find('=');
+    if (eq == std::string_view::npos || eq == 0 || eq > 9) {
+        return false;
+    }
+    std::size_t index = 0;
+    for (const char c : text.substr(0, eq)) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        index = index * 10 + static_cast<std::size_t>(c - '0');
+    }
+    const std::string_view tone = text.substr(eq + 1);
+    if (tone != "平" && tone != "仄") {
+        return false;
+    }
+    result = {index, tone == "平" ? poetry::Tone::Level : poetry::Tone::Oblique};
+    return true;
+}
+
+bool ReadPoemText(const std::string& path, std::string& text, std::string& error) {
     std::FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         error = ReadFailure(path, errno);
@@ -76,8 +91,6 @@ bool ReadText(const std::string& path, std::string& text, std::string& error) {
     return true;
 }
 
-}  // namespace
-
 bool ReadSongPoem(const std::string& path, const std::vector<std::string>& tones,
                   const std::string& author, SongPoem& poem, std::string& error) {
     std::vector<poetry::ToneOverride> overrides;
@@ -85,7 +98,7 @@ bool ReadSongPoem(const std::string& path, const std::vector<std::string>& tones
         overrides.push_back(ParseTone(tone));
     }
     std::string text;
-    if (!ReadText(path, text, error)) {
+    if (!ReadPoemText(path, text, error)) {
         return false;
     }
     poetry::Poem read;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "cli/PoemInput.h"
 #include "i18n/Format.h"
 #include "poetry/Explain.h"
 #include "poetry/ReadPoem.h"
@@ -45,9 +46,6 @@ constexpr std::string_view kUsage = Noop(
     "Exit status: 0 done, 1 the input cannot be read, is not UTF-8, holds no Han\n"
     "character or is too long, 2 bad arguments.\n");
 
-// Far more than the longest poem the limits let through, with any notes around it.
-constexpr std::size_t kMaxInputBytes = 1u << 20;
-
 struct Options {
     std::string path = "-";
     bool json = false;
@@ -56,26 +54,6 @@ struct Options {
 
 void Fail(const std::string& message) {
     std::fprintf(stderr, "sonvale-cli tones: %s\n", message.c_str());
-}
-
-bool ParseOverride(std::string_view text, poetry::ToneOverride& result) {
-    const auto eq = text.find('=');
-    if (eq == std::string_view::npos || eq == 0 || eq > 9) {
-        return false;
-    }
-    std::size_t index = 0;
-    for (const char c : text.substr(0, eq)) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        index = index * 10 + static_cast<std::size_t>(c - '0');
-    }
-    const std::string_view tone = text.substr(eq + 1);
-    if (tone != "平" && tone != "仄") {
-        return false;
-    }
-    result = {index, tone == "平" ? poetry::Tone::Level : poetry::Tone::Oblique};
-    return true;
 }
 
 // Reads the command line; false after saying what is wrong.
@@ -97,7 +75,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options) {
                 value = arg.substr(7);
             }
             poetry::ToneOverride override;
-            if (!ParseOverride(value, override)) {
+            if (!ParseToneOverride(value, override)) {
                 Fail(Tr("--tone {}: expected INDEX=平 or INDEX=仄", value));
                 return false;
             }
@@ -112,53 +90,6 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options) {
             options.path = arg;
             pathGiven = true;
         }
-    }
-    return true;
-}
-
-std::string ReadFailure(const std::string& path, int error) {
-    const std::string name = path == "-" ? std::string(i18n::Translate("standard input")) : path;
-    switch (error) {
-        case ENOENT:
-            return Tr("cannot read {}: there is no such file", name);
-        case EACCES:
-            return Tr("cannot read {}: permission denied", name);
-        case EISDIR:
-            return Tr("cannot read {}: it is a folder", name);
-        default:
-            return Tr("cannot read {}", name);
-    }
-}
-
-// The whole input, or false after saying why not.
-bool ReadInput(const std::string& path, std::string& text) {
-    std::FILE* file = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        Fail(ReadFailure(path, errno));
-        return false;
-    }
-    char buffer[16384];
-    bool failed = false;
-    int error = 0;
-    while (text.size() <= kMaxInputBytes) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
-        text.append(buffer, got);
-        if (got < sizeof buffer) {
-            failed = std::ferror(file) != 0;
-            error = errno;
-            break;
-        }
-    }
-    if (file != stdin) {
-        std::fclose(file);
-    }
-    if (failed) {
-        Fail(ReadFailure(path, error));
-        return false;
-    }
-    if (text.size() > kMaxInputBytes) {
-        Fail(Tr("the input is larger than {} bytes; a poem is far shorter", kMaxInputBytes));
-        return false;
     }
     return true;
 }
@@ -293,7 +224,8 @@ int Run(const std::vector<std::string>& args) {
         return kExitUsage;
     }
     std::string text;
-    if (!ReadInput(options.path, text)) {
+    if (std::string error; !ReadPoemText(options.path, text, error)) {
+        Fail(error);
         return kExitFailure;
     }
     Poem poem;
