@@ -1,20 +1,8 @@
 #include "performance/Clock.h"
 
-#include <condition_variable>
-#include <mutex>
-
 namespace sonvale {
 
 using std::chrono::steady_clock;
-
-bool SleepUntil(steady_clock::time_point deadline, const std::stop_token& stop) {
-    // Nothing ever notifies this: only the deadline or the stop request end the wait.
-    std::mutex mutex;
-    std::condition_variable_any never;
-    std::unique_lock lock(mutex);
-    never.wait_until(lock, stop, deadline, [] { return false; });
-    return !stop.stop_requested();
-}
 
 RealClock::RealClock() : origin_(steady_clock::now()), anchor_(origin_) {}
 
@@ -30,7 +18,9 @@ bool RealClock::Sleep(std::int64_t ms, const std::stop_token& stop) {
         Restart();
         scheduled_ = std::chrono::milliseconds(ms);
     }
-    return SleepUntil(anchor_ + scheduled_, stop);
+    std::unique_lock lock(sleepMutex_);
+    wake_.wait_until(lock, stop, anchor_ + scheduled_, [] { return false; });
+    return !stop.stop_requested();
 }
 
 void RealClock::Restart() {

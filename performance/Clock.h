@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <stop_token>
 
 namespace sonvale {
@@ -46,6 +48,10 @@ class RealClock final : public Clock {
     const std::chrono::steady_clock::time_point origin_;
     std::chrono::steady_clock::time_point anchor_;
     std::chrono::milliseconds scheduled_{0};
+    // Made once: a sleep allocates nothing. Nothing notifies them; only the
+    // deadline or the stop request ends a sleep.
+    std::mutex sleepMutex_;
+    std::condition_variable_any wake_;
 };
 
 // Time that moves only when someone sleeps, by exactly the length slept.
@@ -58,8 +64,5 @@ class VirtualClock final : public Clock {
   private:
     std::atomic<std::int64_t> now_{0};
 };
-
-// Waits until `deadline` or until `stop` is requested; false for the latter.
-bool SleepUntil(std::chrono::steady_clock::time_point deadline, const std::stop_token& stop);
 
 }  // namespace sonvale

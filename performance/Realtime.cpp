@@ -26,7 +26,7 @@ using Bus = std::unique_ptr<sd_bus, BusUnref>;
 
 // Frees the error's strings when it goes out of scope.
 struct BusError {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};  // SD_BUS_ERROR_NULL, which C++ cannot spell
     ~BusError() { sd_bus_error_free(&error); }
     std::string Text(int code) const {
         return error.message != nullptr ? error.message : std::strerror(-code);
