@@ -49,6 +49,12 @@ MainWindow::MainWindow(const DocumentSetup& setup, QWidget* parent)
     readSettings();
     connect(&relay_, &PieceReadyRelay::pieceReady, this, &MainWindow::OnPieceReady,
             Qt::QueuedConnection);
+    connect(
+        &relay_, &PieceReadyRelay::noteStarted, view_,
+        [this](int section, int line, int slot) {
+            view_->FollowNote(NotePlace{section, line, slot});
+        },
+        Qt::QueuedConnection);
 }
 
 MainWindow::~MainWindow() = default;
@@ -242,6 +248,7 @@ void MainWindow::createZoomCommands() {
 }
 
 void MainWindow::OnPieceReady() {
+    view_->FollowNote(std::nullopt);
     document_.NotifyChanged();
 }
 

@@ -16,6 +16,7 @@
 #include "app/Zoom.h"
 #include "engine/Song.h"
 #include "notation/DrawingSurface.h"
+#include "notation/NotationLayout.h"
 #include "notation/qt/NotationPicture.h"
 #include "notation/qt/QPainterSurface.h"
 #include "notation/qt/ScorePrint.h"
@@ -112,6 +113,24 @@ void NotationWidget::paintEvent(QPaintEvent*) {
         textRight_ = reach.right();
     }
     FitToDrawing();
+    if (follow_) {
+        follow_ = false;
+        if (const auto at = notation_.SoundingAt(); at && area_ != nullptr) {
+            const double scale = zoom_ / 100.0;
+            const int x = qRound(at->first * scale);
+            const int y = qRound((at->second - layout::kDigitRise) * scale);
+            // Queued: scrolling from inside a paint would paint again at once.
+            QMetaObject::invokeMethod(
+                area_, [area = area_, x, y] { area->ensureVisible(x, y, 72, 96); },
+                Qt::QueuedConnection);
+        }
+    }
+}
+
+void NotationWidget::FollowNote(std::optional<NotePlace> place) {
+    notation_.SetSounding(place);
+    follow_ = place.has_value();
+    update();
 }
 
 void NotationWidget::FitToDrawing() {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 #include "notation/NotationView.h"
 
@@ -35,6 +36,9 @@ class NotationWidget final : public QWidget {
     int zoom() const { return zoom_; }
     // Held between 50 and 400 percent.
     void SetZoom(int percent);
+    // Highlights the note that sounds now and scrolls it into sight; none
+    // clears the highlight.
+    void FollowNote(std::optional<NotePlace> place);
     // Zooms keeping the drawing's point at `at` (this widget's pixels) where it is on screen.
     void ZoomAround(int percent, const QPointF& at);
     void ZoomIn();
@@ -69,8 +73,9 @@ class NotationWidget final : public QWidget {
     NotationView notation_;
     QScrollArea* area_ = nullptr;
     int zoom_ = 100;
-    int textRight_ = 0;  // of the last drawing, unzoomed
-    int wheelRest_ = 0;  // a touchpad's part-steps, until they make a whole one
+    int textRight_ = 0;    // of the last drawing, unzoomed
+    int wheelRest_ = 0;    // a touchpad's part-steps, until they make a whole one
+    bool follow_ = false;  // scroll the sounding note into sight after the next paint
 };
 
 }  // namespace sonvale

@@ -6,18 +6,22 @@
 
 namespace sonvale {
 
-// Carries the performer's notice of a new piece to the user-interface thread:
-// emitted on the performer thread, `pieceReady` reaches receivers in the
-// window's thread through a queued connection. Owned by the window, it
+// Carries the performer's notices of a new piece and of each note to the
+// user-interface thread: emitted on the performer thread, they reach
+// receivers in the window's thread through queued connections. Owned by the window, it
 // outlives the document whose performer calls it.
 class PieceReadyRelay final : public QObject, public PieceReadyListener {
     Q_OBJECT
 
   public:
     void PieceReady(const Stamp&) override { emit pieceReady(); }
+    void NoteStarted(std::int32_t section, std::int32_t line, std::int32_t slot) override {
+        emit noteStarted(section, line, slot);
+    }
 
   signals:
     void pieceReady();
+    void noteStarted(int section, int line, int slot);
 };
 
 }  // namespace sonvale

@@ -143,6 +143,7 @@ RowExtents DrawRows(DrawingSurface& surface, const Song& song, const SongPoem* p
                 }
                 if (lit) {
                     surface.SetTextColor(kSoundingColor);
+                    extents.sounding = std::pair{x, y};
                 }
                 x = DrawNote(surface, x, y, song.pitch[s][l][n], song.duration[s][l][n],
                              song.noteUnit, poem != nullptr);

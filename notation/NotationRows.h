@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <utility>
+
 namespace sonvale {
 
 class DrawingSurface;
@@ -18,6 +21,9 @@ struct NotePlace {
 struct RowExtents {
     int x = 0;  // largest pen position after a closing bar line
     int y = 0;  // top of the digits of the lowest row that has a line
+    // Where the sounding note's digit was drawn (its left, its row's base
+    // line), when one was.
+    std::optional<std::pair<int, int>> sounding;
 };
 
 // Draws one row per section and returns how far the rows reached. With a

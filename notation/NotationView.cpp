@@ -17,6 +17,7 @@ using namespace layout;
 void NotationView::OnDraw(DrawingSurface& surface, const Song* song) {
     extentX = 0;
     extentY = 0;
+    soundingAt_.reset();
     if (song == nullptr) {
         return;
     }
@@ -27,6 +28,7 @@ void NotationView::OnDraw(DrawingSurface& surface, const Song* song) {
     const RowExtents reached = DrawRows(surface, *song, poem, sounding_ ? &*sounding_ : nullptr);
     extentX = reached.x;
     extentY = reached.y;
+    soundingAt_ = reached.sounding;
     if (fontSelected) {
         surface.RestoreFont();
     }

@@ -31,6 +31,9 @@ class NotationView {
     // The note playing now, drawn highlighted on screen with its character;
     // none by default. The image and print never show it.
     void SetSounding(std::optional<NotePlace> place) { sounding_ = place; }
+    // Where the last OnDraw drew the sounding note: its digit's left and its
+    // row's base line; none when it drew none.
+    std::optional<std::pair<int, int>> SoundingAt() const { return soundingAt_; }
 
     int ImageWidth() const;
     int ImageHeight() const;
@@ -45,6 +48,7 @@ class NotationView {
 
     SongPoem poem_;
     std::optional<NotePlace> sounding_;
+    std::optional<std::pair<int, int>> soundingAt_;
 };
 
 }  // namespace sonvale

@@ -89,10 +89,14 @@ void Performer::Run(const std::stop_token& stop) {
             parts_.clock.Restart();
             continue;
         }
+        const PiecePosition at = position_;
         const TimelineStep step =
             parts_.song.Read([this](const Song& song) { return NextStep(song, position_); });
         Flow flow = Flow::kGoOn;
         if (step.kind == TimelineStep::Kind::kNote) {
+            if (parts_.pieceReady != nullptr) {
+                parts_.pieceReady->NoteStarted(at.section, at.line, at.note);
+            }
             flow = PlayNote(step, stop);
         } else if (step.kind == TimelineStep::Kind::kPieceEnd) {
             flow = EndPiece(stop);

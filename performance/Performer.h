@@ -26,12 +26,17 @@ inline constexpr std::int64_t kPieceGapMs = 2000;  // silence between two pieces
 // What the performer is told between notes.
 enum class PerformerCommand { kPlay, kPause, kLoopOff, kLoopOn };
 
-// Told on the performer thread each time a new piece is in the Song. Must not
+// Told on the performer thread each time a new piece is in the Song, and as
+// each melody note starts, so that a window can follow the music. Must not
 // block: it only hands the notice on.
 class PieceReadyListener {
   public:
     virtual ~PieceReadyListener() = default;
     virtual void PieceReady(const Stamp& stamp) = 0;
+    // The note in slot `slot` of line `line` of section `section` sounds now.
+    virtual void NoteStarted(std::int32_t section, std::int32_t line, std::int32_t slot) {
+        static_cast<void>(section), static_cast<void>(line), static_cast<void>(slot);
+    }
 };
 
 // Told on the performer thread at the end of every piece, right after its

@@ -208,6 +208,7 @@ class AppTest : public QObject {
     void zoomLimits_data();
     void zoomLimits();
     void zoomAndScrollLeaveTheDrawing();
+    void soundingNoteStaysInSight();
     void onlineHelp_data();
     void onlineHelp();
     void guideOpens_data();
@@ -978,6 +979,36 @@ void AppTest::zoomLimits() {
     app.Close();
     AppFixture again;
     QCOMPARE(again.window->view().zoom(), zoom);
+}
+
+// A note notice from the performer's thread highlights that note and scrolls
+// it into sight; the next piece clears the highlight.
+void AppTest::soundingNoteStaysInSight() {
+    AppFixture app;
+    MakePiece(app.song, 4, 1700000000);  // four sections of two seven-note lines
+    app.window->resize(700, 500);
+    app.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
+    NotationWidget& view = app.window->view();
+    auto* area = app.window->findChild<QScrollArea*>(QStringLiteral("notationScroll"));
+    QVERIFY(area != nullptr);
+    view.SetZoom(400);
+    QCoreApplication::processEvents();
+    QCOMPARE(area->horizontalScrollBar()->value(), 0);
+    QCOMPARE(area->verticalScrollBar()->value(), 0);
+
+    // Slot 0 of line 1 of the last section: the last note, at the far right and bottom.
+    std::thread([&] { app.window->pieceReadyRelay().NoteStarted(3, 1, 0); }).join();
+    QTRY_VERIFY(view.notation().SoundingAt().has_value());
+    QTRY_VERIFY(area->horizontalScrollBar()->value() > 0);
+    QTRY_VERIFY(area->verticalScrollBar()->value() > 0);
+    const auto [x, y] = *view.notation().SoundingAt();
+    const QRect seen(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value(),
+                     area->viewport()->width(), area->viewport()->height());
+    QVERIFY(seen.contains(x * 4, (y - 50) * 4));
+
+    std::thread([&] { app.window->pieceReadyRelay().PieceReady(Stamp{}); }).join();
+    QTRY_VERIFY(!view.notation().SoundingAt().has_value());
 }
 
 void AppTest::zoomAndScrollLeaveTheDrawing() {

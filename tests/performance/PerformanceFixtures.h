@@ -79,6 +79,8 @@ class SteppedClock final : public Clock {
 
 class PieceReadyTimes final : public PieceReadyListener {
   public:
+    explicit PieceReadyTimes(const Clock& clock) : clock_(clock) {}
+
     void PieceReady(const Stamp& stamp) override {
         const std::lock_guard lock(mutex_);
         times_.push_back(stamp.ms);
@@ -88,9 +90,22 @@ class PieceReadyTimes final : public PieceReadyListener {
         return times_;
     }
 
+    // "ms section line slot" of each note as it started.
+    void NoteStarted(std::int32_t section, std::int32_t line, std::int32_t slot) override {
+        const std::lock_guard lock(mutex_);
+        notes_.push_back(std::to_string(clock_.NowMs()) + " " + std::to_string(section) + " " +
+                         std::to_string(line) + " " + std::to_string(slot));
+    }
+    std::vector<std::string> Notes() {
+        const std::lock_guard lock(mutex_);
+        return notes_;
+    }
+
   private:
+    const Clock& clock_;
     std::mutex mutex_;
     std::vector<std::int64_t> times_;
+    std::vector<std::string> notes_;
 };
 
 // A note written by hand, in time order.
@@ -202,7 +217,7 @@ class PerformerFixture : public ::testing::Test {
     SharedSong song;
     Settings settings;
     SeedSource seeds{[] { return std::int64_t{1700000000}; }};
-    PieceReadyTimes pieceReady;
+    PieceReadyTimes pieceReady{clock};
     std::unique_ptr<MidiOutput> output;
     std::unique_ptr<MidiVoice> standAlone;
     std::array<std::unique_ptr<MidiVoice>, 16> voices;

@@ -71,6 +71,22 @@ TEST_F(VirtualPerformer, ChordsAreStruckReleasedAndStruckAgainInTheKey) {
     EXPECT_EQ(at(5), at(4));  // no gap between melody notes
 }
 
+// The window follows the music by these notices: each note in time order, at
+// the moment it starts.
+TEST_F(VirtualPerformer, EveryNoteIsAnnouncedAsItStarts) {
+    song.Write([](Song& s) {
+        SetPiece(s, {{{{1, 4}, {2, 8}}, {{3, 4}}}, {{{5, 2}}}});
+        s.tempo = 60;  // 50 ms a unit
+    });
+    StopAfterEnds stop(1);
+    Construct(&stop);
+    performer->Start();
+    stop.Wait();
+    Finish();
+    EXPECT_EQ(pieceReady.Notes(),
+              (std::vector<std::string>{"0 0 0 1", "200 0 0 0", "600 0 1 0", "800 1 0 0"}));
+}
+
 TEST_F(VirtualPerformer, FirstStartPlaysSlotZeroOfTheEmptyPieceThenComposes) {
     StopAfterEnds stop(2);
     Construct(&stop);
