@@ -12,10 +12,6 @@
 namespace sonvale {
 namespace {
 
-// Far above the largest valid song file; the decoder rejects anything longer
-// than its counts say, this only keeps a huge wrong file out of memory.
-constexpr std::size_t kReadLimit = 1 << 20;
-
 std::string ToLocalPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
@@ -65,12 +61,23 @@ void Document::NewFile() {
 }
 
 bool Document::Open(const QString& path, QString& error) {
-    std::vector<std::uint8_t> bytes;
+    SongStreamReader in;
     std::string why;
-    if (!ReadWholeFile(ToLocalPath(path), kReadLimit, bytes, why)) {
+    Song first;
+    if (!in.Open(ToLocalPath(path), why) || !in.Next(first, why)) {
         error = QString::fromStdString(why);
         return false;
     }
+    // The rest is only counted, one piece in memory at a time, and checked,
+    // so that a damaged file is refused whole.
+    Song other = first;
+    while (in.Next(other, why)) {
+    }
+    if (!why.empty()) {
+        error = QString::fromStdString(why);
+        return false;
+    }
+    const std::vector<std::uint8_t> bytes = EncodeSong(first);
     // Decoded under the guard, so the performer never sees half a piece.
     const bool decoded = song_.Write([&](Song& target) { return DecodeSong(bytes, target, why); });
     if (!decoded) {
@@ -78,6 +85,7 @@ bool Document::Open(const QString& path, QString& error) {
         return false;
     }
     filePath_ = path;
+    piecesInFile_ = in.PiecesRead();
     NotifyChanged();
     return true;
 }

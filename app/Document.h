@@ -45,9 +45,12 @@ class Document final : public QObject {
 
     // New keeps the current piece (it goes on playing); only the name goes.
     void NewFile();
-    // Replaces the Song's saved fields with the file's. A file that cannot be
-    // read or is malformed leaves the Song untouched; `error` says why.
+    // Replaces the Song's saved fields with those of the file's first piece.
+    // A file that cannot be read, or any piece of it that is malformed, leaves
+    // the Song untouched; `error` says why.
     bool Open(const QString& path, QString& error);
+    // How many pieces the file last opened holds, one after another.
+    std::int64_t piecesInFile() const { return piecesInFile_; }
     // Writes through a temporary that is renamed into place.
     bool Save(const QString& path, QString& error);
 
@@ -82,6 +85,7 @@ class Document final : public QObject {
     SeedSource seeds_;
     Playback playback_;
     QString filePath_;
+    std::int64_t piecesInFile_ = 0;
     const QString soundfont_;
 };
 
