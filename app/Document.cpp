@@ -22,6 +22,25 @@ std::unique_ptr<Clock> OwnClock(const DocumentSetup& setup) {
 
 }  // namespace
 
+bool ReadFirstPiece(const QString& path, Song& first, std::int64_t& pieces, QString& error) {
+    SongStreamReader in;
+    std::string why;
+    if (!in.Open(ToLocalPath(path), why) || !in.Next(first, why)) {
+        error = QString::fromStdString(why);
+        return false;
+    }
+    // The rest is only counted and checked, one piece in memory at a time.
+    Song other = first;
+    while (in.Next(other, why)) {
+    }
+    if (!why.empty()) {
+        error = QString::fromStdString(why);
+        return false;
+    }
+    pieces = in.PiecesRead();
+    return true;
+}
+
 Document::Document(const DocumentSetup& setup, PieceReadyListener& pieceReady, QObject* parent)
     : QObject(parent),
       ownClock_(OwnClock(setup)),
@@ -61,22 +80,12 @@ void Document::NewFile() {
 }
 
 bool Document::Open(const QString& path, QString& error) {
-    SongStreamReader in;
-    std::string why;
     Song first;
-    if (!in.Open(ToLocalPath(path), why) || !in.Next(first, why)) {
-        error = QString::fromStdString(why);
+    std::int64_t pieces = 0;
+    if (!ReadFirstPiece(path, first, pieces, error)) {
         return false;
     }
-    // The rest is only counted, one piece in memory at a time, and checked,
-    // so that a damaged file is refused whole.
-    Song other = first;
-    while (in.Next(other, why)) {
-    }
-    if (!why.empty()) {
-        error = QString::fromStdString(why);
-        return false;
-    }
+    std::string why;
     const std::vector<std::uint8_t> bytes = EncodeSong(first);
     // Decoded under the guard, so the performer never sees half a piece.
     const bool decoded = song_.Write([&](Song& target) { return DecodeSong(bytes, target, why); });
@@ -85,7 +94,7 @@ bool Document::Open(const QString& path, QString& error) {
         return false;
     }
     filePath_ = path;
-    piecesInFile_ = in.PiecesRead();
+    piecesInFile_ = pieces;
     NotifyChanged();
     return true;
 }

@@ -9,12 +9,17 @@
 #include "document/PanelItems.h"
 #include "document/Playback.h"
 #include "engine/SeedSource.h"
+#include "engine/Song.h"
 #include "performance/Clock.h"
 #include "performance/Settings.h"
 #include "performance/SharedSong.h"
 #include "performance/Timebase.h"
 
 namespace sonvale {
+
+// The first piece of a song file, and how many it holds one after another
+// (each checked, so that a damaged file is refused whole).
+bool ReadFirstPiece(const QString& path, Song& first, std::int64_t& pieces, QString& error);
 
 // What a document plays with.
 struct DocumentSetup {

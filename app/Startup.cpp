@@ -17,12 +17,11 @@
 
 #include "app/AppSettings.h"
 #include "app/CommandLine.h"
+#include "app/Document.h"
 #include "app/MainWindow.h"
 #include "app/OnlineHelp.h"
 #include "app/Printing.h"
 #include "app/Version.h"
-#include "document/AtomicFile.h"
-#include "document/SongFile.h"
 #include "engine/Random.h"
 #include "engine/Song.h"
 #include "i18n/Catalogue.h"
@@ -42,8 +41,6 @@ namespace {
 
 const char* const kDesktopFileName = "sonvale";
 const int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
-// Far above the largest valid song file, as when the window opens one.
-constexpr std::size_t kReadLimit = 1 << 20;
 
 void PrintError(const QString& text) {
     std::fprintf(stderr, "sonvale: %s\n", text.toLocal8Bit().constData());
@@ -129,12 +126,12 @@ void ConfigureApplication(QApplication& app) {
 }
 
 int PrintWithoutWindow(const CommandLine& line) {
-    std::vector<std::uint8_t> bytes;
-    std::string why;
     Song song;
-    if (!ReadWholeFile(QFile::encodeName(line.file).toStdString(), kReadLimit, bytes, why) ||
-        !DecodeSong(bytes, song, why)) {
-        PrintError(QString::fromStdString(i18n::Tr("cannot print: {}", why)));
+    std::int64_t pieces = 0;
+    QString why;
+    // A file of several pieces prints its first, as the window opens it.
+    if (!ReadFirstPiece(line.file, song, pieces, why)) {
+        PrintError(QString::fromStdString(i18n::Tr("cannot print: {}", why.toStdString())));
         return 1;
     }
     NotationView view;

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <limits>
@@ -85,6 +86,33 @@ class LogDevice final : public MidiDevice {
     SerialLog& log_;
 };
 
+// Virtual time in which the performer waits at each sleep until the log has
+// every message posted so far: without it the performer races ahead and the
+// queue of messages not yet logged grows with the length of the run.
+class PacedVirtualClock final : public Clock {
+  public:
+    explicit PacedVirtualClock(SerialLog& log) : log_(log) {}
+    void Pace(const Timebase& timebase) { timebase_ = &timebase; }
+
+    std::int64_t NowMs() const override { return time_.NowMs(); }
+    bool Sleep(std::int64_t ms, const std::stop_token& stop) override {
+        // Bounded, so that a message that never comes only slows the run.
+        constexpr std::chrono::milliseconds kPatience{1000};
+        // Messages the performer may be ahead by: waking at every sleep costs time.
+        constexpr std::uint64_t kAhead = 4096;
+        if (timebase_ != nullptr && timebase_->Issued() > kAhead) {
+            log_.WaitUntilWritten(timebase_->Issued() - kAhead, stop, kPatience);
+        }
+        return time_.Sleep(ms, stop);
+    }
+    void Restart() override { time_.Restart(); }
+
+  private:
+    VirtualClock time_;
+    SerialLog& log_;
+    const Timebase* timebase_ = nullptr;
+};
+
 int Fail(const std::string& error) {
     std::fprintf(stderr, "sonvale-cli perform: %s\n", error.c_str());
     return kExitFailure;
@@ -116,17 +144,23 @@ int Run(const std::vector<std::string>& argv) {
         return Fail(error);
     }
 
-    std::unique_ptr<Clock> clock;
-    if (args.Has("virtual-time")) {
-        clock = std::make_unique<VirtualClock>();
-    } else {
-        clock = std::make_unique<RealClock>();
-    }
-    Timebase timebase(*clock);
     // Lines reach the file as the performance goes, so a long run's memory stays flat.
     SerialLog log([&out](std::string_view text, std::string& why) {
         return out.Write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, why);
     });
+    std::unique_ptr<Clock> clock;
+    PacedVirtualClock* paced = nullptr;
+    if (args.Has("virtual-time")) {
+        auto virtualClock = std::make_unique<PacedVirtualClock>(log);
+        paced = virtualClock.get();
+        clock = std::move(virtualClock);
+    } else {
+        clock = std::make_unique<RealClock>();
+    }
+    Timebase timebase(*clock);
+    if (paced != nullptr) {
+        paced->Pace(timebase);
+    }
     SeedSource seeds(clockText ? CalendarClock([seconds] { return seconds; })
                                : CalendarClock(SystemCalendarSeconds));
     SharedSong song;

@@ -23,6 +23,13 @@ void SerialLog::Add(std::uint64_t serial, std::string line) {
         Append(first->second);
         ++next_;
     }
+    written_.notify_all();
+}
+
+bool SerialLog::WaitUntilWritten(std::uint64_t serial, const std::stop_token& stop,
+                                 std::chrono::milliseconds patience) {
+    std::unique_lock lock(mutex_);
+    return written_.wait_for(lock, stop, patience, [&] { return next_ > serial; });
 }
 
 bool SerialLog::Finish(std::string& error) {

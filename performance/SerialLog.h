@@ -1,9 +1,12 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -26,6 +29,11 @@ class SerialLog {
     // false with the first write's reason if one failed.
     bool Finish(std::string& error);
 
+    // Waits until every line up to `serial` is written, at most `patience`;
+    // false when it is not (or `stop` was requested).
+    bool WaitUntilWritten(std::uint64_t serial, const std::stop_token& stop,
+                          std::chrono::milliseconds patience);
+
     // Lines held back now, waiting for an earlier serial.
     std::size_t Waiting() const;
 
@@ -34,6 +42,7 @@ class SerialLog {
     void Flush();
 
     mutable std::mutex mutex_;
+    std::condition_variable_any written_;
     Sink sink_;
     std::map<std::uint64_t, std::string> waiting_;
     std::uint64_t next_ = 1;

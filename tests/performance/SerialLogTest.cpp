@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,6 +110,18 @@ TEST(SerialLog, ThreadsAddingAtOnceStillWriteInOrder) {
         all.push_back(serial);
     }
     EXPECT_EQ(out.text, Lines(all));
+}
+
+TEST(SerialLog, WaitingForWrittenLinesEndsWhenTheyAreOrWhenPatienceRunsOut) {
+    Written out;
+    SerialLog log(out.Sink());
+    const std::stop_source stop;
+    constexpr std::chrono::milliseconds kShort{20};
+    log.Add(2, "2");
+    EXPECT_TRUE(log.WaitUntilWritten(0, stop.get_token(), kShort));
+    EXPECT_FALSE(log.WaitUntilWritten(1, stop.get_token(), kShort));  // 1 never came
+    std::jthread late([&log] { log.Add(1, "1"); });
+    EXPECT_TRUE(log.WaitUntilWritten(2, stop.get_token(), std::chrono::seconds(30)));
 }
 
 }  // namespace
