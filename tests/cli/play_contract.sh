@@ -43,4 +43,25 @@ missing soundfont in the environment|1|/no/env.sf2|/no/env.sf2| @three.song --in
 a file that is no soundfont|1|/dev/null|| @three.song --index 1 --soundfont /dev/null
 CASES
 
+# One rule for panel texts in every command, as the window's panel reads typed
+# text: an unknown one is no error and a note names it; a known one says nothing.
+# name|arguments|note expected (empty: stderr stays empty)
+while IFS='|' read -r name arguments note; do
+    read -ra args <<<"$arguments"
+    "$cli" "${args[@]/#@/$work/}" >/dev/null 2>"$work/err"
+    got=$?
+    [[ $got == 0 ]] || fail "$name: exit $got ($(cat "$work/err"))"
+    if [[ -n $note ]]; then
+        grep -qF -- "$note" "$work/err" || fail "$name: no note naming '$note': $(cat "$work/err")"
+    else
+        [[ ! -s $work/err ]] || fail "$name: unexpected stderr: $(cat "$work/err")"
+    fi
+done <<'CASES'
+perform, unknown tempo|perform --virtual-time --pieces 0 --tempo-text 95BPM|95BPM
+perform, known texts|perform --virtual-time --pieces 0 --tempo-text 60BPM --instrument-text 长笛|
+perform, unknown instrument|perform --virtual-time --pieces 0 --instrument-text 琵琶|琵琶
+export, unknown instrument|export @three.song --index 1 --output @x.mid --instrument-text 琵琶|琵琶
+export, known instrument|export @three.song --index 1 --output @x.mid --instrument-text 鸟鸣|
+CASES
+
 exit $((failures > 0))
