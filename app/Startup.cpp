@@ -178,8 +178,9 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
         };
     }
     auto window = std::make_unique<MainWindow>(setup);
+    // No sound device is a normal state, said once on stderr rather than in a box.
     if (device.refusal == ChosenDevice::Refusal::kNone && !device.openProblem->empty()) {
-        problems << QStringLiteral("无法打开声音设备，将不发声。");
+        PrintError(QStringLiteral("无法打开声音设备，将不发声。"));
     }
     const QString helpHost = SettingText(settings::kHelpHost);
     window->SetHelpHost(helpHost.isEmpty() ? QString::fromLatin1(kDefaultHelpHost) : helpHost);
