@@ -2,8 +2,32 @@
 
 #include <QCommandLineParser>
 
+#include "i18n/Format.h"
+
 namespace sonvale {
 namespace {
+
+QString Tr(std::string_view msgid, const auto&... args) {
+    return QString::fromStdString(i18n::Tr(msgid, args...));
+}
+
+std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
+
+// Qt's own parse errors are English whatever the language; ours name the same two faults.
+QString ParseError(const QCommandLineParser& parser, const QStringList& arguments) {
+    if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
+        const QString& name = unknown.front();
+        return Tr("unknown option '{}'", (name.size() == 1 ? "-" : "--") + Utf8(name));
+    }
+    for (auto argument = arguments.crbegin(); argument != arguments.crend(); ++argument) {
+        if (argument->startsWith(u'-')) {
+            return Tr("{} needs a value", Utf8(argument->section(u'=', 0, 0)));
+        }
+    }
+    return parser.errorText();
+}
 
 struct Options {
     QCommandLineOption print{{QStringLiteral("p"), QStringLiteral("print")},
@@ -47,7 +71,7 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& line, QString& 
     const Options options;
     Describe(parser, options);
     if (!parser.parse(arguments)) {
-        error = parser.errorText();
+        error = ParseError(parser, arguments);
         return false;
     }
     CommandLine parsed;
@@ -56,13 +80,13 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& line, QString& 
     parsed.verbose = parser.isSet(options.verbose);
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
-        error = QStringLiteral("only one file can be opened, got %1").arg(files.size());
+        error = Tr("only one file can be opened, got {}", files.size());
         return false;
     }
     if (parser.isSet(options.print)) {
         if (!files.isEmpty()) {
-            error = QStringLiteral("--print takes the file to print; '%1' is one file too many")
-                        .arg(files.front());
+            error = Tr("--print takes the file to print; '{}' is one file too many",
+                       Utf8(files.front()));
             return false;
         }
         parsed.print = true;
@@ -72,27 +96,27 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& line, QString& 
     }
     if (parser.isSet(options.printer)) {
         if (!parsed.print) {
-            error = QStringLiteral("--printer needs --print FILE");
+            error = Tr("--printer needs --print FILE");
             return false;
         }
         parsed.printer = parser.value(options.printer);
         if (parsed.printer.isEmpty()) {
-            error = QStringLiteral("--printer needs a printer's name");
+            error = Tr("--printer needs a printer's name");
             return false;
         }
     }
     parsed.soundfont = parser.value(options.soundfont);
     parsed.midiPort = parser.value(options.midiPort);
     if (parser.isSet(options.soundfont) && parser.isSet(options.midiPort)) {
-        error = QStringLiteral("--soundfont and --midi-port exclude each other");
+        error = Tr("--soundfont and --midi-port exclude each other");
         return false;
     }
     if (parser.isSet(options.soundfont) && parsed.soundfont.isEmpty()) {
-        error = QStringLiteral("--soundfont needs a path");
+        error = Tr("--soundfont needs a path");
         return false;
     }
     if (parser.isSet(options.midiPort) && parsed.midiPort.isEmpty()) {
-        error = QStringLiteral("--midi-port needs a port");
+        error = Tr("--midi-port needs a port");
         return false;
     }
     line = parsed;

@@ -12,10 +12,6 @@
 namespace sonvale {
 namespace {
 
-// Far above the largest valid song file; the decoder rejects anything longer
-// than its counts say, this only keeps a huge wrong file out of memory.
-constexpr std::size_t kReadLimit = 1 << 20;
-
 std::string ToLocalPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
@@ -25,6 +21,25 @@ std::unique_ptr<Clock> OwnClock(const DocumentSetup& setup) {
 }
 
 }  // namespace
+
+bool ReadFirstPiece(const QString& path, Song& first, std::int64_t& pieces, QString& error) {
+    SongStreamReader in;
+    std::string why;
+    if (!in.Open(ToLocalPath(path), why) || !in.Next(first, why)) {
+        error = QString::fromStdString(why);
+        return false;
+    }
+    // The rest is only counted and checked, one piece in memory at a time.
+    Song other = first;
+    while (in.Next(other, why)) {
+    }
+    if (!why.empty()) {
+        error = QString::fromStdString(why);
+        return false;
+    }
+    pieces = in.PiecesRead();
+    return true;
+}
 
 Document::Document(const DocumentSetup& setup, PieceReadyListener& pieceReady, QObject* parent)
     : QObject(parent),
@@ -65,12 +80,13 @@ void Document::NewFile() {
 }
 
 bool Document::Open(const QString& path, QString& error) {
-    std::vector<std::uint8_t> bytes;
-    std::string why;
-    if (!ReadWholeFile(ToLocalPath(path), kReadLimit, bytes, why)) {
-        error = QString::fromStdString(why);
+    Song first;
+    std::int64_t pieces = 0;
+    if (!ReadFirstPiece(path, first, pieces, error)) {
         return false;
     }
+    std::string why;
+    const std::vector<std::uint8_t> bytes = EncodeSong(first);
     // Decoded under the guard, so the performer never sees half a piece.
     const bool decoded = song_.Write([&](Song& target) { return DecodeSong(bytes, target, why); });
     if (!decoded) {
@@ -78,6 +94,7 @@ bool Document::Open(const QString& path, QString& error) {
         return false;
     }
     filePath_ = path;
+    piecesInFile_ = pieces;
     NotifyChanged();
     return true;
 }

@@ -9,12 +9,17 @@
 #include "document/PanelItems.h"
 #include "document/Playback.h"
 #include "engine/SeedSource.h"
+#include "engine/Song.h"
 #include "performance/Clock.h"
 #include "performance/Settings.h"
 #include "performance/SharedSong.h"
 #include "performance/Timebase.h"
 
 namespace sonvale {
+
+// The first piece of a song file, and how many it holds one after another
+// (each checked, so that a damaged file is refused whole).
+bool ReadFirstPiece(const QString& path, Song& first, std::int64_t& pieces, QString& error);
 
 // What a document plays with.
 struct DocumentSetup {
@@ -45,9 +50,12 @@ class Document final : public QObject {
 
     // New keeps the current piece (it goes on playing); only the name goes.
     void NewFile();
-    // Replaces the Song's saved fields with the file's. A file that cannot be
-    // read or is malformed leaves the Song untouched; `error` says why.
+    // Replaces the Song's saved fields with those of the file's first piece.
+    // A file that cannot be read, or any piece of it that is malformed, leaves
+    // the Song untouched; `error` says why.
     bool Open(const QString& path, QString& error);
+    // How many pieces the file last opened holds, one after another.
+    std::int64_t piecesInFile() const { return piecesInFile_; }
     // Writes through a temporary that is renamed into place.
     bool Save(const QString& path, QString& error);
 
@@ -82,6 +90,7 @@ class Document final : public QObject {
     SeedSource seeds_;
     Playback playback_;
     QString filePath_;
+    std::int64_t piecesInFile_ = 0;
     const QString soundfont_;
 };
 

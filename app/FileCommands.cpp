@@ -2,6 +2,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStatusBar>
 
 #include "app/MainWindow.h"
 #include "app/RecentFiles.h"
@@ -36,6 +37,10 @@ bool MainWindow::OpenDocumentFile(const QString& path) {
         return false;
     }
     recentFiles_->Add(absolute);
+    if (const std::int64_t pieces = document_.piecesInFile(); pieces > 1) {
+        statusBar()->showMessage(
+            QStringLiteral("此文件共有 %1 首曲子，已打开第 1 首。").arg(pieces));
+    }
     return true;
 }
 

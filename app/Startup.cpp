@@ -15,15 +15,17 @@
 
 #include "app/AppSettings.h"
 #include "app/CommandLine.h"
+#include "app/Document.h"
 #include "app/MainWindow.h"
 #include "app/OnlineHelp.h"
 #include "app/Printing.h"
 #include "app/Version.h"
-#include "document/AtomicFile.h"
-#include "document/SongFile.h"
 #include "engine/Random.h"
 #include "engine/Song.h"
 #include "help/Icons.h"
+#include "i18n/Catalogue.h"
+#include "i18n/Format.h"
+#include "notation/qt/QtMessages.h"
 #include "notation/qt/ScorePrint.h"
 #include "performance/DeviceChoice.h"
 
@@ -36,8 +38,6 @@ namespace sonvale {
 namespace {
 
 const char* const kDesktopFileName = "sonvale";
-// Far above the largest valid song file, as when the window opens one.
-constexpr std::size_t kReadLimit = 1 << 20;
 
 void PrintError(const QString& text) {
     std::fprintf(stderr, "sonvale: %s\n", text.toLocal8Bit().constData());
@@ -51,6 +51,7 @@ QString SettingText(const char* key) {
 // The command line's device, else the settings' (a port before a soundfont).
 DeviceRequest RequestedDevice(const CommandLine& line) {
     DeviceRequest request;
+    request.quietOpenFailure = true;  // said once, in Chinese, over the window
     if (!line.soundfont.isEmpty() || !line.midiPort.isEmpty()) {
         request.soundfont = QFile::encodeName(line.soundfont).toStdString();
         request.port = line.midiPort.toStdString();
@@ -80,9 +81,13 @@ QStringList Arguments(int argc, char** argv) {
 }
 
 std::optional<int> AnswerWithoutWindow(const QStringList& arguments, CommandLine& line) {
+    // The window speaks Chinese whatever the locale, and so do the reasons of
+    // the Qt-free code it shows.
+    i18n::SetLanguage(i18n::Language::Chinese);
+    RouteQtMessages("sonvale");
     QString error;
     if (!ParseCommandLine(arguments, line, error)) {
-        PrintError(error + QStringLiteral(" (see --help)"));
+        PrintError(QString::fromStdString(i18n::Tr("{} (see --help)", error.toStdString())));
         return 2;
     }
     if (line.help) {
@@ -97,6 +102,7 @@ std::optional<int> AnswerWithoutWindow(const QStringList& arguments, CommandLine
 }
 
 void ConfigureApplication(QApplication& app) {
+    i18n::SetLanguage(i18n::Language::Chinese);
     InitResources();
     QApplication::setOrganizationName(settings::Organisation());
     QApplication::setApplicationName(settings::Application());
@@ -113,12 +119,12 @@ void ConfigureApplication(QApplication& app) {
 }
 
 int PrintWithoutWindow(const CommandLine& line) {
-    std::vector<std::uint8_t> bytes;
-    std::string why;
     Song song;
-    if (!ReadWholeFile(QFile::encodeName(line.file).toStdString(), kReadLimit, bytes, why) ||
-        !DecodeSong(bytes, song, why)) {
-        PrintError(QStringLiteral("cannot print: %1").arg(QString::fromStdString(why)));
+    std::int64_t pieces = 0;
+    QString why;
+    // A file of several pieces prints its first, as the window opens it.
+    if (!ReadFirstPiece(line.file, song, pieces, why)) {
+        PrintError(QString::fromStdString(i18n::Tr("cannot print: {}", why.toStdString())));
         return 1;
     }
     QString error;
@@ -133,12 +139,15 @@ int PrintWithoutWindow(const CommandLine& line) {
 
 std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
     const DeviceRequest request = RequestedDevice(line);
-    const bool named = !request.soundfont.empty() || !request.port.empty();
     const ChosenDevice device = ChooseDevice(request);
     QStringList problems;
+    // One notice for one fault: a refused device is not reported again when it fails to open.
     if (device.refusal == ChosenDevice::Refusal::kNotASoundfont) {
-        problems << QStringLiteral("“%1”不是可读的音色库（.sf2）文件，改用默认音色库。")
-                        .arg(QFile::decodeName(request.soundfont.c_str()));
+        problems << QStringLiteral("音色库“%1”不存在或不是可读的 .sf2 文件，将不发声。")
+                        .arg(QFile::decodeName(device.problem.c_str()));
+    } else if (device.refusal == ChosenDevice::Refusal::kPortFailed) {
+        problems << QStringLiteral("无法使用 MIDI 输出端口“%1”，将不发声。")
+                        .arg(QString::fromStdString(request.port));
     }
 
     DocumentSetup setup;
@@ -150,9 +159,9 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
         };
     }
     auto window = std::make_unique<MainWindow>(setup);
-    if (named && !device.openProblem->empty()) {
-        problems << QStringLiteral("无法打开所选的 MIDI 输出，将不发声：\n%1")
-                        .arg(QString::fromStdString(*device.openProblem));
+    // No sound device is a normal state, said once on stderr rather than in a box.
+    if (device.refusal == ChosenDevice::Refusal::kNone && !device.openProblem->empty()) {
+        PrintError(QStringLiteral("无法打开声音设备，将不发声。"));
     }
     const QString helpHost = SettingText(settings::kHelpHost);
     window->SetHelpHost(helpHost.isEmpty() ? QString::fromLatin1(kDefaultHelpHost) : helpHost);

@@ -30,7 +30,9 @@ constexpr std::string_view kUsage = i18n::Noop(
     "  --index N              the N-th piece (from 1) of a file holding several\n"
     "  --instrument-text T    the melody's instrument as the control panel names it\n"
     "                         (钢琴, 长笛, 筝, 吉他, 小提琴, 人声啊, 小号, 雨声, 鸟鸣;\n"
-    "                         default 筝)\n");
+    "                         default 筝); an unknown name is no error: it keeps 筝,\n"
+    "                         as the window's panel keeps the instrument in force,\n"
+    "                         and a note on stderr names it\n");
 
 int Run(const std::vector<std::string>& argv) {
     const Args args(argv, {"output", "instrument-text", "index"}, {});

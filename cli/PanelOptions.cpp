@@ -1,8 +1,25 @@
 #include "cli/PanelOptions.h"
 
+#include <cstdio>
+
 #include "cli/Args.h"
+#include "i18n/Format.h"
 
 namespace sonvale::cli {
+namespace {
+
+// An unknown text is no error, as in the window's panel; the user still hears of it.
+void NoteUnknown(const char* option, const std::string& text, const Choice& choice) {
+    if (!choice.random && !choice.item) {
+        std::fprintf(stderr, "sonvale-cli: %s\n",
+                     i18n::Tr("{} '{}' names no item of the control panel; the value in force "
+                              "stays, as when it is typed into the window's panel",
+                              option, text)
+                         .c_str());
+    }
+}
+
+}  // namespace
 
 PanelChoices ReadPanelOptions(const Args& args) {
     PanelTexts texts;
@@ -12,20 +29,22 @@ PanelChoices ReadPanelOptions(const Args& args) {
     texts.key = args.Value("key-text").value_or(texts.key);
     texts.mode = args.Value("mode-text").value_or(texts.mode);
     texts.instrument = args.Value("instrument-text").value_or(texts.instrument);
-    return ReadPanelTexts(texts);
+    const PanelChoices choices = ReadPanelTexts(texts);
+    NoteUnknown("--tempo-text", texts.tempo, choices.tempo);
+    NoteUnknown("--rhythm-text", texts.rhythm, choices.rhythm);
+    NoteUnknown("--form-text", texts.form, choices.form);
+    NoteUnknown("--key-text", texts.key, choices.key);
+    NoteUnknown("--mode-text", texts.mode, choices.mode);
+    NoteUnknown("--instrument-text", texts.instrument, choices.instrument);
+    return choices;
 }
 
 std::uint8_t InstrumentProgram(const std::optional<std::string>& text) {
-    const std::string wanted = text.value_or("筝");
-    std::string known;
-    for (const ComboItem& item : kInstrumentItems) {
-        if (item.text == wanted) {
-            return static_cast<std::uint8_t>(item.value);
-        }
-        known += (known.empty() ? "" : ", ") + std::string(item.text);
-    }
-    throw UsageError{"--instrument-text: unknown instrument '" + wanted + "' (one of " + known +
-                     ")"};
+    const std::string wanted = text.value_or(std::string(kStartInstrument));
+    const Choice choice = ReadChoice(kInstrumentItems, wanted);
+    NoteUnknown("--instrument-text", wanted, choice);
+    const std::string_view in = choice.item ? choice.item->text : kStartInstrument;
+    return static_cast<std::uint8_t>(ReadChoice(kInstrumentItems, in).item->value);
 }
 
 }  // namespace sonvale::cli

@@ -10,13 +10,20 @@ namespace sonvale::cli {
 
 class Args;
 
+// One rule for every command: a panel text is read as the window's panel reads
+// a typed one. An unknown text is no error: the value in force stays (and a
+// random choice stops), as in the window, and a note on stderr names it.
+
+// The instrument the panel shows at start.
+inline constexpr std::string_view kStartInstrument = "筝";
+
 // The control panel's texts from --tempo-text, --rhythm-text, --form-text,
-// --key-text, --mode-text and --instrument-text, read as the panel reads its
-// combos; the start-up texts where an option is absent.
+// --key-text, --mode-text and --instrument-text; the start-up texts where an
+// option is absent.
 PanelChoices ReadPanelOptions(const Args& args);
 
-// The General MIDI program of an instrument text of the control panel; the
-// start-up instrument (筝) when none is given. Throws UsageError for an unknown text.
+// The General MIDI program of an instrument text of the control panel; that of
+// the start-up instrument when none is given or the text is unknown.
 std::uint8_t InstrumentProgram(const std::optional<std::string>& text);
 
 }  // namespace sonvale::cli

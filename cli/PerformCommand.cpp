@@ -1,9 +1,8 @@
-#include <algorithm>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,8 +13,8 @@
 #include "document/Playback.h"
 #include "engine/SeedSource.h"
 #include "performance/Clock.h"
-#include "performance/DeviceChoice.h"
-#include "performance/MidiRecorder.h"
+#include "performance/MidiDevice.h"
+#include "performance/SerialLog.h"
 #include "performance/Settings.h"
 #include "performance/SharedSong.h"
 #include "performance/StopAfterEnds.h"
@@ -51,40 +50,72 @@ constexpr const char* kUsage =
     "\n"
     "Log lines, in order: '<ms> <hex>' for a MIDI message (its packed value as 8\n"
     "hexadecimal digits, <ms> the time of its post) and '<ms> PIECE_READY' for the\n"
-    "notice of a new piece.\n";
+    "notice of a new piece.\n"
+    "\n"
+    "Panel texts are read as the window's control panel reads typed text: an\n"
+    "unknown one is no error; the value in force stays (and a random choice\n"
+    "stops), and a note on stderr names it.\n";
 
-struct LogLine {
-    std::uint64_t serial;
-    std::string text;
-};
-
-// Stands in for the main window: notes each notice of a new piece.
+// Stands in for the main window: logs each notice of a new piece.
 class PieceReadyLog final : public PieceReadyListener {
   public:
+    explicit PieceReadyLog(SerialLog& log) : log_(log) {}
     void PieceReady(const Stamp& stamp) override {
-        const std::lock_guard lock(mutex_);
-        lines_.push_back(LogLine{stamp.serial, std::to_string(stamp.ms) + " PIECE_READY"});
-    }
-
-    std::vector<LogLine> Lines() const {
-        const std::lock_guard lock(mutex_);
-        return lines_;
+        log_.Add(stamp.serial, std::to_string(stamp.ms) + " PIECE_READY");
     }
 
   private:
-    mutable std::mutex mutex_;
-    std::vector<LogLine> lines_;
+    SerialLog& log_;
 };
-
-int Fail(const std::string& error) {
-    std::fprintf(stderr, "sonvale-cli perform: %s\n", error.c_str());
-    return kExitFailure;
-}
 
 std::string Hex(std::uint32_t packed) {
     char text[9];
     std::snprintf(text, sizeof text, "%08" PRIx32, packed);
     return text;
+}
+
+// Stands in for the synthesizer: logs each message it is handed.
+class LogDevice final : public MidiDevice {
+  public:
+    explicit LogDevice(SerialLog& log) : log_(log) {}
+    void Send(const MidiEvent& event) override {
+        log_.Add(event.serial, std::to_string(event.postedMs) + " " + Hex(event.packed));
+    }
+
+  private:
+    SerialLog& log_;
+};
+
+// Virtual time in which the performer waits at each sleep until the log has
+// every message posted so far: without it the performer races ahead and the
+// queue of messages not yet logged grows with the length of the run.
+class PacedVirtualClock final : public Clock {
+  public:
+    explicit PacedVirtualClock(SerialLog& log) : log_(log) {}
+    void Pace(const Timebase& timebase) { timebase_ = &timebase; }
+
+    std::int64_t NowMs() const override { return time_.NowMs(); }
+    bool Sleep(std::int64_t ms, const std::stop_token& stop) override {
+        // Bounded, so that a message that never comes only slows the run.
+        constexpr std::chrono::milliseconds kPatience{1000};
+        // Messages the performer may be ahead by: waking at every sleep costs time.
+        constexpr std::uint64_t kAhead = 4096;
+        if (timebase_ != nullptr && timebase_->Issued() > kAhead) {
+            log_.WaitUntilWritten(timebase_->Issued() - kAhead, stop, kPatience);
+        }
+        return time_.Sleep(ms, stop);
+    }
+    void Restart() override { time_.Restart(); }
+
+  private:
+    VirtualClock time_;
+    SerialLog& log_;
+    const Timebase* timebase_ = nullptr;
+};
+
+int Fail(const std::string& error) {
+    std::fprintf(stderr, "sonvale-cli perform: %s\n", error.c_str());
+    return kExitFailure;
 }
 
 int Run(const std::vector<std::string>& argv) {
@@ -113,19 +144,28 @@ int Run(const std::vector<std::string>& argv) {
         return Fail(error);
     }
 
+    // Lines reach the file as the performance goes, so a long run's memory stays flat.
+    SerialLog log([&out](std::string_view text, std::string& why) {
+        return out.Write({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, why);
+    });
     std::unique_ptr<Clock> clock;
+    PacedVirtualClock* paced = nullptr;
     if (args.Has("virtual-time")) {
-        clock = std::make_unique<VirtualClock>();
+        auto virtualClock = std::make_unique<PacedVirtualClock>(log);
+        paced = virtualClock.get();
+        clock = std::move(virtualClock);
     } else {
         clock = std::make_unique<RealClock>();
     }
     Timebase timebase(*clock);
-    MidiRecorder recorder;
+    if (paced != nullptr) {
+        paced->Pace(timebase);
+    }
     SeedSource seeds(clockText ? CalendarClock([seconds] { return seconds; })
                                : CalendarClock(SystemCalendarSeconds));
     SharedSong song;
     Settings settings;
-    PieceReadyLog pieceReadyLog;
+    PieceReadyLog pieceReadyLog(log);
     // The K-th composed piece ends at the (K + 1)-th end: the first is the empty piece's.
     StopAfterEnds stop(pieces + 1);
     RealtimePolicy realtime;
@@ -134,30 +174,18 @@ int Run(const std::vector<std::string>& argv) {
             std::fprintf(stderr, "sonvale: %s\n", DescribeRealtime(result).c_str());
         };
     }
-    DeviceRequest device;
-    device.recorder = &recorder;
+    const MidiDeviceFactory device = [&log](std::string&) -> std::unique_ptr<MidiDevice> {
+        return std::make_unique<LogDevice>(log);
+    };
     {
-        Playback playback(song, settings,
-                          PlaybackParts{*clock, timebase, seeds, ChooseDevice(device).factory,
-                                        &pieceReadyLog, &stop, realtime});
+        Playback playback(
+            song, settings,
+            PlaybackParts{*clock, timebase, seeds, device, &pieceReadyLog, &stop, realtime});
         playback.OnCompose(choices);
         stop.Wait();
     }
 
-    std::vector<LogLine> lines = pieceReadyLog.Lines();
-    for (const MidiRecorder::Entry& entry : recorder.Entries()) {
-        lines.push_back(LogLine{entry.event.serial, std::to_string(entry.event.postedMs) + " " +
-                                                        Hex(entry.event.packed)});
-    }
-    std::sort(lines.begin(), lines.end(),
-              [](const LogLine& a, const LogLine& b) { return a.serial < b.serial; });
-    std::string text;
-    for (const LogLine& line : lines) {
-        text += line.text;
-        text += '\n';
-    }
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    if (!out.Write({bytes, text.size()}, error) || !out.Finish(error)) {
+    if (!log.Finish(error) || !out.Finish(error)) {
         return Fail(error);
     }
     return kExitOk;

@@ -11,6 +11,7 @@
 #include "cli/Args.h"
 #include "cli/Command.h"
 #include "cli/PanelOptions.h"
+#include "cli/SongInput.h"
 #include "document/PanelItems.h"
 #include "document/Playback.h"
 #include "document/SongFile.h"
@@ -28,7 +29,7 @@ namespace sonvale::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: sonvale-cli play [FILE] [--soundfont PATH | --midi-port PORT] [--loop]\n"
+    "Usage: sonvale-cli play [FILE [--index N]] [--soundfont PATH | --midi-port PORT] [--loop]\n"
     "                        [--tempo-text T] [--rhythm-text T] [--form-text T]\n"
     "                        [--key-text T] [--mode-text T] [--instrument-text T]\n"
     "                        [--verbose]\n"
@@ -36,9 +37,11 @@ constexpr const char* kUsage =
     "Plays the song file FILE once (with --loop, over and over), or without FILE\n"
     "composes and plays piece after piece as the window does, until Ctrl+C.\n"
     "\n"
+    "  --index N             the N-th piece (from 1) of a file holding several\n"
     "  --soundfont PATH      General MIDI soundfont for the built-in synthesizer\n"
     "                        (default: $SONVALE_SOUNDFONT, then the soundfonts in\n"
-    "                        /usr/share/sounds/sf2)\n"
+    "                        /usr/share/sounds/sf2); a soundfont named here or in\n"
+    "                        $SONVALE_SOUNDFONT that cannot be read is an error\n"
     "  --midi-port PORT      play through an ALSA sequencer port instead, such as\n"
     "                        128:0 or a client name (see 'aconnect -o')\n"
     "  --loop                repeat the piece (without FILE: the first one composed)\n"
@@ -50,7 +53,11 @@ constexpr const char* kUsage =
     "  --instrument-text T\n"
     "  --verbose             say on stderr which scheduling the performer got\n"
     "\n"
-    "Without a sound device it plays silently and says so once on stderr.\n";
+    "Without a sound device it plays silently and says so once on stderr.\n"
+    "Ctrl+C or SIGTERM switches every note off and exits with 130 or 143.\n"
+    "Panel texts are read as the window's control panel reads typed text: an\n"
+    "unknown one is no error; the value in force stays (and a random choice\n"
+    "stops), and a note on stderr names it.\n";
 
 constexpr long kSignalPollNs = 100'000'000;
 
@@ -99,8 +106,8 @@ ChosenDevice ChooseDeviceFor(const Args& args) {
 
 int Run(const std::vector<std::string>& argv) {
     const Args args(argv,
-                    {"soundfont", "midi-port", "tempo-text", "rhythm-text", "form-text", "key-text",
-                     "mode-text", "instrument-text"},
+                    {"index", "soundfont", "midi-port", "tempo-text", "rhythm-text", "form-text",
+                     "key-text", "mode-text", "instrument-text"},
                     {"loop", "verbose"});
     if (args.Positionals().size() > 1) {
         throw UsageError{"unexpected argument '" + args.Positionals()[1] + "'"};
@@ -108,13 +115,17 @@ int Run(const std::vector<std::string>& argv) {
     const std::optional<std::string> file =
         args.Positionals().empty() ? std::nullopt : std::optional(args.Positionals().front());
     const bool loop = args.Has("loop");
+    const std::optional<std::int64_t> index = IndexOption(args);
+    if (index && !file) {
+        throw UsageError{"--index needs a FILE"};
+    }
     const PanelChoices choices = ReadPanelOptions(args);
 
     SharedSong song;
     if (file) {
         std::string error;
         const bool read = song.Write([&](Song& s) {
-            if (!ReadSongFile(*file, s, error)) {
+            if (!ReadPiece(*file, index, s, error)) {
                 return false;
             }
             // From the first note, not from wherever the cursor was.
@@ -132,8 +143,7 @@ int Run(const std::vector<std::string>& argv) {
         case ChosenDevice::Refusal::kNone:
             break;
         case ChosenDevice::Refusal::kNotASoundfont:
-            return Fail("'" + args.Value("soundfont").value_or("") +
-                        "' is not a readable soundfont (.sf2) file");
+            return Fail("'" + device.problem + "' is not a readable soundfont (.sf2) file");
         case ChosenDevice::Refusal::kPortFailed:
             return Fail(device.problem);
     }
@@ -159,7 +169,9 @@ int Run(const std::vector<std::string>& argv) {
             std::fprintf(stderr, "sonvale: %s\n", DescribeRealtime(result).c_str());
         };
     }
+    int stoppedBy = 0;
     {
+        // Its end stops the performer, which switches every sounding note off.
         Playback playback(song, settings,
                           PlaybackParts{clock, timebase, seeds, device.factory, &pieceReady,
                                         onePass ? &stopAtEnd : nullptr, realtime});
@@ -172,7 +184,11 @@ int Run(const std::vector<std::string>& argv) {
         bool looping = loop && file;
         for (;;) {
             const timespec poll{0, kSignalPollNs};
-            if (sigtimedwait(&stopSignals, nullptr, &poll) > 0 || (onePass && stopAtEnd.Done())) {
+            if (const int signal = sigtimedwait(&stopSignals, nullptr, &poll); signal > 0) {
+                stoppedBy = signal;
+                break;
+            }
+            if (onePass && stopAtEnd.Done()) {
                 break;
             }
             while (pieceReady.TakeNotice()) {
@@ -184,7 +200,8 @@ int Run(const std::vector<std::string>& argv) {
             }
         }
     }
-    return kExitOk;
+    // As shells expect of a program a signal stopped.
+    return stoppedBy > 0 ? 128 + stoppedBy : kExitOk;
 }
 
 }  // namespace

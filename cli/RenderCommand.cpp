@@ -31,7 +31,9 @@ constexpr std::string_view kUsage = i18n::Noop(
     "                         soundfont named here or in SONVALE_SOUNDFONT must exist\n"
     "                         and be readable, or nothing is rendered\n"
     "  --instrument-text T    the melody's instrument as the control panel names it\n"
-    "                         (default 筝)\n");
+    "                         (default 筝); an unknown name is no error: it keeps 筝,\n"
+    "                         as the window's panel keeps the instrument in force,\n"
+    "                         and a note on stderr names it\n");
 
 int Run(const std::vector<std::string>& argv) {
     const Args args(argv, {"output", "soundfont", "instrument-text", "index"}, {});

@@ -5,7 +5,11 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
+#include "i18n/Catalogue.h"
 #include "i18n/Format.h"
+#if SONVALE_WITH_QT
+#include "notation/qt/QtMessages.h"
+#endif
 
 namespace sonvale::cli {
 
@@ -43,6 +47,9 @@ void PrintOverview(std::FILE* out) {
 
 int main(int argc, char** argv) {
     using namespace sonvale::cli;
+#if SONVALE_WITH_QT
+    sonvale::RouteQtMessages("sonvale-cli");
+#endif
     const std::vector<std::string> all(argv + 1, argv + argc);
     if (all.empty()) {
         PrintOverview(stderr);

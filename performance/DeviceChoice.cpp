@@ -1,5 +1,6 @@
 #include "performance/DeviceChoice.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include "performance/AlsaSeqDevice.h"
@@ -20,11 +21,15 @@ class SharedDevice final : public MidiDevice {
 };
 
 // Keeps the reason of a failed open for whoever chose the device.
-MidiDeviceFactory NotingFailures(MidiDeviceFactory factory, std::shared_ptr<std::string> sink) {
-    return [factory = std::move(factory), sink](std::string& problem) {
+MidiDeviceFactory NotingFailures(MidiDeviceFactory factory, std::shared_ptr<std::string> sink,
+                                 bool quiet) {
+    return [factory = std::move(factory), sink, quiet](std::string& problem) {
         auto device = factory(problem);
         if (!device) {
             *sink = problem;
+            if (quiet) {
+                return std::unique_ptr<MidiDevice>(std::make_unique<SilentDevice>());
+            }
         }
         return device;
     };
@@ -60,12 +65,20 @@ ChosenDevice ChooseDevice(const DeviceRequest& request) {
         return chosen;
     }
     std::string soundfont = request.soundfont;
+    if (const char* env = std::getenv("SONVALE_SOUNDFONT"); soundfont.empty() && env != nullptr) {
+        soundfont = env;
+    }
+    // One the user named is never swapped silently for another.
     if (!soundfont.empty() && !IsSoundfont(soundfont)) {
         chosen.refusal = ChosenDevice::Refusal::kNotASoundfont;
-        soundfont.clear();
+        chosen.problem = soundfont;
+        *openProblem = soundfont;
+        chosen.factory = [](std::string&) { return std::make_unique<SilentDevice>(); };
+        return chosen;
     }
     chosen.soundfont = soundfont;
-    chosen.factory = NotingFailures(FluidSynthDevice::Factory(soundfont), openProblem);
+    chosen.factory =
+        NotingFailures(FluidSynthDevice::Factory(soundfont), openProblem, request.quietOpenFailure);
     return chosen;
 }
 

@@ -12,18 +12,24 @@ class MidiRecorder;
 // Where the sound goes, as the user asked for it. The command line and the
 // window both choose through ChooseDevice.
 struct DeviceRequest {
-    std::string soundfont;  // for the built-in synthesizer; empty: the one FindSoundfont finds
-    std::string port;       // an ALSA sequencer port instead of the synthesizer
+    // For the built-in synthesizer; empty: SONVALE_SOUNDFONT, else a Debian package's.
+    std::string soundfont;
+    std::string port;                  // an ALSA sequencer port instead of the synthesizer
     MidiRecorder* recorder = nullptr;  // record every message instead of sounding it
     bool silent = false;               // sound nothing (printing)
+    // A device that fails to open plays silently without a word on stderr:
+    // whoever chose it reads `openProblem` and says so in its own words.
+    bool quietOpenFailure = false;
 };
 
 // Device 0 as chosen, for a MidiOutput.
 struct ChosenDevice {
     enum class Refusal {
         kNone,
-        kNotASoundfont,  // the named soundfont is no soundfont: the default one plays instead
-        kPortFailed,     // the named port cannot be used (`problem` says why): nothing sounds
+        // The named soundfont (the request's, else SONVALE_SOUNDFONT's) is missing or
+        // is no soundfont (`problem` names it): nothing sounds.
+        kNotASoundfont,
+        kPortFailed,  // the named port cannot be used (`problem` says why): nothing sounds
     };
 
     MidiDeviceFactory factory;

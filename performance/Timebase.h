@@ -23,6 +23,8 @@ class Timebase {
     Timebase& operator=(const Timebase&) = delete;
 
     Stamp Next() { return Stamp{clock_.NowMs(), serial_.fetch_add(1) + 1}; }
+    // The last serial handed out.
+    std::uint64_t Issued() const { return serial_.load(); }
 
   private:
     const Clock& clock_;

@@ -60,7 +60,8 @@ check "unwritable output" 1 "$cli" compose --clock 1 --output "$work/no/such/dir
 # export: a Standard MIDI File from a song file
 check "export" 0 "$cli" export "$work/a.song" --output "$work/a.mid" --instrument-text 长笛
 [[ $(head -c 4 "$work/a.mid") == MThd ]] || { echo "FAIL export header"; failures=$((failures + 1)); }
-check "export unknown instrument" 2 "$cli" export "$work/a.song" --output "$work/b.mid" --instrument-text 琵琶
+# As typed into the window's panel: no error, the instrument in force stays, and a note says so.
+check "export unknown instrument" 0 "$cli" export "$work/a.song" --output "$work/a.mid" --instrument-text 琵琶
 expect_grep "instrument named" "琵琶" "$work/err"
 check "export without output" 2 "$cli" export "$work/a.song"
 check "export of a bad file" 1 "$cli" export "$work/short.song" --output "$work/b.mid"
