@@ -12,6 +12,7 @@
 #include "cli/PanelOptions.h"
 #include "document/Playback.h"
 #include "engine/SeedSource.h"
+#include "i18n/Format.h"
 #include "performance/Clock.h"
 #include "performance/MidiDevice.h"
 #include "performance/SerialLog.h"
@@ -23,7 +24,7 @@
 namespace sonvale::cli {
 namespace {
 
-constexpr const char* kUsage =
+constexpr std::string_view kUsage = i18n::Noop(
     "Usage: sonvale-cli perform --virtual-time --pieces K [--clock SECONDS]\n"
     "                           [--tempo-text T] [--rhythm-text T] [--form-text T]\n"
     "                           [--key-text T] [--mode-text T] [--instrument-text T]\n"
@@ -54,7 +55,7 @@ constexpr const char* kUsage =
     "\n"
     "Panel texts are read as the window's control panel reads typed text: an\n"
     "unknown one is no error; the value in force stays (and a random choice\n"
-    "stops), and a note on stderr names it.\n";
+    "stops), and a note on stderr names it.\n");
 
 // Stands in for the main window: logs each notice of a new piece.
 class PieceReadyLog final : public PieceReadyListener {
@@ -124,10 +125,10 @@ int Run(const std::vector<std::string>& argv) {
                      "mode-text", "instrument-text", "log"},
                     {"virtual-time", "verbose"});
     if (!args.Positionals().empty()) {
-        throw UsageError{"unexpected argument '" + args.Positionals().front() + "'"};
+        throw UsageError{i18n::Tr("unexpected argument '{}'", args.Positionals().front())};
     }
     if (!args.Value("pieces")) {
-        throw UsageError{"--pieces K is required"};
+        throw UsageError{i18n::Tr("{} is required", "--pieces K")};
     }
     const std::int64_t pieces =
         args.Integer("pieces", 0, std::numeric_limits<std::int32_t>::max(), 0);
@@ -193,7 +194,8 @@ int Run(const std::vector<std::string>& argv) {
 
 }  // namespace
 
-const Command kPerformCommand{"perform", "run the performer on a recorder and log its messages",
-                              kUsage, &Run};
+const Command kPerformCommand{
+    "perform", i18n::Noop("run the performer on a recorder and log its messages").data(),
+    kUsage.data(), &Run};
 
 }  // namespace sonvale::cli

@@ -17,6 +17,7 @@
 #include "document/SongFile.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
+#include "i18n/Format.h"
 #include "performance/BlockingQueue.h"
 #include "performance/Clock.h"
 #include "performance/DeviceChoice.h"
@@ -28,7 +29,7 @@
 namespace sonvale::cli {
 namespace {
 
-constexpr const char* kUsage =
+constexpr std::string_view kUsage = i18n::Noop(
     "Usage: sonvale-cli play [FILE [--index N]] [--soundfont PATH | --midi-port PORT] [--loop]\n"
     "                        [--tempo-text T] [--rhythm-text T] [--form-text T]\n"
     "                        [--key-text T] [--mode-text T] [--instrument-text T]\n"
@@ -57,7 +58,7 @@ constexpr const char* kUsage =
     "Ctrl+C or SIGTERM switches every note off and exits with 130 or 143.\n"
     "Panel texts are read as the window's control panel reads typed text: an\n"
     "unknown one is no error; the value in force stays (and a random choice\n"
-    "stops), and a note on stderr names it.\n";
+    "stops), and a note on stderr names it.\n");
 
 constexpr long kSignalPollNs = 100'000'000;
 
@@ -99,7 +100,7 @@ ChosenDevice ChooseDeviceFor(const Args& args) {
     const auto port = args.Value("midi-port");
     const auto soundfont = args.Value("soundfont");
     if (port && soundfont) {
-        throw UsageError{"--soundfont and --midi-port exclude each other"};
+        throw UsageError{i18n::Tr("--soundfont and --midi-port exclude each other")};
     }
     return ChooseDevice(DeviceRequest{soundfont.value_or(""), port.value_or("")});
 }
@@ -110,14 +111,14 @@ int Run(const std::vector<std::string>& argv) {
                      "key-text", "mode-text", "instrument-text"},
                     {"loop", "verbose"});
     if (args.Positionals().size() > 1) {
-        throw UsageError{"unexpected argument '" + args.Positionals()[1] + "'"};
+        throw UsageError{i18n::Tr("unexpected argument '{}'", args.Positionals()[1])};
     }
     const std::optional<std::string> file =
         args.Positionals().empty() ? std::nullopt : std::optional(args.Positionals().front());
     const bool loop = args.Has("loop");
     const std::optional<std::int64_t> index = IndexOption(args);
     if (index && !file) {
-        throw UsageError{"--index needs a FILE"};
+        throw UsageError{i18n::Tr("--index needs a FILE")};
     }
     const PanelChoices choices = ReadPanelOptions(args);
 
@@ -143,7 +144,7 @@ int Run(const std::vector<std::string>& argv) {
         case ChosenDevice::Refusal::kNone:
             break;
         case ChosenDevice::Refusal::kNotASoundfont:
-            return Fail("'" + device.problem + "' is not a readable soundfont (.sf2) file");
+            return Fail(i18n::Tr("'{}' is not a readable soundfont (.sf2) file", device.problem));
         case ChosenDevice::Refusal::kPortFailed:
             return Fail(device.problem);
     }
@@ -206,7 +207,8 @@ int Run(const std::vector<std::string>& argv) {
 
 }  // namespace
 
-const Command kPlayCommand{"play", "play a song file, or new pieces, on the synthesizer", kUsage,
-                           &Run};
+const Command kPlayCommand{"play",
+                           i18n::Noop("play a song file, or new pieces, on the synthesizer").data(),
+                           kUsage.data(), &Run};
 
 }  // namespace sonvale::cli
