@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "i18n/Format.h"
+
 namespace sonvale {
 namespace {
 
@@ -39,13 +41,13 @@ class BlockReader {
 
     bool Fail(const std::string& why) { return FailAt(offset_, why); }
     bool FailAt(std::size_t at, const std::string& why) {
-        error_ = "poem: " + why + " (byte " + std::to_string(base_ + at) + ")";
+        error_ = i18n::Tr("poem: {} (byte {})", why, base_ + at);
         return false;
     }
 
     bool Int(const std::string& name, int width, std::uint32_t& value) {
         if (bytes_.size() - offset_ < static_cast<std::size_t>(width)) {
-            return Fail("the file ends before the " + name);
+            return Fail(i18n::Tr("the file ends before the {}", name));
         }
         value = Get(bytes_, offset_, width);
         offset_ += static_cast<std::size_t>(width);
@@ -55,11 +57,11 @@ class BlockReader {
     bool Text(const std::string& name, std::size_t length, std::string& text,
               std::size_t& codePoints) {
         if (bytes_.size() - offset_ < length) {
-            return Fail("the file ends inside the " + name);
+            return Fail(i18n::Tr("the file ends inside the {}", name));
         }
         const auto span = bytes_.subspan(offset_, length);
         if (!IsUtf8(span, codePoints)) {
-            return Fail("the " + name + " is not UTF-8");
+            return Fail(i18n::Tr("the {} is not UTF-8", name));
         }
         text.assign(span.begin(), span.end());
         offset_ += length;
@@ -77,7 +79,7 @@ class BlockReader {
 };
 
 std::string Where(std::size_t s, std::size_t l) {
-    return "section " + std::to_string(s + 1) + ", line " + std::to_string(l + 1);
+    return i18n::Tr("section {}, line {}", s + 1, l + 1);
 }
 
 }  // namespace
@@ -165,106 +167,103 @@ bool DecodePoemBlock(std::span<const std::uint8_t> bytes, std::uint64_t base, co
                      SongPoem& poem, std::string& error) {
     BlockReader in(bytes, base, error);
     if (!StartsPoemBlock(bytes)) {
-        return in.Fail("the block does not start with its marker");
+        return in.Fail(i18n::Tr("the block does not start with its marker"));
     }
     if (bytes.size() < kPoemBlockHeader) {
-        return in.FailAt(bytes.size(), "the file ends inside the block's header");
+        return in.FailAt(bytes.size(), i18n::Tr("the file ends inside the block's header"));
     }
     const std::uint32_t version = Get(bytes, 12, 4);
     if (version != kVersion) {
-        return in.FailAt(12, "version " + std::to_string(version) +
-                                 " is not known; it may come from a newer program");
+        return in.FailAt(
+            12, i18n::Tr("version {} is not known; it may come from a newer program", version));
     }
     const std::uint32_t length = Get(bytes, 16, 4);
     if (length > kMaxPoemPayload) {
-        return in.FailAt(16, "length " + std::to_string(length) + " is above " +
-                                 std::to_string(kMaxPoemPayload));
+        return in.FailAt(16, i18n::Tr("length {} is above {}", length, kMaxPoemPayload));
     }
     if (bytes.size() - kPoemBlockHeader != length) {
-        return in.FailAt(16, "length " + std::to_string(length) + " does not match the " +
-                                 std::to_string(bytes.size() - kPoemBlockHeader) +
-                                 " bytes that follow");
+        return in.FailAt(16, i18n::Tr("length {} does not match the {} bytes that follow", length,
+                                      bytes.size() - kPoemBlockHeader));
     }
     BlockReader body(bytes.subspan(kPoemBlockHeader), base + kPoemBlockHeader, error);
     SongPoem parsed;
     std::uint32_t value = 0;
     std::size_t count = 0;
-    if (!body.Int("title's length", 2, value) || !body.Text("title", value, parsed.title, count) ||
-        !body.Int("author's length", 2, value) ||
-        !body.Text("author", value, parsed.author, count) || !body.Int("form", 1, value)) {
+    if (!body.Int(i18n::Tr("title's length"), 2, value) ||
+        !body.Text(i18n::Tr("title"), value, parsed.title, count) ||
+        !body.Int(i18n::Tr("author's length"), 2, value) ||
+        !body.Text(i18n::Tr("author"), value, parsed.author, count) ||
+        !body.Int(i18n::Tr("form"), 1, value)) {
         return false;
     }
     if (parsed.title.size() > kMaxPoemText || parsed.author.size() > kMaxPoemText) {
-        return body.Fail("the title or author is longer than " + std::to_string(kMaxPoemText) +
-                         " bytes");
+        return body.Fail(i18n::Tr("the title or author is longer than {} bytes", kMaxPoemText));
     }
     if (value < 1 || value > 7) {
-        return body.FailAt(body.offset() - 1, "form " + std::to_string(value) + " is outside 1..7");
+        return body.FailAt(body.offset() - 1, i18n::Tr("form {} is outside 1..7", value));
     }
     parsed.form = static_cast<std::int32_t>(value);
-    if (!body.Int("number of sections", 1, value)) {
+    if (!body.Int(i18n::Tr("number of sections"), 1, value)) {
         return false;
     }
     if (value != static_cast<std::uint32_t>(piece.sectionCount) || value == 0) {
-        return body.FailAt(body.offset() - 1, std::to_string(value) + " sections for a piece of " +
-                                                  std::to_string(piece.sectionCount));
+        return body.FailAt(body.offset() - 1,
+                           i18n::Tr("{} sections for a piece of {}", value, piece.sectionCount));
     }
     parsed.sections.resize(value);
     for (std::size_t s = 0; s < parsed.sections.size(); ++s) {
-        if (!body.Int("number of lines", 1, value)) {
+        if (!body.Int(i18n::Tr("number of lines"), 1, value)) {
             return false;
         }
         if (value != static_cast<std::uint32_t>(piece.lineCount[s]) || value == 0) {
             return body.FailAt(body.offset() - 1,
-                               "section " + std::to_string(s + 1) + ": " + std::to_string(value) +
-                                   " lines for a section of " + std::to_string(piece.lineCount[s]));
+                               i18n::Tr("section {}: {} lines for a section of {}", s + 1, value,
+                                        piece.lineCount[s]));
         }
         parsed.sections[s].lines.resize(value);
         for (std::size_t l = 0; l < parsed.sections[s].lines.size(); ++l) {
-            if (!body.Int("number of characters", 1, value)) {
+            if (!body.Int(i18n::Tr("number of characters"), 1, value)) {
                 return false;
             }
             if (value != static_cast<std::uint32_t>(piece.noteCount[s][l]) || value == 0) {
-                return body.FailAt(body.offset() - 1, Where(s, l) + ": " + std::to_string(value) +
-                                                          " characters for a line of " +
-                                                          std::to_string(piece.noteCount[s][l]) +
-                                                          " notes");
+                return body.FailAt(body.offset() - 1,
+                                   i18n::Tr("{}: {} characters for a line of {} notes", Where(s, l),
+                                            value, piece.noteCount[s][l]));
             }
             auto& chars = parsed.sections[s].lines[l].chars;
             chars.resize(value);
             for (std::size_t i = 0; i < chars.size(); ++i) {
                 PoemSyllable& c = chars[i];
-                const std::string where = Where(s, l) + ", character " + std::to_string(i + 1);
+                const std::string where = i18n::Tr("{}, character {}", Where(s, l), i + 1);
                 std::uint32_t tone = 0, marks = 0, source = 0, size = 0;
-                if (!body.Int(where + "'s tone", 1, tone) ||
-                    !body.Int(where + "'s marks", 1, marks) ||
-                    !body.Int(where + "'s source", 1, source) ||
-                    !body.Int(where + "'s length", 1, size)) {
+                if (!body.Int(i18n::Tr("{}'s tone", where), 1, tone) ||
+                    !body.Int(i18n::Tr("{}'s marks", where), 1, marks) ||
+                    !body.Int(i18n::Tr("{}'s source", where), 1, source) ||
+                    !body.Int(i18n::Tr("{}'s length", where), 1, size)) {
                     return false;
                 }
                 if (tone != PoemSyllable::kLevel && tone != PoemSyllable::kOblique) {
                     return body.FailAt(body.offset() - 4,
-                                       where + ": tone " + std::to_string(tone) + " is not 1 or 2");
+                                       i18n::Tr("{}: tone {} is not 1 or 2", where, tone));
                 }
                 if ((marks & ~std::uint32_t{PoemSyllable::kAllMarks}) != 0) {
                     return body.FailAt(body.offset() - 3,
-                                       where + ": unknown marks " + std::to_string(marks));
+                                       i18n::Tr("{}: unknown marks {}", where, marks));
                 }
                 if (kSources.find(static_cast<char>(source)) == std::string_view::npos) {
                     return body.FailAt(body.offset() - 2,
-                                       where + ": unknown source " + std::to_string(source));
+                                       i18n::Tr("{}: unknown source {}", where, source));
                 }
                 if (size < 1 || size > 4) {
-                    return body.FailAt(
-                        body.offset() - 1,
-                        where + ": length " + std::to_string(size) + " is outside 1..4");
+                    return body.FailAt(body.offset() - 1,
+                                       i18n::Tr("{}: length {} is outside 1..4", where, size));
                 }
                 const std::size_t at = body.offset();
                 if (!body.Text(where, size, c.text, count)) {
                     return false;
                 }
                 if (count != 1) {
-                    return body.FailAt(at, where + " is not one character");
+                    return body.FailAt(at, i18n::Tr("{} is not one character", where));
                 }
                 c.tone = static_cast<std::uint8_t>(tone);
                 c.marks = static_cast<std::uint8_t>(marks);
@@ -273,8 +272,8 @@ bool DecodePoemBlock(std::span<const std::uint8_t> bytes, std::uint64_t base, co
         }
     }
     if (body.offset() != body.size()) {
-        return body.Fail(std::to_string(body.size() - body.offset()) +
-                         " unexpected bytes after the last character");
+        return body.Fail(
+            i18n::Tr("{} unexpected bytes after the last character", body.size() - body.offset()));
     }
     poem = std::move(parsed);
     return true;
