@@ -10,17 +10,12 @@
 #include <span>
 #include <string>
 
+#include "i18n/Format.h"
 #include "notation/NotationView.h"
 #include "notation/qt/NotationPicture.h"
 #include "notation/qt/QPainterSurface.h"
 
 namespace sonvale {
-
-namespace {
-// A composed piece needs under 8,000 pixels; only huge hand-written durations
-// come near this, and it keeps the image to a few hundred megabytes.
-constexpr int kMaxImageSide = 32767;
-}  // namespace
 
 QImage RenderNotationImage(const NotationView& view, const Song* song) {
     const int width = view.ImageWidth();
@@ -58,16 +53,15 @@ QByteArray EncodeNotationImage(const NotationView& view, const Song* song, QStri
     }
     const QImage image = RenderNotationImage(view, song);
     if (image.isNull()) {
-        error = QStringLiteral("cannot make an image of %1 x %2 pixels (each side must be 1 to %3)")
-                    .arg(view.ImageWidth())
-                    .arg(view.ImageHeight())
-                    .arg(kMaxImageSide);
+        error = QString::fromStdString(
+            i18n::Tr("cannot make an image of {} x {} pixels (each side must be 1 to {})",
+                     view.ImageWidth(), view.ImageHeight(), kMaxImageSide));
         return {};
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "BMP")) {
-        error = QStringLiteral("the BMP could not be encoded");
+        error = QString::fromStdString(i18n::Tr("the BMP could not be encoded"));
         return {};
     }
     return bytes;

@@ -6,6 +6,10 @@
 
 namespace sonvale {
 
+// A composed piece needs under 8,000 pixels; only huge hand-written durations
+// come near this, and it keeps the image to a few hundred megabytes.
+inline constexpr int kMaxImageSide = 32767;
+
 class NotationView;
 struct Song;
 

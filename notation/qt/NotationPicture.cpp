@@ -1,16 +1,17 @@
 #include "notation/qt/NotationPicture.h"
 
-#include <QGuiApplication>
-#include <QPainter>
 #include <QBuffer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
 #include <QSvgGenerator>
 
 #include "document/AtomicFile.h"
 #include "engine/Song.h"
-#include "notation/qt/NotationImage.h"
+#include "i18n/Format.h"
 #include "notation/NotationText.h"
 #include "notation/NotationView.h"
+#include "notation/qt/NotationImage.h"
 #include "notation/qt/QPainterSurface.h"
 
 namespace sonvale {
@@ -79,9 +80,9 @@ QByteArray EncodeNotationPicture(const NotationView& view, const Song* song, Pic
     if (format == PictureFormat::Png) {
         const QImage image = RenderNotationImage(view, song);
         if (image.isNull()) {
-            error = QStringLiteral("cannot make an image of %1 x %2 pixels")
-                        .arg(view.ImageWidth())
-                        .arg(view.ImageHeight());
+            error = QString::fromStdString(
+                i18n::Tr("cannot make an image of {} x {} pixels (each side must be 1 to {})",
+                         view.ImageWidth(), view.ImageHeight(), kMaxImageSide));
             return {};
         }
         QBuffer buffer(&bytes);
@@ -92,7 +93,7 @@ QByteArray EncodeNotationPicture(const NotationView& view, const Song* song, Pic
         bytes = EncodeSvg(view, song);
     }
     if (bytes.isEmpty()) {
-        error = QStringLiteral("the picture could not be encoded");
+        error = QString::fromStdString(i18n::Tr("the picture could not be encoded"));
     }
     return bytes;
 }

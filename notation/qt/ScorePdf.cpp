@@ -1,6 +1,7 @@
 #include "notation/qt/ScorePdf.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -11,6 +12,7 @@
 #include <algorithm>
 
 #include "engine/Song.h"
+#include "i18n/Format.h"
 #include "notation/NotationText.h"
 #include "notation/qt/QPainterSurface.h"
 
@@ -103,7 +105,8 @@ bool WriteScorePdf(const Song& song, const PageSetup& page, const QString& path,
     }
     if (!PaintPdf(file, song, page, poem)) {
         file.cancelWriting();
-        error = path + QStringLiteral(": the PDF could not be drawn");
+        error = QString::fromStdString(
+            i18n::Tr("{}: the PDF could not be drawn", QFile::encodeName(path).toStdString()));
         return false;
     }
     if (!file.commit()) {
