@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "notation/qt/NotationImage.h"
 #include "notation/NotationLayout.h"
 #include "notation/NotationText.h"
 #include "notation/NotationView.h"
-#include "notation/qt/QPainterSurface.h"
 #include "notation/RecordingSurface.h"
+#include "notation/qt/NotationImage.h"
+#include "notation/qt/QPainterSurface.h"
+#include "tests/notation/QtEnvironment.h"
 #include "tests/notation/SongBuilder.h"
 
 namespace sonvale {
@@ -27,27 +28,8 @@ namespace {
 
 using test::MakeSong;
 
-// Text needs a QGuiApplication; it is torn down after the last test so that
-// the font machinery releases what it holds.
-class QtEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-    }
-    void TearDown() override { app_.reset(); }
-
-  private:
-    int argc_ = 1;
-    char name_[18] = "notation_qt_tests";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QGuiApplication> app_;
-};
-
 [[maybe_unused]] ::testing::Environment* const qtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+    ::testing::AddGlobalTestEnvironment(new test::QtEnvironment);
 
 bool IsBlack(const QImage& image, int x, int y) {
     return (image.pixel(x, y) & 0xFFFFFFu) == 0;

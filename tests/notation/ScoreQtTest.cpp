@@ -16,14 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "notation/qt/NotationImage.h"
-#include "notation/qt/NotationPicture.h"
 #include "notation/NotationView.h"
-#include "notation/qt/QPainterSurface.h"
 #include "notation/RecordingSurface.h"
 #include "notation/ScoreLayout.h"
+#include "notation/qt/NotationImage.h"
+#include "notation/qt/NotationPicture.h"
+#include "notation/qt/QPainterSurface.h"
 #include "notation/qt/ScorePdf.h"
 #include "notation/qt/ScorePrint.h"
+#include "tests/notation/QtEnvironment.h"
 #include "tests/notation/SongBuilder.h"
 
 namespace sonvale {
@@ -34,25 +35,8 @@ using test::MakeSong;
 using test::Note;
 using test::Section;
 
-class QtEnvironment : public ::testing::Environment {
-  public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
-    }
-    void TearDown() override { app_.reset(); }
-
-  private:
-    int argc_ = 1;
-    char name_[15] = "score_qt_tests";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QGuiApplication> app_;
-};
-
 [[maybe_unused]] ::testing::Environment* const qtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+    ::testing::AddGlobalTestEnvironment(new test::QtEnvironment);
 
 // Sections of `lines` lines of `notes` notes; degrees 1 2 3 5 6 in turn.
 Song PieceOf(int sections, int lines, int notes) {
