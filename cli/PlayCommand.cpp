@@ -11,12 +11,14 @@
 #include "cli/Args.h"
 #include "cli/Command.h"
 #include "cli/PanelOptions.h"
+#include "cli/PoemInput.h"
 #include "cli/SongInput.h"
 #include "document/PanelItems.h"
 #include "document/Playback.h"
 #include "document/SongFile.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
+#include "engine/SongPoem.h"
 #include "i18n/Format.h"
 #include "performance/BlockingQueue.h"
 #include "performance/Clock.h"
@@ -34,10 +36,17 @@ constexpr std::string_view kUsage = i18n::Noop(
     "                        [--tempo-text T] [--rhythm-text T] [--form-text T]\n"
     "                        [--key-text T] [--mode-text T] [--instrument-text T]\n"
     "                        [--verbose]\n"
+    "       sonvale-cli play --poem FILE|- [--tone INDEX=平|仄]... [--author NAME]\n"
+    "                        [the options above but FILE and --form-text]\n"
     "\n"
     "Plays the song file FILE once (with --loop, over and over), or without FILE\n"
     "composes and plays piece after piece as the window does, until Ctrl+C.\n"
+    "With --poem, each new piece is another melody for the poem.\n"
     "\n"
+    "  --poem FILE           set the poem in FILE (UTF-8; '-' for standard input)\n"
+    "                        to music, as 'compose --poem' does\n"
+    "  --tone INDEX=平|仄    set the class of the INDEX-th character (from 0)\n"
+    "  --author NAME         the poet\n"
     "  --index N             the N-th piece (from 1) of a file holding several\n"
     "  --soundfont PATH      General MIDI soundfont for the built-in synthesizer\n"
     "                        (default: $SONVALE_SOUNDFONT, then the soundfonts in\n"
@@ -108,7 +117,7 @@ ChosenDevice ChooseDeviceFor(const Args& args) {
 int Run(const std::vector<std::string>& argv) {
     const Args args(argv,
                     {"index", "soundfont", "midi-port", "tempo-text", "rhythm-text", "form-text",
-                     "key-text", "mode-text", "instrument-text"},
+                     "key-text", "mode-text", "instrument-text", "poem", "tone", "author"},
                     {"loop", "verbose"});
     if (args.Positionals().size() > 1) {
         throw UsageError{i18n::Tr("unexpected argument '{}'", args.Positionals()[1])};
@@ -120,7 +129,23 @@ int Run(const std::vector<std::string>& argv) {
     if (index && !file) {
         throw UsageError{i18n::Tr("--index needs a FILE")};
     }
+    const auto poemPath = args.Value("poem");
+    if (!poemPath && (args.Value("tone") || args.Value("author"))) {
+        throw UsageError{i18n::Tr("--tone and --author go with --poem")};
+    }
+    if (poemPath && file) {
+        throw UsageError{i18n::Tr("--poem and a FILE exclude each other")};
+    }
+    if (poemPath && args.Value("form-text")) {
+        throw UsageError{i18n::Tr("--poem sets the form; --form-text does not go with it")};
+    }
     const PanelChoices choices = ReadPanelOptions(args);
+    SongPoem poem;
+    if (std::string error;
+        poemPath && !ReadSongPoem(*poemPath, args.Values("tone"), args.Value("author").value_or(""),
+                                  poem, error)) {
+        return Fail(error);
+    }
 
     SharedSong song;
     if (file) {
@@ -176,13 +201,23 @@ int Run(const std::vector<std::string>& argv) {
         Playback playback(song, settings,
                           PlaybackParts{clock, timebase, seeds, device.factory, &pieceReady,
                                         onePass ? &stopAtEnd : nullptr, realtime});
-        playback.OnCompose(choices);
-        if (loop && file) {
+        // A poem's first melody is composed at once; the performer composes the rest.
+        const bool poemSet = poemPath && playback.SetPoem(poem, choices);
+        if (!poemSet) {
+            playback.OnCompose(choices);
+        }
+        if (loop && (file || poemSet)) {
             playback.OnLoopToggle(true);
         }
-        std::printf("playing %s; Ctrl+C stops\n", file ? file->c_str() : "new pieces");
+        if (poemSet) {
+            PrintPiece(song);
+        }
+        std::printf("%s\n", file ? i18n::Tr("playing {}; Ctrl+C stops", *file).c_str()
+                            : poemSet
+                                ? i18n::Tr("playing melodies for the poem; Ctrl+C stops").c_str()
+                                : i18n::Tr("playing new pieces; Ctrl+C stops").c_str());
         std::fflush(stdout);
-        bool looping = loop && file;
+        bool looping = loop && (file || poemSet);
         for (;;) {
             const timespec poll{0, kSignalPollNs};
             if (const int signal = sigtimedwait(&stopSignals, nullptr, &poll); signal > 0) {

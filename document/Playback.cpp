@@ -2,7 +2,11 @@
 
 #include <utility>
 
+#include "engine/Composer.h"
+#include "engine/Random.h"
+#include "engine/SeedSource.h"
 #include "engine/Song.h"
+#include "engine/SongPoem.h"
 #include "performance/Clock.h"
 #include "performance/Settings.h"
 #include "performance/SharedSong.h"
@@ -46,7 +50,8 @@ Playback::Playback(SharedSong& song, Settings& settings, const PlaybackParts& pa
       voices_(MakeVoices(output_, std::make_index_sequence<kPerformerVoices>())),
       performer_(PerformerParts{song, settings, parts.clock, parts.timebase, parts.seeds,
                                 voices_[kMelodyVoice], voices_[kChordVoice], parts.pieceReady,
-                                parts.pieceEnded, parts.realtime}) {
+                                parts.pieceEnded, parts.realtime}),
+      seeds_(parts.seeds) {
     settings_.randomRhythm.store(1);
     settings_.randomTempo.store(1);
     // Set without a program change: the first compose sends the melody's.
@@ -60,6 +65,11 @@ Playback::~Playback() {
 }
 
 void Playback::OnCompose(const PanelChoices& choices) {
+    ApplyChoices(choices);
+    performer_.Start();
+}
+
+void Playback::ApplyChoices(const PanelChoices& choices) {
     ApplyChoice(settings_.randomTempo, choices.tempo, [&](const ComboItem& item) {
         song_.Write([&](Song& s) { s.tempo = item.value; });
     });
@@ -69,8 +79,12 @@ void Playback::OnCompose(const PanelChoices& choices) {
     MidiVoice& melody = voices_[kMelodyVoice];
     // Sent even when unchanged.
     melody.SetProgram(choices.instrument.item ? choices.instrument.item->value : melody.program());
-    ApplyChoice(settings_.randomForm, choices.form,
-                [&](const ComboItem& item) { song_.Write([&](Song& s) { s.form = item.value; }); });
+    // A poem's melodies keep the poem's form.
+    if (!HasPoem()) {
+        ApplyChoice(settings_.randomForm, choices.form, [&](const ComboItem& item) {
+            song_.Write([&](Song& s) { s.form = item.value; });
+        });
+    }
     ApplyChoice(settings_.randomKey, choices.key, [&](const ComboItem& item) {
         song_.Write([&](Song& s) { s.keyOffset = item.value; });
     });
@@ -81,7 +95,34 @@ void Playback::OnCompose(const PanelChoices& choices) {
             s.mode = choices.mode.item->mode;
         });
     }
+}
+
+bool Playback::SetPoem(const SongPoem& poem, const PanelChoices& choices) {
+    if (!PoemFitsSong(poem)) {
+        return false;
+    }
+    // Stopped first: the performer composes with the same seeds, and the new
+    // melody starts now rather than after the piece that plays.
+    performer_.Stop();
+    song_.WritePiece([&](Song&, SongPoem& current) { current = poem; });
+    ApplyChoices(choices);
+    song_.WritePiece([&](Song& song, const SongPoem& current) {
+        Random random;
+        Composer(song, random).GeneratePoemPiece(current, seeds_);
+    });
     performer_.Start();
+    if (loop_) {
+        performer_.Post(PerformerCommand::kLoopOn);
+    }
+    return true;
+}
+
+void Playback::ClearPoem() {
+    song_.WritePiece([](Song&, SongPoem& poem) { poem = {}; });
+}
+
+bool Playback::HasPoem() const {
+    return song_.ReadPiece([](const Song&, const SongPoem& poem) { return !poem.empty(); });
 }
 
 void Playback::OnPause() {
@@ -89,6 +130,7 @@ void Playback::OnPause() {
 }
 
 void Playback::OnLoopToggle(bool checked) {
+    loop_ = checked;
     performer_.Post(checked ? PerformerCommand::kLoopOn : PerformerCommand::kLoopOff);
 }
 

@@ -15,6 +15,7 @@ namespace sonvale {
 class Clock;
 class SeedSource;
 class SharedSong;
+struct SongPoem;
 class Timebase;
 struct Settings;
 
@@ -52,6 +53,16 @@ class Playback {
     // starts the performer or tells it to play on.
     void OnCompose(const PanelChoices& choices);
 
+    // 谱曲: applies the combos as OnCompose does, sets `poem` and composes its
+    // first melody at once, which plays from its start; each later piece is
+    // another melody for the poem. False, with nothing changed, when the song
+    // record cannot hold the poem.
+    bool SetPoem(const SongPoem& poem, const PanelChoices& choices);
+    // 清除诗词: pieces are composed from patterns again. The piece that plays
+    // plays on, without its words.
+    void ClearPoem();
+    bool HasPoem() const;
+
     // 暂停: the performer stops between notes until the next OnCompose.
     void OnPause();
 
@@ -70,12 +81,16 @@ class Playback {
     Performer& performer() { return performer_; }
 
   private:
+    void ApplyChoices(const PanelChoices& choices);
+
     SharedSong& song_;
     Settings& settings_;
     MidiOutput output_;
     MidiVoice standAlone_;
     std::array<MidiVoice, kPerformerVoices> voices_;
     Performer performer_;
+    SeedSource& seeds_;
+    bool loop_ = false;  // 单曲循环 as last clicked, told again to a restarted performer
 };
 
 }  // namespace sonvale

@@ -78,4 +78,7 @@ bool GeneratePoemPiece(Song& song, const SongPoem& poem, SeedSource& seeds);
 // 1..13 characters, each of tone 1 or 2.
 bool PoemFitsSong(const SongPoem& poem);
 
+// Whether the poem has one character per note of the piece.
+bool PoemFitsPiece(const Song& song, const SongPoem& poem);
+
 }  // namespace sonvale

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "engine/Composer.h"
@@ -51,6 +52,27 @@ bool PoemFitsSong(const SongPoem& poem) {
                 if (c.tone != PoemSyllable::kLevel && c.tone != PoemSyllable::kOblique) {
                     return false;
                 }
+            }
+        }
+    }
+    return true;
+}
+
+bool PoemFitsPiece(const Song& song, const SongPoem& poem) {
+    if (song.sectionCount < 1 || song.sectionCount > kMaxSections ||
+        poem.sections.size() != static_cast<std::size_t>(song.sectionCount)) {
+        return false;
+    }
+    for (int s = 0; s < song.sectionCount; ++s) {
+        const auto& lines = poem.sections[static_cast<std::size_t>(s)].lines;
+        if (song.lineCount[s] < 0 || song.lineCount[s] > kMaxLines ||
+            lines.size() != static_cast<std::size_t>(song.lineCount[s])) {
+            return false;
+        }
+        for (int l = 0; l < song.lineCount[s]; ++l) {
+            if (lines[static_cast<std::size_t>(l)].chars.size() !=
+                static_cast<std::size_t>(std::clamp(song.noteCount[s][l], 0, kMaxNotes))) {
+                return false;
             }
         }
     }

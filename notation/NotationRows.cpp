@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Composer.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
 #include "notation/NotationLayout.h"
@@ -91,27 +92,6 @@ void DrawPoemBand(DrawingSurface& surface, int y, const std::vector<Placed>& pla
 }
 
 }  // namespace
-
-bool PoemFitsPiece(const Song& song, const SongPoem& poem) {
-    if (song.sectionCount < 1 || song.sectionCount > kMaxSections ||
-        poem.sections.size() != static_cast<std::size_t>(song.sectionCount)) {
-        return false;
-    }
-    for (int s = 0; s < song.sectionCount; ++s) {
-        const auto& lines = poem.sections[static_cast<std::size_t>(s)].lines;
-        if (song.lineCount[s] < 0 || song.lineCount[s] > kMaxLines ||
-            lines.size() != static_cast<std::size_t>(song.lineCount[s])) {
-            return false;
-        }
-        for (int l = 0; l < song.lineCount[s]; ++l) {
-            if (lines[static_cast<std::size_t>(l)].chars.size() !=
-                static_cast<std::size_t>(std::clamp(song.noteCount[s][l], 0, kMaxNotes))) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
 
 RowExtents DrawRows(DrawingSurface& surface, const Song& song, const SongPoem* poem,
                     const NotePlace* sounding) {

@@ -34,7 +34,4 @@ struct RowExtents {
 RowExtents DrawRows(DrawingSurface& surface, const Song& song, const SongPoem* poem = nullptr,
                     const NotePlace* sounding = nullptr);
 
-// Whether the poem has one character per note of the piece.
-bool PoemFitsPiece(const Song& song, const SongPoem& poem);
-
 }  // namespace sonvale

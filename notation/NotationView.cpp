@@ -4,6 +4,7 @@
 #include <climits>
 #include <string>
 
+#include "engine/Composer.h"
 #include "engine/Song.h"
 #include "notation/DrawingSurface.h"
 #include "notation/NotationLayout.h"

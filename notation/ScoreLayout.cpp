@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Composer.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
 #include "notation/DrawingSurface.h"

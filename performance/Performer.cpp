@@ -174,7 +174,7 @@ Performer::Flow Performer::EndPiece(const std::stop_token& stop) {
 
 void Performer::ComposeNext() {
     const Settings& settings = parts_.settings;
-    parts_.song.Write([&](Song& song) {
+    parts_.song.WritePiece([&](Song& song, const SongPoem& poem) {
         if (settings.randomKey.load()) {
             song.keyOffset = random_.Next() % 12;
         }
@@ -184,6 +184,11 @@ void Performer::ComposeNext() {
         }
         if (settings.randomRhythm.load()) {
             song.noteUnit = 1 << (random_.Next() % 2 + 2);
+        }
+        // A poem's melodies take the poem's form, so no form is drawn for them.
+        if (!poem.empty() && Composer(song, random_).GeneratePoemPiece(poem, parts_.seeds)) {
+            position_ = StartOfPiece(song);
+            return;
         }
         std::int32_t formRequest = 0;
         if (settings.randomForm.load()) {

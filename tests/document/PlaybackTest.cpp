@@ -4,10 +4,14 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "document/PanelItems.h"
 #include "document/Playback.h"
+#include "document/SongFile.h"
+#include "engine/Composer.h"
+#include "engine/SongPoem.h"
 #include "tests/performance/PerformanceFixtures.h"
 
 namespace sonvale::testing {
@@ -159,6 +163,89 @@ TEST_F(PlaybackTest, PickedTempoAndRhythmTakeEffectAtOnceOnlyForSomeItems) {
         EXPECT_EQ(c.tempo ? s.tempo : s.noteUnit, c.value);
         EXPECT_EQ(c.tempo ? settings.randomTempo.load() : settings.randomRhythm.load(), c.random);
     }
+}
+
+// A quatrain of five-character lines as the poem reader gives it: two
+// couplets, the tones in reading order.
+SongPoem Quatrain(const std::array<const char*, 4>& tones) {
+    SongPoem poem;
+    poem.form = 1;
+    poem.sections.resize(2);
+    for (std::size_t l = 0; l < tones.size(); ++l) {
+        PoemVerse verse;
+        for (const char* t = tones[l]; *t != '\0'; ++t) {
+            verse.chars.push_back(PoemSyllable{"字", static_cast<std::uint8_t>(*t - '0')});
+        }
+        poem.sections[l / 2].lines.push_back(verse);
+    }
+    return poem;
+}
+
+TEST_F(PlaybackTest, APoemsMelodiesFollowOneAnotherUntilItIsCleared) {
+    PieceReadyTimes ready(clock);
+    playback =
+        std::make_unique<Playback>(song, settings,
+                                   PlaybackParts{clock, timebase, seeds, recorder.Factory(), &ready,
+                                                 nullptr, RealtimePolicy{false, 0, {}}});
+    const SongPoem poem = Quatrain({"22112", "11221", "11122", "22211"});
+    const auto pieceAndPoem = [this] {
+        return song.ReadPiece([](const Song& s, const SongPoem& p) {
+            return std::tuple{s.pieceNumber, s.form, PoemFitsPiece(s, p)};
+        });
+    };
+    const std::int32_t before = song.Read([](const Song& s) { return s.pieceNumber; });
+
+    ASSERT_TRUE(playback->SetPoem(poem, ReadPanelTexts(PanelTexts{})));
+    EXPECT_TRUE(playback->HasPoem());
+    EXPECT_EQ(pieceAndPoem(), std::tuple(before + 1, 1, true));  // composed before it plays
+    clock.WaitForSleep(1);
+    EXPECT_TRUE(playback->performer().Running());
+
+    // The jukebox composes the next melody for the same poem.
+    clock.RunFree();
+    while (ready.Times().empty()) {
+        std::this_thread::sleep_for(1ms);
+    }
+    playback->OnPause();
+    const auto [number, form, fits] = pieceAndPoem();
+    EXPECT_GT(number, before + 1);
+    EXPECT_EQ(form, 1);
+    EXPECT_TRUE(fits);
+
+    playback->ClearPoem();
+    EXPECT_FALSE(playback->HasPoem());
+    EXPECT_FALSE(std::get<2>(pieceAndPoem()));
+}
+
+TEST_F(PlaybackTest, APoemTheRecordCannotHoldChangesNothing) {
+    Construct();
+    SongPoem tooLong = Quatrain({"22112", "11221", "11122", "22211"});
+    tooLong.sections[0].lines[0].chars.resize(14, PoemSyllable{"字"});
+    const SongPoem cases[] = {SongPoem{}, tooLong};
+    const std::vector<std::uint8_t> piece = song.Read([](const Song& s) { return EncodeSong(s); });
+    for (const SongPoem& poem : cases) {
+        EXPECT_FALSE(playback->SetPoem(poem, ReadPanelTexts(PanelTexts{})));
+        EXPECT_FALSE(playback->HasPoem());
+        EXPECT_EQ(song.Read([](const Song& s) { return EncodeSong(s); }), piece);
+        EXPECT_FALSE(playback->performer().Running());
+    }
+}
+
+TEST_F(PlaybackTest, SettingAPoemKeepsTheLoopAsTicked) {
+    Construct();
+    playback->OnCompose(ReadPanelTexts(PanelTexts{}));
+    clock.WaitForSleep(1);
+    playback->OnLoopToggle(true);
+    ASSERT_TRUE(playback->SetPoem(Quatrain({"22112", "11221", "11122", "22211"}),
+                                  ReadPanelTexts(PanelTexts{})));
+    // The restarted performer takes the command before its next note: a
+    // chord's spread and one note are at most four sleeps.
+    for (int i = 0; i < 8 && playback->performer().looping() == 0; ++i) {
+        const std::size_t begun = clock.SleepsBegun();
+        clock.Release();
+        clock.WaitForSleep(begun + 1);
+    }
+    EXPECT_EQ(playback->performer().looping(), 1);
 }
 
 // Under AddressSanitizer this also proves the performer never touches the
