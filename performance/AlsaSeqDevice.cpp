@@ -2,6 +2,7 @@
 
 #include <alsa/asoundlib.h>
 
+#include "i18n/Format.h"
 #include "performance/LibraryLogs.h"
 
 namespace sonvale {
@@ -35,8 +36,8 @@ std::unique_ptr<AlsaSeqDevice> AlsaSeqDevice::Open(const std::string& port, std:
     auto handles = std::make_unique<Handles>();
     snd_seq_t* seq = nullptr;
     if (int err = snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, 0); err < 0) {
-        problem = std::string("cannot open the ALSA sequencer: ") + snd_strerror(err) +
-                  " (is the snd-seq module loaded?)";
+        problem = i18n::Tr("cannot open the ALSA sequencer: {} (is the snd-seq module loaded?)",
+                           snd_strerror(err));
         return nullptr;
     }
     handles->seq.reset(seq);
@@ -45,23 +46,23 @@ std::unique_ptr<AlsaSeqDevice> AlsaSeqDevice::Open(const std::string& port, std:
         snd_seq_create_simple_port(seq, "out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
                                    SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     if (handles->port < 0) {
-        problem =
-            std::string("cannot create an ALSA sequencer port: ") + snd_strerror(handles->port);
+        problem = i18n::Tr("cannot create an ALSA sequencer port: {}", snd_strerror(handles->port));
         return nullptr;
     }
     snd_seq_addr_t destination{};
     if (snd_seq_parse_address(seq, &destination, port.c_str()) < 0) {
-        problem = "no ALSA sequencer port '" + port + "'; list the ports with 'aconnect -o'";
+        problem = i18n::Tr("no ALSA sequencer port '{}'; list the ports with 'aconnect -o'", port);
         return nullptr;
     }
     if (int err = snd_seq_connect_to(seq, handles->port, destination.client, destination.port);
         err < 0) {
-        problem = "cannot connect to ALSA sequencer port '" + port + "': " + snd_strerror(err);
+        problem =
+            i18n::Tr("cannot connect to ALSA sequencer port '{}': {}", port, snd_strerror(err));
         return nullptr;
     }
     snd_midi_event_t* encoder = nullptr;
     if (int err = snd_midi_event_new(kEncoderBufferSize, &encoder); err < 0) {
-        problem = std::string("cannot make an ALSA MIDI encoder: ") + snd_strerror(err);
+        problem = i18n::Tr("cannot make an ALSA MIDI encoder: {}", snd_strerror(err));
         return nullptr;
     }
     handles->encoder.reset(encoder);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "i18n/Format.h"
 #include "performance/LibraryLogs.h"
 #include "performance/MidiMessages.h"
 
@@ -92,19 +93,21 @@ std::unique_ptr<FluidSynthDevice> FluidSynthDevice::Open(const std::string& soun
     auto handles = std::make_unique<Handles>();
     handles->settings.reset(new_fluid_settings());
     if (!handles->settings) {
-        problem = "FluidSynth could not allocate its settings";
+        problem = i18n::Tr("FluidSynth could not allocate its settings");
         return nullptr;
     }
     fluid_settings_setnum(handles->settings.get(), "synth.sample-rate", kSampleRate);
     fluid_settings_setnum(handles->settings.get(), "synth.gain", kGain);
     handles->synth.reset(new_fluid_synth(handles->settings.get()));
     if (!handles->synth) {
-        problem = "FluidSynth could not create a synthesizer";
+        problem = i18n::Tr("FluidSynth could not create a synthesizer");
         return nullptr;
     }
     if (fluid_synth_sfload(handles->synth.get(), soundfont.c_str(), 1) == FLUID_FAILED) {
-        problem = "cannot load the soundfont " + soundfont +
-                  "; pass a General MIDI .sf2 file with --soundfont or SONVALE_SOUNDFONT";
+        problem = i18n::Tr(
+            "cannot load the soundfont {}; pass a General MIDI .sf2 file with --soundfont or "
+            "SONVALE_SOUNDFONT",
+            soundfont);
         return nullptr;
     }
     if (output == Output::kAudioDriver) {
@@ -122,10 +125,10 @@ std::unique_ptr<FluidSynthDevice> FluidSynthDevice::Open(const std::string& soun
             }
         }
         if (!handles->driver) {
-            problem = "no audio device (FluidSynth could not open " +
-                      (tried.empty() ? std::string("any audio driver") : tried) +
-                      "); connect a sound device or start PipeWire or PulseAudio, or play "
-                      "through another synthesizer with --midi-port";
+            problem = i18n::Tr(
+                "no audio device (FluidSynth could not open {}); connect a sound device or start "
+                "PipeWire or PulseAudio, or play through another synthesizer with --midi-port",
+                tried.empty() ? i18n::Tr("any audio driver") : tried);
             return nullptr;
         }
     }
@@ -140,8 +143,10 @@ MidiDeviceFactory FluidSynthDevice::Factory(const std::string& userPath) {
             for (const std::string& candidate : SoundfontCandidates(userPath)) {
                 tried += (tried.empty() ? "" : ", ") + candidate;
             }
-            problem = "no General MIDI soundfont found (looked for " + tried +
-                      "); install timgm6mb-soundfont or pass --soundfont PATH";
+            problem = i18n::Tr(
+                "no General MIDI soundfont found (looked for {}); install timgm6mb-soundfont or "
+                "pass --soundfont PATH",
+                tried);
             return nullptr;
         }
         return Open(*soundfont, Output::kAudioDriver, problem);

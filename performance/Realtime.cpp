@@ -13,6 +13,8 @@
 #include <cstring>
 #include <memory>
 
+#include "i18n/Format.h"
+
 namespace sonvale {
 namespace {
 
@@ -117,16 +119,16 @@ RealtimeResult RequestRealtime(int priority) {
 }
 
 std::string DescribeRealtime(const RealtimeResult& result) {
-    const std::string level = "SCHED_FIFO at priority " + std::to_string(result.priority);
     switch (result.grant) {
         case RealtimeResult::Grant::kFifo:
-            return "real-time scheduling: " + level;
+            return i18n::Tr("real-time scheduling: SCHED_FIFO at priority {}", result.priority);
         case RealtimeResult::Grant::kRealtimeKit:
-            return "real-time scheduling: " + level + " through RealtimeKit";
+            return i18n::Tr("real-time scheduling: SCHED_FIFO at priority {} through RealtimeKit",
+                            result.priority);
         case RealtimeResult::Grant::kNone:
             break;
     }
-    return "real-time scheduling not granted: " + result.why + "; default scheduling";
+    return i18n::Tr("real-time scheduling not granted: {}; default scheduling", result.why);
 }
 
 }  // namespace sonvale
