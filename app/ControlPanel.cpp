@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "app/Tr.h"
+
 namespace sonvale {
 namespace {
 
@@ -24,13 +26,13 @@ struct ComboContents {
 
 }  // namespace
 
-ControlPanel::ControlPanel(QWidget* parent) : QToolBar(QStringLiteral("控制台"), parent) {
+ControlPanel::ControlPanel(QWidget* parent) : QToolBar(Tr("Control Panel"), parent) {
     setObjectName(QStringLiteral("controlPanel"));
     // Only the toolbar has a View toggle; the panel is always there.
     toggleViewAction()->setVisible(false);
     setContextMenuPolicy(Qt::PreventContextMenu);
 
-    auto* caption = new QLabel(QStringLiteral("控制台"), this);
+    auto* caption = new QLabel(Tr("Control Panel"), this);
     caption->setContentsMargins(4, 0, 12, 0);
     addWidget(caption);
 
@@ -48,25 +50,25 @@ ControlPanel::ControlPanel(QWidget* parent) : QToolBar(QStringLiteral("控制台
         emit rhythmPicked(ReadChoice(kRhythmItems, Utf8(rhythm->itemText(index))));
     });
 
-    loopCheck_ = new QCheckBox(QStringLiteral("单曲循环"), this);
+    loopCheck_ = new QCheckBox(Tr("Loop"), this);
     loopCheck_->setObjectName(QStringLiteral("loopCheck"));
     addWidget(loopCheck_);
     connect(loopCheck_, &QCheckBox::clicked, this, &ControlPanel::loopToggled);
 
-    const auto addButton = [this](const char* name, const char* text) {
-        auto* button = new QPushButton(QString::fromUtf8(text), this);
+    const auto addButton = [this](const char* name, const QString& text) {
+        auto* button = new QPushButton(text, this);
         button->setObjectName(QString::fromLatin1(name));
         button->setAutoDefault(false);
         addWidget(button);
         return button;
     };
-    connect(addButton("composeButton", "作曲/继续"), &QPushButton::clicked, this,
+    connect(addButton("composeButton", Tr("Compose/Continue")), &QPushButton::clicked, this,
             [this] { emit composeClicked(Choices()); });
-    connect(addButton("pauseButton", "暂停"), &QPushButton::clicked, this,
+    connect(addButton("pauseButton", Tr("Pause")), &QPushButton::clicked, this,
             &ControlPanel::pauseClicked);
-    connect(addButton("saveNotationButton", "保存简谱"), &QPushButton::clicked, this,
+    connect(addButton("saveNotationButton", Tr("Save Notation")), &QPushButton::clicked, this,
             &ControlPanel::saveNotationClicked);
-    connect(addButton("onlineHelpButton", "在线帮助"), &QPushButton::clicked, this,
+    connect(addButton("onlineHelpButton", Tr("Online Help")), &QPushButton::clicked, this,
             &ControlPanel::onlineHelpClicked);
 }
 

@@ -4,6 +4,7 @@
 #include <QProgressDialog>
 
 #include "app/MainWindow.h"
+#include "app/Tr.h"
 
 namespace sonvale {
 namespace {
@@ -23,29 +24,28 @@ QString MainWindow::AskExportPath(const QString& title, const QString& filter,
 }
 
 bool MainWindow::OnExportMidi() {
-    const QString path = AskExportPath(QStringLiteral("导出 MIDI"),
-                                       QStringLiteral("MIDI 文件 (*.mid)"), QStringLiteral(".mid"));
+    const QString path =
+        AskExportPath(Tr("Export MIDI"), Tr("MIDI files (*.mid)"), QStringLiteral(".mid"));
     if (path.isEmpty()) {
         return false;
     }
     QString error;
     if (!document_.ExportMidi(path, error)) {
         QMessageBox::warning(this, QStringLiteral("Sonvale"),
-                             QStringLiteral("无法导出 MIDI 文件“%1”。\n%2").arg(path, error));
+                             Tr("Cannot export the MIDI file '{}'.\n{}", path, error));
         return false;
     }
     return true;
 }
 
 bool MainWindow::OnExportAudio() {
-    const QString path = AskExportPath(QStringLiteral("导出音频"),
-                                       QStringLiteral("WAV 音频 (*.wav)"), QStringLiteral(".wav"));
+    const QString path =
+        AskExportPath(Tr("Export Audio"), Tr("WAV audio (*.wav)"), QStringLiteral(".wav"));
     if (path.isEmpty()) {
         return false;
     }
     // Shown only when rendering takes more than a moment.
-    QProgressDialog progress(QStringLiteral("正在导出音频……"), QStringLiteral("取消"), 0,
-                             kProgressSteps, this);
+    QProgressDialog progress(Tr("Exporting audio..."), Tr("Cancel"), 0, kProgressSteps, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(kProgressDelayMs);
     QString error;
@@ -59,7 +59,7 @@ bool MainWindow::OnExportAudio() {
     progress.reset();
     if (!done && !progress.wasCanceled()) {
         QMessageBox::warning(this, QStringLiteral("Sonvale"),
-                             QStringLiteral("无法导出音频文件“%1”。\n%2").arg(path, error));
+                             Tr("Cannot export the audio file '{}'.\n{}", path, error));
     }
     return done;
 }

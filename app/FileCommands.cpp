@@ -6,12 +6,13 @@
 
 #include "app/MainWindow.h"
 #include "app/RecentFiles.h"
+#include "app/Tr.h"
 
 namespace sonvale {
 namespace {
 
 QString AllFilesFilter() {
-    return QStringLiteral("所有文件 (*)");
+    return Tr("All files (*)");
 }
 
 }  // namespace
@@ -22,7 +23,7 @@ void MainWindow::OnFileNew() {
 
 void MainWindow::OnFileOpen() {
     const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("打开"), QFileInfo(document_.filePath()).path(), AllFilesFilter());
+        this, Tr("Open"), QFileInfo(document_.filePath()).path(), AllFilesFilter());
     if (!path.isEmpty()) {
         OpenDocumentFile(path);
     }
@@ -33,13 +34,12 @@ bool MainWindow::OpenDocumentFile(const QString& path) {
     QString error;
     if (!document_.Open(absolute, error)) {
         QMessageBox::warning(this, QStringLiteral("Sonvale"),
-                             QStringLiteral("无法打开文档“%1”。\n%2").arg(absolute, error));
+                             Tr("Cannot open the document '{}'.\n{}", absolute, error));
         return false;
     }
     recentFiles_->Add(absolute);
     if (const std::int64_t pieces = document_.piecesInFile(); pieces > 1) {
-        statusBar()->showMessage(
-            QStringLiteral("此文件共有 %1 首曲子，已打开第 1 首。").arg(pieces));
+        statusBar()->showMessage(Tr("This file holds {} pieces; the first one is open.", pieces));
     }
     return true;
 }
@@ -52,8 +52,8 @@ bool MainWindow::OnFileSave() {
 }
 
 bool MainWindow::OnFileSaveAs() {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("另存为"),
-                                                      document_.filePath(), AllFilesFilter());
+    const QString path =
+        QFileDialog::getSaveFileName(this, Tr("Save As"), document_.filePath(), AllFilesFilter());
     return !path.isEmpty() && SaveTo(path);
 }
 
@@ -62,7 +62,7 @@ bool MainWindow::SaveTo(const QString& path) {
     QString error;
     if (!document_.Save(absolute, error)) {
         QMessageBox::warning(this, QStringLiteral("Sonvale"),
-                             QStringLiteral("无法保存文档“%1”。\n%2").arg(absolute, error));
+                             Tr("Cannot save the document '{}'.\n{}", absolute, error));
         return false;
     }
     recentFiles_->Add(absolute);

@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
+#include <string_view>
+
+#include "app/Tr.h"
 
 // After Qt: its headers do not survive the X11 macros.
 #include <X11/XKBlib.h>
@@ -12,7 +15,8 @@ namespace sonvale {
 namespace {
 
 constexpr int kPollMs = 250;
-const char* const kNames[] = {"CAP", "NUM", "SCRL"};
+// Also the labels' object names.
+constexpr std::string_view kNames[] = {i18n::Noop("CAP"), i18n::Noop("NUM"), i18n::Noop("SCRL")};
 
 bool Indicator(Display* display, const char* name) {
     const Atom atom = XInternAtom(display, name, True);
@@ -42,11 +46,10 @@ std::optional<KeyLocks> QueryKeyLocks() {
 LockKeyIndicators::LockKeyIndicators(QStatusBar& statusBar) : QObject(&statusBar) {
     for (std::size_t i = 0; i < labels_.size(); ++i) {
         auto* label = new QLabel(&statusBar);
-        label->setObjectName(QString::fromLatin1(kNames[i]));
+        label->setObjectName(QString::fromLatin1(kNames[i].data()));
         label->setAlignment(Qt::AlignCenter);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setMinimumWidth(
-            label->fontMetrics().horizontalAdvance(QString::fromLatin1(kNames[i])) + 12);
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(Tr(kNames[i])) + 12);
         statusBar.addPermanentWidget(label);
         labels_[i] = label;
     }
@@ -60,7 +63,7 @@ void LockKeyIndicators::Update() {
     const std::optional<KeyLocks> locks = QueryKeyLocks();
     const bool on[] = {locks && locks->caps, locks && locks->num, locks && locks->scroll};
     for (std::size_t i = 0; i < labels_.size(); ++i) {
-        labels_[i]->setText(on[i] ? QString::fromLatin1(kNames[i]) : QString());
+        labels_[i]->setText(on[i] ? Tr(kNames[i]) : QString());
     }
 }
 

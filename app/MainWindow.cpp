@@ -17,6 +17,7 @@
 #include "app/NotationWidget.h"
 #include "app/OnlineHelp.h"
 #include "app/RecentFiles.h"
+#include "app/Tr.h"
 #include "app/Version.h"
 #include "app/Zoom.h"
 #include "help/Icons.h"
@@ -59,9 +60,9 @@ MainWindow::MainWindow(const DocumentSetup& setup, QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
-QAction* MainWindow::AddAction(const QString& text, const char* prompt, const char* icon) {
+QAction* MainWindow::AddAction(const QString& text, std::string_view prompt, const char* icon) {
     auto* action = new QAction(text, this);
-    const QStringList parts = QString::fromUtf8(prompt).split(QLatin1Char('\n'));
+    const QStringList parts = Tr(prompt).split(QLatin1Char('\n'));
     action->setStatusTip(parts.front());
     action->setToolTip(parts.back());
     if (icon != nullptr) {
@@ -72,78 +73,91 @@ QAction* MainWindow::AddAction(const QString& text, const char* prompt, const ch
 
 void MainWindow::createActions() {
     MainWindowActions& a = actions_;
-    a.newFile = AddAction(QStringLiteral("新建(&N)"), "创建新文档\n新建", "document-new");
+    a.newFile = AddAction(Tr("&New"), i18n::Noop("Create a new document\nNew"), "document-new");
     a.newFile->setShortcut(Keys(Qt::CTRL | Qt::Key_N));
     connect(a.newFile, &QAction::triggered, this, &MainWindow::OnFileNew);
 
-    a.open = AddAction(QStringLiteral("打开(&O)..."), "打开现有文档\n打开", "document-open");
+    a.open =
+        AddAction(Tr("&Open..."), i18n::Noop("Open an existing document\nOpen"), "document-open");
     a.open->setShortcut(Keys(Qt::CTRL | Qt::Key_O));
     connect(a.open, &QAction::triggered, this, &MainWindow::OnFileOpen);
 
-    a.save = AddAction(QStringLiteral("保存(&S)"), "保存活动文档\n保存", "document-save");
+    a.save = AddAction(Tr("&Save"), i18n::Noop("Save the active document\nSave"), "document-save");
     a.save->setShortcut(Keys(Qt::CTRL | Qt::Key_S));
     connect(a.save, &QAction::triggered, this, &MainWindow::OnFileSave);
 
-    a.saveAs = AddAction(QStringLiteral("另存为(&A)..."), "用新名称保存活动文档\n另存为");
+    a.saveAs = AddAction(Tr("Save &As..."),
+                         i18n::Noop("Save the active document with a new name\nSave As"));
     connect(a.saveAs, &QAction::triggered, this, &MainWindow::OnFileSaveAs);
 
-    a.exportMidi =
-        AddAction(QStringLiteral("导出 MIDI(&M)..."), "将乐曲导出为标准 MIDI 文件\n导出 MIDI");
+    a.exportMidi = AddAction(Tr("Export &MIDI..."),
+                             i18n::Noop("Export the piece as a standard MIDI file\nExport MIDI"));
     connect(a.exportMidi, &QAction::triggered, this, &MainWindow::OnExportMidi);
-    a.exportAudio =
-        AddAction(QStringLiteral("导出音频(&W)..."), "将乐曲渲染为 WAV 音频文件\n导出音频");
+    a.exportAudio = AddAction(Tr("Export &WAV Audio..."),
+                              i18n::Noop("Render the piece as a WAV audio file\nExport Audio"));
     connect(a.exportAudio, &QAction::triggered, this, &MainWindow::OnExportAudio);
     a.exportPdf =
-        AddAction(QStringLiteral("导出 PDF(&D)..."), "将乐谱按页排版并导出为 PDF 文件\n导出 PDF");
+        AddAction(Tr("Export P&DF..."),
+                  i18n::Noop("Lay the score out in pages and export it as a PDF file\nExport PDF"));
     connect(a.exportPdf, &QAction::triggered, this, &MainWindow::OnExportPdf);
-    a.exportMusicXml = AddAction(QStringLiteral("导出 MusicXML(&X)..."),
-                                 "将乐曲导出为打谱软件可打开的 MusicXML 文件\n导出 MusicXML");
+    a.exportMusicXml = AddAction(Tr("Export Music&XML..."),
+                                 i18n::Noop("Export the piece as a MusicXML file that notation "
+                                            "software can open\nExport MusicXML"));
     connect(a.exportMusicXml, &QAction::triggered, this, &MainWindow::OnExportMusicXml);
 
-    a.print = AddAction(QStringLiteral("打印(&P)..."), "打印活动文档\n打印", "document-print");
+    a.print = AddAction(Tr("&Print..."), i18n::Noop("Print the active document\nPrint"),
+                        "document-print");
     a.print->setShortcut(Keys(Qt::CTRL | Qt::Key_P));
     connect(a.print, &QAction::triggered, this, &MainWindow::OnFilePrint);
 
-    a.printPreview = AddAction(QStringLiteral("打印预览(&V)"), "显示整页\n打印预览");
+    a.printPreview =
+        AddAction(Tr("Print Pre&view"), i18n::Noop("Display full pages\nPrint Preview"));
     connect(a.printPreview, &QAction::triggered, this, &MainWindow::OnFilePrintPreview);
 
-    a.printSetup =
-        AddAction(QStringLiteral("打印设置(&R)..."), "更改打印机选项和打印选项\n打印设置");
+    a.printSetup = AddAction(Tr("P&rint Setup..."),
+                             i18n::Noop("Change the printer and printing options\nPrint Setup"));
     connect(a.printSetup, &QAction::triggered, this, &MainWindow::OnFilePrintSetup);
 
-    a.exit = AddAction(QStringLiteral("退出(&X)"), "退出应用程序；提示保存文档\n退出");
+    a.exit =
+        AddAction(Tr("E&xit"), i18n::Noop("Quit the application; prompts to save documents\nExit"));
     connect(a.exit, &QAction::triggered, this, &QWidget::close);
 
-    a.undo = AddAction(QStringLiteral("撤消(&U)"), "撤消上一操作\n撤消");
+    a.undo = AddAction(Tr("&Undo"), i18n::Noop("Undo the last action\nUndo"));
     a.undo->setShortcuts({Keys(Qt::CTRL | Qt::Key_Z), Keys(Qt::ALT | Qt::Key_Backspace)});
-    a.cut = AddAction(QStringLiteral("剪切(&T)"), "剪切所选内容，将其放入剪贴板\n剪切", "edit-cut");
+    a.cut = AddAction(Tr("Cu&t"), i18n::Noop("Cut the selection and put it on the Clipboard\nCut"),
+                      "edit-cut");
     a.cut->setShortcuts({Keys(Qt::CTRL | Qt::Key_X), Keys(Qt::SHIFT | Qt::Key_Delete)});
     a.copy =
-        AddAction(QStringLiteral("复制(&C)"), "复制所选内容，将其放入剪贴板\n复制", "edit-copy");
+        AddAction(Tr("&Copy"), i18n::Noop("Copy the selection and put it on the Clipboard\nCopy"),
+                  "edit-copy");
     a.copy->setShortcuts({Keys(Qt::CTRL | Qt::Key_C), Keys(Qt::CTRL | Qt::Key_Insert)});
-    a.paste = AddAction(QStringLiteral("粘贴(&P)"), "插入剪贴板内容\n粘贴", "edit-paste");
+    a.paste = AddAction(Tr("&Paste"), i18n::Noop("Insert Clipboard contents\nPaste"), "edit-paste");
     a.paste->setShortcuts({Keys(Qt::CTRL | Qt::Key_V), Keys(Qt::SHIFT | Qt::Key_Insert)});
     for (QAction* edit : {a.undo, a.cut, a.copy, a.paste}) {
         edit->setEnabled(false);
     }
 
-    a.nextPane = AddAction(QString(), "切换到下一个窗格\n下一窗格");
+    a.nextPane = AddAction(QString(), i18n::Noop("Switch to the next window pane\nNext Pane"));
     a.nextPane->setShortcut(QKeySequence(Qt::Key_F6));
-    a.previousPane = AddAction(QString(), "切换回上一个窗格\n上一窗格");
+    a.previousPane =
+        AddAction(QString(), i18n::Noop("Switch back to the previous window pane\nPrevious Pane"));
     a.previousPane->setShortcut(Keys(Qt::SHIFT | Qt::Key_F6));
     addAction(a.nextPane);
     addAction(a.previousPane);
 
-    a.about = AddAction(QStringLiteral("关于 Sonvale(&A)..."),
-                        "显示程序信息、版本号和版权信息\n关于", "help-about");
+    a.about =
+        AddAction(Tr("&About Sonvale..."),
+                  i18n::Noop("Display program information, version number and copyright\nAbout"),
+                  "help-about");
     connect(a.about, &QAction::triggered, this, &MainWindow::OnAbout);
 
-    a.guide = AddAction(QStringLiteral("使用指南(&G)"), "打开吟律坊使用指南\n使用指南");
+    a.guide = AddAction(Tr("User &Guide"), i18n::Noop("Open the Sonvale user guide\nUser Guide"));
     a.guide->setShortcut(QKeySequence(Qt::Key_F1));
     connect(a.guide, &QAction::triggered, this, [this] { OnHelpGuide(); });
 
     // The bars' toggles; the toolbar's is its own view action (createToolBar).
-    a.toggleStatusBar = AddAction(QStringLiteral("状态栏(&S)"), "显示或隐藏状态栏\n切换状态栏");
+    a.toggleStatusBar =
+        AddAction(Tr("&Status Bar"), i18n::Noop("Show or hide the status bar\nToggle Status Bar"));
     a.toggleStatusBar->setCheckable(true);
     a.toggleStatusBar->setChecked(true);
 
@@ -156,7 +170,7 @@ void MainWindow::createActions() {
 
 void MainWindow::createMenus() {
     const MainWindowActions& a = actions_;
-    QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    QMenu* file = menuBar()->addMenu(Tr("&File"));
     file->addActions({a.newFile, a.open, a.save, a.saveAs, a.exportMidi, a.exportAudio, a.exportPdf,
                       a.exportMusicXml});
     file->addSeparator();
@@ -166,15 +180,15 @@ void MainWindow::createMenus() {
     file->addSeparator();
     file->addAction(a.exit);
 
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
+    QMenu* edit = menuBar()->addMenu(Tr("&Edit"));
     edit->addAction(a.undo);
     edit->addSeparator();
     edit->addActions({a.cut, a.copy, a.paste});
 
-    QMenu* view = menuBar()->addMenu(QStringLiteral("视图(&V)"));
+    QMenu* view = menuBar()->addMenu(Tr("&View"));
     view->setObjectName(QStringLiteral("viewMenu"));
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+    QMenu* help = menuBar()->addMenu(Tr("&Help"));
     help->addAction(a.guide);
     help->addSeparator();
     help->addAction(a.about);
@@ -182,7 +196,7 @@ void MainWindow::createMenus() {
 
 void MainWindow::createToolBar() {
     const MainWindowActions& a = actions_;
-    toolBar_ = addToolBar(QStringLiteral("工具栏"));
+    toolBar_ = addToolBar(Tr("Toolbar"));
     toolBar_->setObjectName(QStringLiteral("toolBar"));
     toolBar_->setIconSize(QSize(16, 16));
     toolBar_->addActions({a.newFile, a.open, a.save});
@@ -192,8 +206,8 @@ void MainWindow::createToolBar() {
     toolBar_->addActions({a.print, a.about});
 
     actions_.toggleToolBar = toolBar_->toggleViewAction();
-    actions_.toggleToolBar->setText(QStringLiteral("工具栏(&T)"));
-    actions_.toggleToolBar->setStatusTip(QStringLiteral("显示或隐藏工具栏"));
+    actions_.toggleToolBar->setText(Tr("&Toolbar"));
+    actions_.toggleToolBar->setStatusTip(Tr("Show or hide the toolbar"));
     findChild<QMenu*>(QStringLiteral("viewMenu"))->addAction(actions_.toggleToolBar);
 }
 
@@ -215,7 +229,7 @@ void MainWindow::createControlPanel() {
 
 void MainWindow::createStatusBar() {
     // The idle text; a prompt shown while hovering covers it for the moment.
-    auto* ready = new QLabel(QStringLiteral("就绪"), statusBar());
+    auto* ready = new QLabel(Tr("Ready"), statusBar());
     ready->setObjectName(QStringLiteral("readyLabel"));
     statusBar()->addWidget(ready, 1);
     new LockKeyIndicators(*statusBar());
@@ -225,13 +239,14 @@ void MainWindow::createStatusBar() {
 
 void MainWindow::createZoomCommands() {
     MainWindowActions& a = actions_;
-    a.zoomIn = AddAction(QStringLiteral("放大(&I)"), "放大简谱\n放大");
+    a.zoomIn = AddAction(Tr("Zoom &In"), i18n::Noop("Enlarge the notation\nZoom In"));
     a.zoomIn->setShortcuts({Keys(Qt::CTRL | Qt::Key_Equal), QKeySequence(QKeySequence::ZoomIn)});
     connect(a.zoomIn, &QAction::triggered, view_, &NotationWidget::ZoomIn);
-    a.zoomOut = AddAction(QStringLiteral("缩小(&O)"), "缩小简谱\n缩小");
+    a.zoomOut = AddAction(Tr("Zoom &Out"), i18n::Noop("Shrink the notation\nZoom Out"));
     a.zoomOut->setShortcut(Keys(Qt::CTRL | Qt::Key_Minus));
     connect(a.zoomOut, &QAction::triggered, view_, &NotationWidget::ZoomOut);
-    a.zoomReset = AddAction(QStringLiteral("实际大小(&A)"), "按实际大小显示简谱\n实际大小");
+    a.zoomReset = AddAction(Tr("&Actual Size"),
+                            i18n::Noop("Show the notation at its actual size\nActual Size"));
     a.zoomReset->setShortcut(Keys(Qt::CTRL | Qt::Key_0));
     connect(a.zoomReset, &QAction::triggered, view_, &NotationWidget::ResetZoom);
     // Each limit disables the way past it.

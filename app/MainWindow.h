@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <memory>
+#include <string_view>
 
 #include "app/Document.h"
 #include "app/PieceReadyRelay.h"
@@ -121,9 +122,10 @@ class MainWindow final : public QMainWindow {
     void readSettings();
     void writeSettings() const;
 
-    // An action with its text and, split at "\n", its status-bar prompt and tool tip.
+    // An action with its text and, split at "\n", its status-bar prompt and tool tip: `prompt`
+    // is a message of the catalogue, translated here.
     // `icon` is a standard icon name such as "document-new".
-    QAction* AddAction(const QString& text, const char* prompt, const char* icon = nullptr);
+    QAction* AddAction(const QString& text, std::string_view prompt, const char* icon = nullptr);
     bool SaveTo(const QString& path);
     // A save dialog's choice with `extension` added when missing; empty when cancelled.
     QString AskExportPath(const QString& title, const QString& filter, const QString& extension);

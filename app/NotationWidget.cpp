@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 #include "app/Document.h"
+#include "app/Tr.h"
 #include "app/Zoom.h"
 #include "engine/Song.h"
 #include "notation/DrawingSurface.h"
@@ -32,12 +34,12 @@ QString Caption() {
 // The first is the dialog's default and leaves the choice to the name, as it
 // always has; the others ask for their format whatever the name says.
 const struct {
-    const char* filter;
+    std::string_view filter;
     std::optional<PictureFormat> format;
 } kPictureFilters[] = {
-    {"文件类型 (*.bmp)", std::nullopt},
-    {"PNG 图片 (*.png)", PictureFormat::Png},
-    {"SVG 图片 (*.svg)", PictureFormat::Svg},
+    {i18n::Noop("File type (*.bmp)"), std::nullopt},
+    {i18n::Noop("PNG images (*.png)"), PictureFormat::Png},
+    {i18n::Noop("SVG images (*.svg)"), PictureFormat::Svg},
 };
 
 // One notch of a mouse wheel.
@@ -208,7 +210,7 @@ bool NotationWidget::OnPrint(QPrinter& printer) {
 void NotationWidget::OnSaveNotation() {
     QStringList filters;
     for (const auto& entry : kPictureFilters) {
-        filters << QString::fromUtf8(entry.filter);
+        filters << Tr(entry.filter);
     }
     QString selected = filters.front();
     const QString chosen =
@@ -223,17 +225,17 @@ void NotationWidget::OnSaveNotation() {
 bool NotationWidget::ExportNotation(const QString& chosen, const QString& filter) {
     std::optional<PictureFormat> format;
     for (const auto& entry : kPictureFilters) {
-        if (filter == QString::fromUtf8(entry.filter)) {
+        if (filter == Tr(entry.filter)) {
             format = entry.format;
         }
     }
     const Song song = document_.song().Copy();
     QString error;
     if (!SaveNotationPicture(notation_, &song, PictureTargetFor(chosen, format), error)) {
-        QMessageBox::warning(this, Caption(), QStringLiteral("无法导出图片。\n%1").arg(error));
+        QMessageBox::warning(this, Caption(), Tr("Cannot export the picture.\n{}", error));
         return false;
     }
-    QMessageBox::information(this, Caption(), QStringLiteral("成功导出图片。"));
+    QMessageBox::information(this, Caption(), Tr("The picture has been exported."));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QMessageBox>
 
+#include "app/Tr.h"
 #include "app/Version.h"
 
 namespace sonvale {
@@ -16,21 +17,21 @@ const char* const kHelpBuild = "20221215";
 QUrl OnlineHelpUrl(const QString& host, QString& error) {
     const QUrl base(host.trimmed(), QUrl::StrictMode);
     if (!base.isValid() || base.isRelative()) {
-        error = QStringLiteral("“%1”不是有效的网址。").arg(host);
+        error = Tr("'{}' is not a valid address.", host);
         return {};
     }
     if (base.scheme() != QLatin1String("http") && base.scheme() != QLatin1String("https")) {
-        error = QStringLiteral("“%1”的协议必须是 http 或 https。").arg(host);
+        error = Tr("The scheme of '{}' must be http or https.", host);
         return {};
     }
     if (base.host().isEmpty()) {
-        error = QStringLiteral("“%1”缺少主机名。").arg(host);
+        error = Tr("'{}' lacks a host name.", host);
         return {};
     }
     const bool onlyHost = (base.path().isEmpty() || base.path() == QLatin1String("/")) &&
                           !base.hasQuery() && !base.hasFragment() && base.userInfo().isEmpty();
     if (!onlyHost) {
-        error = QStringLiteral("“%1”只能包含协议和主机名（可带端口）。").arg(host);
+        error = Tr("'{}' may hold only a scheme and a host name (with a port if need be).", host);
         return {};
     }
     QUrl url = base;
@@ -45,15 +46,15 @@ void OnOnlineHelp(QWidget* parent, const QString& host) {
     QString error;
     const QUrl url = OnlineHelpUrl(host, error);
     if (!url.isValid()) {
-        QMessageBox::warning(parent, caption,
-                             QStringLiteral("在线帮助的地址设置有误：%1\n"
-                                            "请在设置中把 HelpHost 改为 http 或 https 开头的地址。")
-                                 .arg(error));
+        QMessageBox::warning(
+            parent, caption,
+            Tr("The online help's address is set wrongly: {}\n"
+               "In the settings, set HelpHost to an address starting with http or https.",
+               error));
         return;
     }
     if (!QDesktopServices::openUrl(url)) {
-        QMessageBox::warning(parent, caption,
-                             QStringLiteral("无法打开帮助页面：%1").arg(url.toString()));
+        QMessageBox::warning(parent, caption, Tr("Cannot open the help page: {}", url.toString()));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "app/MainWindow.h"
 #include "app/NotationWidget.h"
 #include "app/Printing.h"
+#include "app/Tr.h"
 #include "notation/ScoreLayout.h"
 
 namespace sonvale {
@@ -21,13 +22,13 @@ bool PrintWithoutDialog(const QString& printerName, const std::function<bool(QPr
     const QPrinterInfo info = printerName.isEmpty() ? QPrinterInfo::defaultPrinter()
                                                     : QPrinterInfo::printerInfo(printerName);
     if (info.isNull()) {
-        error = printerName.isEmpty() ? QStringLiteral("没有默认打印机。")
-                                      : QStringLiteral("找不到打印机“%1”。").arg(printerName);
+        error = printerName.isEmpty() ? Tr("There is no default printer.")
+                                      : Tr("Cannot find the printer '{}'.", printerName);
         return false;
     }
     QPrinter target(info, QPrinter::HighResolution);
     if (!print(target)) {
-        error = QStringLiteral("无法打印到“%1”。").arg(info.printerName());
+        error = Tr("Cannot print to '{}'.", info.printerName());
         return false;
     }
     return true;
@@ -54,7 +55,7 @@ void MainWindow::OnFilePrint() {
     }
     if (!view_->OnPrint(printer())) {
         QMessageBox::warning(this, QStringLiteral("Sonvale"),
-                             QStringLiteral("无法打印到“%1”。").arg(printer().printerName()));
+                             Tr("Cannot print to '{}'.", printer().printerName()));
     }
 }
 

@@ -5,15 +5,16 @@
 #include <QSettings>
 
 #include "app/AppSettings.h"
+#include "app/Tr.h"
 
 namespace sonvale {
 
 RecentFiles::RecentFiles(QObject* parent) : QObject(parent) {
-    placeholder_ = new QAction(QStringLiteral("最近的文件"), this);
+    placeholder_ = new QAction(Tr("Recent File"), this);
     placeholder_->setEnabled(false);
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         auto* recent = new QAction(this);
-        recent->setStatusTip(QStringLiteral("打开此文档"));
+        recent->setStatusTip(Tr("Open this document"));
         recent->setVisible(false);
         connect(recent, &QAction::triggered, this, [this, i] {
             if (static_cast<qsizetype>(i) < files_.size()) {

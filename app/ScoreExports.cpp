@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/MainWindow.h"
+#include "app/Tr.h"
 #include "document/AtomicFile.h"
 #include "engine/Song.h"
 #include "notation/MusicXml.h"
@@ -32,8 +33,8 @@ PageSetup MainWindow::pageSetup() const {
 }
 
 bool MainWindow::OnExportPdf() {
-    const QString path = AskExportPath(QStringLiteral("导出 PDF"),
-                                       QStringLiteral("PDF 文件 (*.pdf)"), QStringLiteral(".pdf"));
+    const QString path =
+        AskExportPath(Tr("Export PDF"), Tr("PDF files (*.pdf)"), QStringLiteral(".pdf"));
     if (path.isEmpty()) {
         return false;
     }
@@ -41,16 +42,15 @@ bool MainWindow::OnExportPdf() {
     QString error;
     if (!WriteScorePdf(song, pageSetup(), path, error)) {
         QMessageBox::warning(this, QStringLiteral("Sonvale"),
-                             QStringLiteral("无法导出 PDF 文件“%1”。\n%2").arg(path, error));
+                             Tr("Cannot export the PDF file '{}'.\n{}", path, error));
         return false;
     }
     return true;
 }
 
 bool MainWindow::OnExportMusicXml() {
-    const QString path =
-        AskExportPath(QStringLiteral("导出 MusicXML"), QStringLiteral("MusicXML 文件 (*.musicxml)"),
-                      QStringLiteral(".musicxml"));
+    const QString path = AskExportPath(Tr("Export MusicXML"), Tr("MusicXML files (*.musicxml)"),
+                                       QStringLiteral(".musicxml"));
     if (path.isEmpty()) {
         return false;
     }
@@ -60,8 +60,7 @@ bool MainWindow::OnExportMusicXml() {
     std::string error;
     if (!WriteFileAtomically(QFile::encodeName(path).toStdString(), {bytes, xml.size()}, error)) {
         QMessageBox::warning(this, QStringLiteral("Sonvale"),
-                             QStringLiteral("无法导出 MusicXML 文件“%1”。\n%2")
-                                 .arg(path, QString::fromStdString(error)));
+                             Tr("Cannot export the MusicXML file '{}'.\n{}", path, error));
         return false;
     }
     return true;

@@ -19,6 +19,7 @@
 #include "app/MainWindow.h"
 #include "app/OnlineHelp.h"
 #include "app/Printing.h"
+#include "app/Tr.h"
 #include "app/Version.h"
 #include "engine/Random.h"
 #include "engine/Song.h"
@@ -143,11 +144,13 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
     QStringList problems;
     // One notice for one fault: a refused device is not reported again when it fails to open.
     if (device.refusal == ChosenDevice::Refusal::kNotASoundfont) {
-        problems << QStringLiteral("音色库“%1”不存在或不是可读的 .sf2 文件，将不发声。")
-                        .arg(QFile::decodeName(device.problem.c_str()));
+        problems << Tr(
+            "The soundfont '{}' does not exist or is not a readable .sf2 file; there will be no "
+            "sound.",
+            QFile::decodeName(device.problem.c_str()));
     } else if (device.refusal == ChosenDevice::Refusal::kPortFailed) {
-        problems << QStringLiteral("无法使用 MIDI 输出端口“%1”，将不发声。")
-                        .arg(QString::fromStdString(request.port));
+        problems << Tr("Cannot use the MIDI output port '{}'; there will be no sound.",
+                       request.port);
     }
 
     DocumentSetup setup;
@@ -161,7 +164,7 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
     auto window = std::make_unique<MainWindow>(setup);
     // No sound device is a normal state, said once on stderr rather than in a box.
     if (device.refusal == ChosenDevice::Refusal::kNone && !device.openProblem->empty()) {
-        PrintError(QStringLiteral("无法打开声音设备，将不发声。"));
+        PrintError(Tr("Cannot open the sound device; there will be no sound."));
     }
     const QString helpHost = SettingText(settings::kHelpHost);
     window->SetHelpHost(helpHost.isEmpty() ? QString::fromLatin1(kDefaultHelpHost) : helpHost);

@@ -1,6 +1,7 @@
 #include "help/HelpWindow.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include <QAction>
 #include <QKeySequence>
@@ -17,11 +18,20 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "i18n/Format.h"
+
 namespace sonvale::help {
 
 namespace {
 
 constexpr int kPageRole = Qt::UserRole;
+
+// A message of the catalogue, always in Chinese: the guide is written in Chinese only.
+template <class... Args>
+QString Tr(std::string_view msgid, const Args&... args) {
+    return QString::fromStdString(
+        i18n::Format(i18n::Translate(msgid, i18n::Language::Chinese), args...));
+}
 
 QUrl GuideUrl(const QString& page) {
     return QUrl(QStringLiteral("qrc%1/%2").arg(QString::fromLatin1(kGuideRoot), page));
@@ -35,7 +45,7 @@ QString PageAndAnchor(const GuidePage& page, const GuideSection& section) {
 
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("helpWindow"));
-    setWindowTitle(tr("吟律坊使用指南"));
+    setWindowTitle(Tr("Sonvale User Guide"));
 
     QString error;
     pages_ = ReadGuide(QString::fromLatin1(kGuideRoot), error);
@@ -62,21 +72,22 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     searchField_ = new QLineEdit(this);
     searchField_->setObjectName(QStringLiteral("helpSearch"));
-    searchField_->setPlaceholderText(tr("搜索指南"));
+    searchField_->setPlaceholderText(Tr("Search the guide"));
     searchField_->setClearButtonEnabled(true);
 
     auto* toolBar = new QToolBar(this);
-    QAction* back = toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), tr("后退"));
+    QAction* back = toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), Tr("Back"));
     back->setShortcut(QKeySequence::Back);
     back->setEnabled(false);
     QAction* forward =
-        toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), tr("前进"));
+        toolBar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), Tr("Forward"));
     forward->setShortcut(QKeySequence::Forward);
     forward->setEnabled(false);
-    QAction* home = toolBar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), tr("目录"));
+    QAction* home =
+        toolBar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), Tr("Contents"));
     toolBar->addSeparator();
     toolBar->addWidget(searchField_);
-    QAction* next = toolBar->addAction(tr("查找下一处"));
+    QAction* next = toolBar->addAction(Tr("Find Next"));
     next->setShortcut(QKeySequence::FindNext);
     QAction* find = new QAction(this);
     find->setShortcut(QKeySequence::Find);
@@ -210,7 +221,8 @@ int HelpWindow::Search(const QString& term) {
         results_->addItem(label);
     }
     if (hits_.isEmpty()) {
-        auto* none = new QListWidgetItem(tr("没有找到“%1”。").arg(lastTerm_), results_);
+        auto* none =
+            new QListWidgetItem(Tr("Nothing found for '{}'.", lastTerm_.toStdString()), results_);
         none->setFlags(Qt::NoItemFlags);
     }
     contents_->hide();

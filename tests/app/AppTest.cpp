@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QXmlStreamReader>
 #include <QtTest>
+#include <algorithm>
 #include <thread>
 
 #include "app/AppSettings.h"
@@ -214,6 +215,7 @@ class AppTest : public QObject {
     void guideOpens_data();
     void guideOpens();
     void aboutBox();
+    void noTextLeftInEnglish();
     void commandLine_data();
     void commandLine();
 
@@ -1218,6 +1220,52 @@ void AppTest::aboutBox() {
         QVERIFY2(licences.contains(QString::fromUtf8(named)), named);
     }
     QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+// A text that reached the window without the catalogue shows in English: every
+// menu, action, prompt, tip, label, button and title of the main window and the
+// guide's window is Chinese.
+void AppTest::noTextLeftInEnglish() {
+    AppFixture app;
+    app.window->actions().guide->trigger();
+    QVERIFY(app.window->helpWindow() != nullptr);
+    const auto chinese = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(),
+                           [](QChar c) { return c.script() == QChar::Script_Han; });
+    };
+    // The lock keys read as they do in English.
+    const QStringList asInEnglish{"CAP", "NUM", "SCRL"};
+    QStringList english;
+    const auto check = [&](const QObject* owner, const QString& text) {
+        if (!text.isEmpty() && !chinese(text) && !asInEnglish.contains(text)) {
+            english << owner->metaObject()->className() + QStringLiteral(" ") + text;
+        }
+    };
+    for (QWidget* top : {static_cast<QWidget*>(app.window.get()),
+                         static_cast<QWidget*>(app.window->helpWindow())}) {
+        check(top, top->windowTitle());
+        for (const QAction* action : top->findChildren<QAction*>()) {
+            check(action, action->text());
+            check(action, action->statusTip());
+            check(action, action->toolTip());
+        }
+        for (const QMenu* menu : top->findChildren<QMenu*>()) {
+            check(menu, menu->title());
+        }
+        for (const QToolBar* bar : top->findChildren<QToolBar*>()) {
+            check(bar, bar->windowTitle());
+        }
+        for (const QLabel* label : top->findChildren<QLabel*>()) {
+            check(label, label->text());
+        }
+        for (const QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
+            check(button, button->text());
+        }
+        for (const QLineEdit* field : top->findChildren<QLineEdit*>()) {
+            check(field, field->placeholderText());
+        }
+    }
+    QVERIFY2(english.isEmpty(), qPrintable(english.join(QStringLiteral("; "))));
 }
 
 void AppTest::commandLine_data() {
