@@ -11,6 +11,19 @@ fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 "$cli" compose --count 3 --clock 5 --output "$work/three.song" >/dev/null || fail "compose"
 unset SONVALE_SOUNDFONT
 
+printf '白日依山尽，黄河入海流。\n欲穷千里目，更上一层楼。\n' >"$work/poem.txt"
+printf 'white sun\n' >"$work/empty.txt"
+
+# A poem's melodies, one after another: the first is announced before it plays.
+"$cli" play --poem "$work/poem.txt" >"$work/out" 2>"$work/err" &
+pid=$!
+for _ in $(seq 50); do grep -q playing "$work/out" && break; sleep 0.1; done
+kill -INT "$pid"
+wait "$pid"
+got=$?
+[[ $got == 130 ]] || fail "play --poem: exit $got ($(cat "$work/err"))"
+grep -q "^piece [0-9]*: 五言绝句" "$work/out" || fail "play --poem: no quatrain: $(cat "$work/out")"
+
 # signal, expected status; the run must still be playing when the signal comes
 while read -r signal status; do
     "$cli" play "$work/three.song" --index 2 --loop >"$work/out" 2>"$work/err" &
@@ -38,6 +51,11 @@ index past the end|1|holds 3 pieces|| @three.song --index 4
 several pieces, no index|1|--index 1..3|| @three.song
 index without a file|2|--index needs a FILE|| --index 1
 index zero|2|--index|| @three.song --index 0
+poem and a file|2|--poem and a FILE|| @three.song --poem @poem.txt
+tone without a poem|2|--tone and --author go with --poem|| --tone 0=平
+poem sets the form|2|--form-text|| --poem @poem.txt --form-text 五言绝句
+poem without Han characters|1|no Chinese character|| --poem @empty.txt
+missing poem file|1|no-such.txt|| --poem @no-such.txt
 missing soundfont named|1|/no/such.sf2|| @three.song --index 1 --soundfont /no/such.sf2
 missing soundfont in the environment|1|/no/env.sf2|/no/env.sf2| @three.song --index 1
 a file that is no soundfont|1|/dev/null|| @three.song --index 1 --soundfont /dev/null
