@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "document/AtomicFile.h"
@@ -84,7 +86,8 @@ std::uint16_t MidiFileDivision(std::int32_t tempo) {
     return tempo >= 4 ? 20 : 5;
 }
 
-std::vector<std::uint8_t> EncodeMidiFile(const Song& song, std::uint8_t melodyProgram) {
+std::vector<std::uint8_t> EncodeMidiFile(const Song& song, std::uint8_t melodyProgram,
+                                         std::span<const std::string> lyrics) {
     const PieceEvents piece = CollectPieceEvents(song, melodyProgram);
 
     TrackWriter conductor;
@@ -96,7 +99,14 @@ std::vector<std::uint8_t> EncodeMidiFile(const Song& song, std::uint8_t melodyPr
     }
     TrackWriter melody;
     melody.Meta(0, 0x03, "旋律");
+    std::size_t sung = 0;
     for (const TimedEvent& event : piece.melody) {
+        const bool sounds = (event.status & 0xF0) == 0x90 && event.data2 != 0;
+        if (sounds && sung < lyrics.size()) {
+            if (const std::string& syllable = lyrics[sung++]; !syllable.empty()) {
+                melody.Meta(event.tick, 0x05, syllable);
+            }
+        }
         melody.Event(event);
     }
     TrackWriter chords;

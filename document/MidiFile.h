@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,11 @@ std::uint16_t MidiFileDivision(std::int32_t tempo);
 
 // A Standard MIDI File of format 1: a tempo track with the tempo, the key
 // signature and the piece's name, then the melody track (channel 1, program
-// `melodyProgram`) and the chord track (channel 2, program 0).
-std::vector<std::uint8_t> EncodeMidiFile(const Song& song, std::uint8_t melodyProgram);
+// `melodyProgram`) and the chord track (channel 2, program 0). `lyrics` go
+// to the melody notes that sound, in order, each as a lyric event (FF 05)
+// just before its note; an empty one leaves its note without.
+std::vector<std::uint8_t> EncodeMidiFile(const Song& song, std::uint8_t melodyProgram,
+                                         std::span<const std::string> lyrics = {});
 
 bool WriteMidiFile(const std::string& path, const Song& song, std::uint8_t melodyProgram,
                    std::string& error);

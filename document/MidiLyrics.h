@@ -13,14 +13,7 @@ namespace sonvale {
 // notes from the highest slot down; "" where the poem has no character.
 std::vector<std::string> SungSyllables(const Song& song, const SongPoem& poem);
 
-// Puts one lyric event (FF 05, UTF-8) at each note-on of the melody track, the
-// second track of a file EncodeMidiFile wrote, in order, with the syllables
-// of SungSyllables. The other tracks and the events' times are unchanged; a
-// file without a poem is returned as it is.
-std::vector<std::uint8_t> AddMidiLyrics(const std::vector<std::uint8_t>& midi, const Song& song,
-                                        const SongPoem& poem);
-
-// EncodeMidiFile with the poem's lyrics.
+// EncodeMidiFile with the poem's characters as lyrics; without a poem, the plain file.
 std::vector<std::uint8_t> EncodeMidiFileWithLyrics(const Song& song, const SongPoem& poem,
                                                    std::uint8_t melodyProgram);
 
