@@ -2,6 +2,30 @@
 
 namespace sonvale::poetry {
 
+namespace {
+
+// A title broken over lines would be read as lines of the poem.
+std::string OneLine(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::string_view rest = text.substr(i);
+        if (text[i] == '\n' || text[i] == '\r') {
+            out += ' ';
+        } else if (rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9")) {
+            out += ' ';
+            i += 2;
+        } else if (rest.starts_with("\xC2\x85")) {
+            out += ' ';
+            i += 1;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 SongPoem ToSongPoem(const Poem& poem, std::string author) {
     SongPoem out;
     out.title = poem.title;
@@ -35,6 +59,37 @@ SongPoem ToSongPoem(const Poem& poem, std::string author) {
         }
     }
     return out;
+}
+
+std::string PoemTextOf(const SongPoem& poem, std::vector<ToneOverride>& overrides) {
+    overrides.clear();
+    std::string text;
+    if (!poem.title.empty()) {
+        text += OneLine(poem.title) + "\n\n";
+    }
+    // Forms of couplets pair lines within a stanza, so a lone line before the
+    // end needs a stanza of its own; in 长短句 the 。 alone closes a section.
+    const bool couplets = poem.form != static_cast<std::int32_t>(Form::UnequalLines);
+    std::size_t index = 0;
+    for (std::size_t s = 0; s < poem.sections.size(); ++s) {
+        const SongPoemSection& section = poem.sections[s];
+        for (std::size_t l = 0; l < section.lines.size(); ++l) {
+            for (const PoemSyllable& c : section.lines[l].chars) {
+                text += c.text;
+                if (c.source == static_cast<char>(Source::User)) {
+                    overrides.push_back(
+                        {index, c.tone == PoemSyllable::kLevel ? Tone::Level : Tone::Oblique});
+                }
+                ++index;
+            }
+            text += l + 1 == section.lines.size() ? "。" : "，";
+        }
+        text += "\n";
+        if (couplets && section.lines.size() == 1 && s + 1 < poem.sections.size()) {
+            text += "\n";
+        }
+    }
+    return text;
 }
 
 }  // namespace sonvale::poetry

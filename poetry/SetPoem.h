@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/SongPoem.h"
 #include "poetry/ReadPoem.h"
@@ -10,5 +11,11 @@ namespace sonvale::poetry {
 // What the engine, the song file and the notation keep of a reading: the
 // characters in the poem's sections, with their classes and marks.
 SongPoem ToSongPoem(const Poem& poem, std::string author = {});
+
+// The way back, for editing a poem that is set: its text, which ReadPoem reads
+// into the same lines and sections, and in `overrides` the classes the user
+// set. The title, if any, stands on its own line before a blank one; lines
+// end in "，" and each section's last in "。".
+std::string PoemTextOf(const SongPoem& poem, std::vector<ToneOverride>& overrides);
 
 }  // namespace sonvale::poetry

@@ -264,6 +264,55 @@ TEST(PoemMusic, PoemsTheRecordCannotHoldAreRefused) {
     }
 }
 
+std::string Describe(const SongPoem& poem) {
+    std::string out = poem.title + "|" + std::to_string(poem.form);
+    for (const SongPoemSection& section : poem.sections) {
+        out += "\n";
+        for (const PoemVerse& line : section.lines) {
+            out += " ";
+            for (const PoemSyllable& c : line.chars) {
+                out += c.text + std::to_string(c.tone) + c.source + std::to_string(c.marks);
+            }
+        }
+    }
+    return out;
+}
+
+TEST(PoemMusic, ASetPoemReadsBackFromItsText) {
+    struct Case {
+        const char* text;
+        std::vector<poetry::ToneOverride> overrides;
+    };
+    const Case cases[] = {
+        {"登鹳雀楼\n\n白日依山尽，黄河入海流。欲穷千里目，更上一层楼。",
+         {{1, poetry::Tone::Level}, {19, poetry::Tone::Oblique}}},
+        {"国破山河在，城春草木深。感时花溅泪，恨别鸟惊心。"
+         "烽火连三月，家书抵万金。白头搔更短，浑欲不胜簪。",
+         {}},
+        // Stanzas of three lines: a lone line closes each.
+        {"慈母手中线，游子身上衣。临行密密缝。\n\n意恐迟迟归，谁言寸草心。报得三春晖。",
+         {{0, poetry::Tone::Oblique}}},
+        {"如梦令\n\n常记溪亭日暮，沉醉不知归路。兴尽晚回舟，误入藕花深处。争渡，争渡，"
+         "惊起一滩鸥鹭。\n\n一二三四五六，一二三四五六，一二三四五六，一二三四五六，"
+         "一二三四五六。",
+         {{3, poetry::Tone::Level}}},
+    };
+    for (const Case& c : cases) {
+        SongPoem set = Read(c.text, c.overrides);
+        set.author = "某人";
+        std::vector<poetry::ToneOverride> overrides = {{99, poetry::Tone::Level}};
+        const std::string text = poetry::PoemTextOf(set, overrides);
+        ASSERT_EQ(overrides.size(), c.overrides.size()) << text;
+        for (std::size_t i = 0; i < overrides.size(); ++i) {
+            EXPECT_EQ(overrides[i].index, c.overrides[i].index) << text;
+            EXPECT_EQ(overrides[i].tone, c.overrides[i].tone) << text;
+        }
+        EXPECT_EQ(text.find("某人"), std::string::npos);
+        const SongPoem back = Read(text, overrides);
+        EXPECT_EQ(Describe(back), Describe(set)) << text;
+    }
+}
+
 TEST(PoemMusic, MarksOfTheReading) {
     const SongPoem poem = Read("床前明月光，疑是地上霜。举头望明月，低头思故乡。");
     const auto& second = poem.sections[0].lines[1].chars;
