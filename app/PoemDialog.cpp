@@ -1,0 +1,292 @@
+#include "app/PoemDialog.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/PoemReadingView.h"
+#include "app/Tr.h"
+#include "engine/Composer.h"
+#include "poetry/Explain.h"
+#include "poetry/SetPoem.h"
+
+namespace sonvale {
+namespace {
+
+// Long enough to read only when typing pauses, short enough to feel live.
+constexpr int kPauseMs = 150;
+constexpr int kMaxAuthorChars = 200;
+
+// The character at a Han-character index; null beyond the last.
+const poetry::PoemChar* CharAt(const poetry::Poem& poem, std::size_t index) {
+    for (const poetry::PoemLine& line : poem.lines) {
+        if (index < line.chars.size()) {
+            return &line.chars[index];
+        }
+        index -= line.chars.size();
+    }
+    return nullptr;
+}
+
+std::size_t HanCount(const std::string& text) {
+    poetry::PoemText parsed;
+    poetry::TextProblem problem;
+    std::size_t count = 0;
+    if (poetry::ParsePoemText(text, parsed, problem)) {
+        for (const poetry::TextLine& line : parsed.lines) {
+            count += line.chars.size();
+        }
+    }
+    return count;
+}
+
+// Drops the overrides `drop` picks, with the characters they were made for.
+template <class Drop>
+bool DropOverrides(std::vector<poetry::ToneOverride>& overrides, std::vector<char32_t>& chars,
+                   Drop drop) {
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < overrides.size(); ++k) {
+        if (!drop(overrides[k], chars[k])) {
+            overrides[kept] = overrides[k];
+            chars[kept] = chars[k];
+            ++kept;
+        }
+    }
+    const bool dropped = kept < overrides.size();
+    overrides.resize(kept);
+    chars.resize(kept);
+    return dropped;
+}
+
+}  // namespace
+
+PoemDialog::PoemDialog(bool poemSet, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(Tr("Set a poem to music"));
+    setModal(true);
+
+    text_ = new QPlainTextEdit(this);
+    text_->setObjectName(QStringLiteral("poemText"));
+    text_->setPlaceholderText(
+        Tr("Type or paste a poem here. A title on the first line needs a blank line after it."));
+    text_->setTabChangesFocus(true);
+    auto* textLabel = new QLabel(Tr("Poem:"), this);
+    textLabel->setBuddy(text_);
+
+    author_ = new QLineEdit(this);
+    author_->setObjectName(QStringLiteral("poemAuthor"));
+    author_->setMaxLength(kMaxAuthorChars);
+    author_->setPlaceholderText(Tr("optional"));
+    auto* authorLabel = new QLabel(Tr("Author:"), this);
+    authorLabel->setBuddy(author_);
+    auto* authorRow = new QHBoxLayout;
+    authorRow->addWidget(authorLabel);
+    authorRow->addWidget(author_, 1);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(textLabel);
+    left->addWidget(text_, 1);
+    left->addLayout(authorRow);
+
+    form_ = new QLabel(this);
+    form_->setObjectName(QStringLiteral("poemForm"));
+    rhyme_ = new QLabel(this);
+    rhyme_->setObjectName(QStringLiteral("poemRhyme"));
+    reading_ = new PoemReadingView(this);
+    reading_->setObjectName(QStringLiteral("poemReading"));
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(reading_);
+    scroll->setWidgetResizable(true);
+    scroll->setBackgroundRole(QPalette::Base);
+    auto* legend = new QLabel(Tr("○ level  ● oblique  ◐ two classes, settled by the form or by "
+                                 "usage  red: breaks a rule  click a character to flip its class"),
+                              this);
+    legend->setWordWrap(true);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(form_);
+    right->addWidget(rhyme_);
+    right->addWidget(scroll, 1);
+    right->addWidget(legend);
+
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+
+    problem_ = new QLabel(this);
+    problem_->setObjectName(QStringLiteral("poemProblem"));
+    problem_->setWordWrap(true);
+    QPalette red = problem_->palette();
+    red.setColor(QPalette::WindowText, QColor(0xD0, 0x00, 0x00));
+    problem_->setPalette(red);
+
+    auto* buttons = new QDialogButtonBox(this);
+    compose_ = buttons->addButton(Tr("Set to music"), QDialogButtonBox::AcceptRole);
+    compose_->setObjectName(QStringLiteral("composePoem"));
+    compose_->setDefault(true);
+    compose_->setEnabled(false);
+    QPushButton* cancel = buttons->addButton(Tr("Cancel"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancelPoem"));
+    if (poemSet) {
+        QPushButton* clear = buttons->addButton(Tr("Clear poem"), QDialogButtonBox::ResetRole);
+        clear->setObjectName(QStringLiteral("clearPoem"));
+        connect(clear, &QPushButton::clicked, this, [this] { done(kClearPoem); });
+    }
+    connect(compose_, &QPushButton::clicked, this, &PoemDialog::Compose);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns, 1);
+    layout->addWidget(problem_);
+    layout->addWidget(buttons);
+
+    pause_ = new QTimer(this);
+    pause_->setSingleShot(true);
+    pause_->setInterval(kPauseMs);
+    connect(pause_, &QTimer::timeout, this, &PoemDialog::Reread);
+    connect(text_, &QPlainTextEdit::textChanged, pause_, qOverload<>(&QTimer::start));
+    connect(reading_, &PoemReadingView::CharacterClicked, this, &PoemDialog::Flip);
+
+    resize(820, 520);
+    Reread();
+}
+
+void PoemDialog::SetText(const QString& text) {
+    text_->setPlainText(text);
+    Reread();
+}
+
+void PoemDialog::SetAuthor(const QString& author) {
+    author_->setText(author);
+}
+
+void PoemDialog::SetOverrides(std::vector<poetry::ToneOverride> overrides) {
+    // One class per character: the last one given holds.
+    overrides_.clear();
+    for (const poetry::ToneOverride& o : overrides) {
+        std::erase_if(overrides_, [&](const auto& kept) { return kept.index == o.index; });
+        overrides_.push_back(o);
+    }
+    flippedChars_.assign(overrides_.size(), 0);
+    Reread();
+}
+
+void PoemDialog::SetPoem(const SongPoem& poem) {
+    std::vector<poetry::ToneOverride> overrides;
+    const std::string text = poetry::PoemTextOf(poem, overrides);
+    overrides_ = std::move(overrides);
+    flippedChars_.assign(overrides_.size(), 0);
+    author_->setText(QString::fromStdString(poem.author));
+    SetText(QString::fromStdString(text));
+}
+
+QString PoemDialog::text() const {
+    return text_->toPlainText();
+}
+
+QString PoemDialog::author() const {
+    return author_->text().trimmed();
+}
+
+void PoemDialog::ShowProblem(const QString& reason) {
+    problem_->setText(reason);
+    problem_->setVisible(!reason.isEmpty());
+}
+
+void PoemDialog::Reread() {
+    pause_->stop();
+    readable_ = false;
+    read_ = poetry::Poem{};
+    compose_->setEnabled(false);
+    const QString plain = text_->toPlainText();
+    if (plain.trimmed().isEmpty()) {
+        reading_->Clear();
+        form_->clear();
+        rhyme_->clear();
+        ShowProblem(Tr("Type or paste a poem."));
+        return;
+    }
+    // ReadPoem stops at its limits, so even a pasted book is read quickly.
+    const std::string utf8 = plain.toStdString();
+    poetry::ReadProblem problem;
+    bool read = poetry::ReadPoem(utf8, overrides_, read_, problem);
+    if (!read && problem.badIndex) {
+        // The text got shorter: flips past its end mean nothing now.
+        const std::size_t count = HanCount(utf8);
+        DropOverrides(overrides_, flippedChars_,
+                      [&](const auto& o, char32_t) { return o.index >= count; });
+        read = poetry::ReadPoem(utf8, overrides_, read_, problem);
+    }
+    // Nor do flips of a character the editing replaced or moved.
+    const auto moved = [&](const poetry::ToneOverride& o, char32_t& character) {
+        const char32_t now = CharAt(read_, o.index)->codePoint;
+        if (character == 0) {
+            character = now;
+        }
+        return character != now;
+    };
+    if (read && DropOverrides(overrides_, flippedChars_, moved)) {
+        read = poetry::ReadPoem(utf8, overrides_, read_, problem);
+    }
+    if (!read) {
+        reading_->Clear();
+        form_->clear();
+        rhyme_->clear();
+        ShowProblem(QString::fromStdString(poetry::DescribeProblem(problem)));
+        return;
+    }
+
+    reading_->Show(read_);
+    const std::string formName(poetry::FormName(read_.form));
+    form_->setText(read_.fitted ? Tr("Form: {} ({})", formName, poetry::TemplateName(*read_.fitted))
+                                : Tr("Form: {}", formName));
+    rhyme_->setText(read_.rhymeGroup >= 0
+                        ? Tr("Rhyme group: {}", poetry::RhymeGroupName(read_.rhymeGroup))
+                        : Tr("Rhyme group: none"));
+    if (!PoemFitsSong(poetry::ToSongPoem(read_))) {
+        ShowProblem(Tr("the poem does not fit into a piece"));
+        return;
+    }
+    ShowProblem({});
+    readable_ = true;
+    compose_->setEnabled(true);
+}
+
+void PoemDialog::Flip(int index) {
+    // A click on a reading the typing has outdated could hit another character.
+    if (!readable_ || index < 0 || pause_->isActive()) {
+        return;
+    }
+    const auto at = static_cast<std::size_t>(index);
+    const poetry::PoemChar* c = CharAt(read_, at);
+    if (c == nullptr) {
+        return;
+    }
+    const bool wasFlipped = DropOverrides(overrides_, flippedChars_,
+                                          [&](const auto& o, char32_t) { return o.index == at; });
+    if (!wasFlipped) {
+        const bool level = c->tone == poetry::Tone::Level;
+        overrides_.push_back({at, level ? poetry::Tone::Oblique : poetry::Tone::Level});
+        flippedChars_.push_back(c->codePoint);
+    }
+    Reread();
+}
+
+void PoemDialog::Compose() {
+    if (pause_->isActive()) {
+        Reread();
+    }
+    if (!readable_) {
+        return;
+    }
+    poem_ = poetry::ToSongPoem(read_, author().toStdString());
+    accept();
+}
+
+}  // namespace sonvale

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <vector>
+
+#include "engine/SongPoem.h"
+#include "poetry/ReadPoem.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+namespace sonvale {
+
+class PoemReadingView;
+
+// 谱诗: a poem's text and, live as it is typed, its reading: each character's
+// class and flags, the form, the template and the rhyme group. Clicking a
+// character flips its class. 谱曲 accepts the poem; text the engine cannot set
+// is refused with the reason.
+class PoemDialog final : public QDialog {
+    Q_OBJECT
+
+  public:
+    // 清除诗词 closes the dialog with this result.
+    static constexpr int kClearPoem = 2;
+
+    // `poemSet`: a poem is set now, so 清除诗词 is offered.
+    explicit PoemDialog(bool poemSet, QWidget* parent = nullptr);
+
+    // Each re-reads at once.
+    void SetText(const QString& text);
+    void SetOverrides(std::vector<poetry::ToneOverride> overrides);
+    // A poem that is set: its text, author and the classes the user set.
+    void SetPoem(const SongPoem& poem);
+    void SetAuthor(const QString& author);
+
+    QString text() const;
+    QString author() const;
+    const std::vector<poetry::ToneOverride>& overrides() const { return overrides_; }
+    // After 谱曲 (result Accepted): the poem as the engine takes it.
+    const SongPoem& poem() const { return poem_; }
+
+    // Reads the text now rather than after the pause in typing.
+    void Reread();
+    // Flips character `index` (Han characters from 0, title excluded) from the
+    // reading's class, or back to it when it was flipped.
+    void Flip(int index);
+
+  private:
+    void Compose();
+    void ShowProblem(const QString& reason);
+
+    QPlainTextEdit* text_ = nullptr;
+    QLineEdit* author_ = nullptr;
+    QLabel* form_ = nullptr;
+    QLabel* rhyme_ = nullptr;
+    PoemReadingView* reading_ = nullptr;
+    QLabel* problem_ = nullptr;
+    QPushButton* compose_ = nullptr;
+    QTimer* pause_ = nullptr;
+
+    std::vector<poetry::ToneOverride> overrides_;
+    // The character each override was made for; 0 until a reading shows it.
+    std::vector<char32_t> flippedChars_;
+    poetry::Poem read_;
+    bool readable_ = false;
+    SongPoem poem_;
+};
+
+}  // namespace sonvale

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+#include "poetry/ReadPoem.h"
+
+namespace sonvale {
+
+// A poem's reading, line by line: each character with its tone mark below
+// (○ 平, ● 仄, ◐ 多音 settled by the form or by usage), flagged ones in red,
+// the ones the reader set framed, rhymes underlined. Clicking a character
+// asks for its class to be flipped; its tooltip says what the reading knows.
+class PoemReadingView final : public QWidget {
+    Q_OBJECT
+
+  public:
+    struct Char {
+        QRect rect;
+        QString text;
+        QString mark;
+        bool flagged = false;
+        bool overridden = false;  // set by the reader
+        bool rhyme = false;
+        QString toolTip;
+    };
+
+    explicit PoemReadingView(QWidget* parent = nullptr);
+
+    void Show(const poetry::Poem& poem);
+    void Clear();
+
+    // By Han-character index, title excluded, as overrides count.
+    const std::vector<Char>& chars() const { return chars_; }
+
+    QSize sizeHint() const override;
+
+  signals:
+    void CharacterClicked(int index);
+
+  protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+  private:
+    int CharAt(QPoint point) const;
+
+    std::vector<Char> chars_;
+    QSize extent_;
+    int pressed_ = -1;
+};
+
+}  // namespace sonvale

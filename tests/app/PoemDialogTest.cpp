@@ -1,0 +1,211 @@
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <string>
+#include <vector>
+
+#include "app/PoemDialog.h"
+#include "app/PoemReadingView.h"
+#include "i18n/Catalogue.h"
+#include "poetry/ReadPoem.h"
+
+using namespace sonvale;
+
+namespace {
+
+constexpr const char* kQuatrain = "白日依山尽，黄河入海流。欲穷千里目，更上一层楼。";
+
+template <class T>
+T* Find(const QWidget& dialog, const char* name) {
+    return dialog.findChild<T*>(QString::fromLatin1(name));
+}
+
+PoemReadingView& Reading(const QWidget& dialog) {
+    return *Find<PoemReadingView>(dialog, "poemReading");
+}
+
+void ClickChar(const QWidget& dialog, std::size_t index) {
+    PoemReadingView& view = Reading(dialog);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, view.chars().at(index).rect.center());
+}
+
+// The class the reading gives character `index` of `text` on its own.
+poetry::Tone ReadTone(const char* text, std::size_t index) {
+    poetry::Poem poem;
+    poetry::ReadProblem problem;
+    poetry::ReadPoem(text, {}, poem, problem);
+    for (const poetry::PoemLine& line : poem.lines) {
+        if (index < line.chars.size()) {
+            return line.chars[index].tone;
+        }
+        index -= line.chars.size();
+    }
+    return poetry::Tone::Level;
+}
+
+const PoemSyllable& Syllable(const SongPoem& poem, std::size_t index) {
+    for (const SongPoemSection& section : poem.sections) {
+        for (const PoemVerse& line : section.lines) {
+            if (index < line.chars.size()) {
+                return line.chars[index];
+            }
+            index -= line.chars.size();
+        }
+    }
+    throw std::out_of_range("no such character");
+}
+
+}  // namespace
+
+class PoemDialogTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { i18n::SetLanguage(i18n::Language::Chinese); }
+
+    void TitleAndButtons() {
+        for (const bool poemSet : {false, true}) {
+            PoemDialog dialog(poemSet);
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("谱诗"));
+            QCOMPARE(Find<QPushButton>(dialog, "composePoem")->text(), QStringLiteral("谱曲"));
+            QVERIFY(Find<QPushButton>(dialog, "composePoem")->isDefault());
+            QCOMPARE(Find<QPushButton>(dialog, "cancelPoem")->text(), QStringLiteral("取消"));
+            auto* clear = Find<QPushButton>(dialog, "clearPoem");
+            QCOMPARE(clear != nullptr, poemSet);
+            if (clear != nullptr) {
+                QCOMPARE(clear->text(), QStringLiteral("清除诗词"));
+                clear->click();
+                QCOMPARE(dialog.result(), PoemDialog::kClearPoem);
+            }
+        }
+    }
+
+    // Typed, the poem is read once typing pauses; 谱曲 sets it.
+    void AQuatrainIsReadAndSet() {
+        PoemDialog dialog(false);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* compose = Find<QPushButton>(dialog, "composePoem");
+        QVERIFY(!compose->isEnabled());
+        auto* text = Find<QPlainTextEdit>(dialog, "poemText");
+        for (const QChar c : QString::fromUtf8(kQuatrain)) {
+            text->insertPlainText(QString(c));
+        }
+        QTRY_VERIFY(compose->isEnabled());
+        dialog.SetAuthor(QStringLiteral("王之涣"));
+        QVERIFY(Find<QLabel>(dialog, "poemForm")->text().contains(QStringLiteral("五言绝句")));
+        QVERIFY(Find<QLabel>(dialog, "poemRhyme")->text().contains(QStringLiteral("下平十一尤")));
+        QVERIFY(!Find<QLabel>(dialog, "poemProblem")->isVisible());
+        QCOMPARE(Reading(dialog).chars().size(), std::size_t{20});
+        QVERIFY(Reading(dialog).chars()[9].rhyme);  // 流
+
+        compose->click();
+        QCOMPARE(dialog.result(), int{QDialog::Accepted});
+        const SongPoem& poem = dialog.poem();
+        QCOMPARE(poem.form, 1);
+        QCOMPARE(poem.author, std::string("王之涣"));
+        QCOMPARE(poem.sections.size(), std::size_t{2});
+        for (const SongPoemSection& section : poem.sections) {
+            QCOMPARE(section.lines.size(), std::size_t{2});
+        }
+        QCOMPARE(Syllable(poem, 19).text, std::string("楼"));
+    }
+
+    void ClickingFlipsAndFlipsBack() {
+        const std::size_t indices[] = {0, 6, 19};
+        for (const std::size_t index : indices) {
+            PoemDialog dialog(false);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            dialog.SetText(QString::fromUtf8(kQuatrain));
+            const bool wasLevel = ReadTone(kQuatrain, index) == poetry::Tone::Level;
+
+            ClickChar(dialog, index);
+            const PoemReadingView::Char& flipped = Reading(dialog).chars().at(index);
+            QVERIFY(flipped.overridden);
+            QCOMPARE(flipped.mark, wasLevel ? QStringLiteral("●") : QStringLiteral("○"));
+            QVERIFY(flipped.toolTip.contains(wasLevel ? QStringLiteral("已改为仄")
+                                                      : QStringLiteral("已改为平")));
+            QCOMPARE(dialog.overrides().size(), std::size_t{1});
+            QCOMPARE(dialog.overrides()[0].index, index);
+
+            ClickChar(dialog, index);
+            QVERIFY(!Reading(dialog).chars().at(index).overridden);
+            QVERIFY(dialog.overrides().empty());
+
+            ClickChar(dialog, index);
+            Find<QPushButton>(dialog, "composePoem")->click();
+            QCOMPARE(dialog.result(), int{QDialog::Accepted});
+            const PoemSyllable& set = Syllable(dialog.poem(), index);
+            QCOMPARE(set.source, 'o');
+            QCOMPARE(int{set.tone}, int{wasLevel ? PoemSyllable::kOblique : PoemSyllable::kLevel});
+
+            // Opened again on the poem it set, the flip is still there.
+            PoemDialog again(true);
+            again.SetPoem(dialog.poem());
+            QVERIFY(Reading(again).chars().at(index).overridden);
+            QCOMPARE(again.overrides().size(), std::size_t{1});
+        }
+    }
+
+    // Edits keep the flips of characters they leave in place, and only those.
+    void FlipsOfEditedCharactersAreDropped() {
+        PoemDialog dialog(false);
+        dialog.SetText(QString::fromUtf8(kQuatrain));
+        dialog.Flip(2);
+        dialog.Flip(19);
+        const auto indices = [&] {
+            std::vector<std::size_t> out;
+            for (const poetry::ToneOverride& o : dialog.overrides()) {
+                out.push_back(o.index);
+            }
+            return out;
+        };
+        dialog.SetText(QStringLiteral("白日依山尽，黄河入海流。"));
+        QCOMPARE(indices(), std::vector<std::size_t>{2});
+        QVERIFY(Find<QPushButton>(dialog, "composePoem")->isEnabled());
+        QVERIFY(Reading(dialog).chars().at(2).overridden);
+        dialog.SetText(QStringLiteral("白日落山尽，黄河入海流。"));
+        QVERIFY(dialog.overrides().empty());
+        QVERIFY(!Reading(dialog).chars().at(2).overridden);
+    }
+
+    void BadTextIsRefusedWithTheReason() {
+        struct Case {
+            const char* name;
+            QString text;
+            QString reason;
+        };
+        const Case cases[] = {
+            {"empty", QStringLiteral("  \n "), QStringLiteral("请输入或粘贴一首诗词")},
+            {"no Han characters", QStringLiteral("Roses are red,\nviolets are blue."),
+             QStringLiteral("没有汉字")},
+            {"too many lines", QStringLiteral("山。").repeated(65), QStringLiteral("诗太长")},
+            {"fourteen characters", QStringLiteral("一二三四五六七八九十一二三四，山。"),
+             QStringLiteral("第 1 句有 14 个字")},
+            {"a pasted megabyte", QStringLiteral("山").repeated(400000),
+             QStringLiteral("第 1 句有 400000 个字")},
+        };
+        for (const Case& c : cases) {
+            PoemDialog dialog(false);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            dialog.SetText(QString::fromUtf8(kQuatrain));
+            QVERIFY(Find<QPushButton>(dialog, "composePoem")->isEnabled());
+            dialog.SetText(c.text);
+            auto* problem = Find<QLabel>(dialog, "poemProblem");
+            QVERIFY2(problem->isVisible(), c.name);
+            QVERIFY2(problem->text().contains(c.reason), qPrintable(problem->text()));
+            QVERIFY2(!Find<QPushButton>(dialog, "composePoem")->isEnabled(), c.name);
+            QVERIFY2(Reading(dialog).chars().empty(), c.name);
+            // The default button refuses as well.
+            QTest::keyClick(Find<QWidget>(dialog, "poemAuthor"), Qt::Key_Return);
+            QVERIFY2(dialog.isVisible(), c.name);
+            QVERIFY2(dialog.poem().empty(), c.name);
+        }
+    }
+};
+
+QTEST_MAIN(PoemDialogTest)
+#include "PoemDialogTest.moc"
