@@ -104,6 +104,25 @@ void ControlPanel::FillControlPanel() {
     }
 }
 
+void ControlPanel::ShowPoemForm(int form) {
+    QComboBox* box = combos_[kForm];
+    const QSignalBlocker quiet(box);
+    if (form >= 1 && form < static_cast<int>(kFormItems.size())) {
+        if (!showingPoemForm_) {
+            formBeforePoem_ = box->currentText();
+        }
+        showingPoemForm_ = true;
+        box->setCurrentIndex(form);
+        box->setEnabled(false);
+        return;
+    }
+    if (showingPoemForm_) {
+        box->setCurrentText(formBeforePoem_);
+    }
+    showingPoemForm_ = false;
+    box->setEnabled(true);
+}
+
 QString ControlPanel::Text(Combo combo) const {
     return combos_[combo]->currentText();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QToolBar>
 #include <array>
 
@@ -28,6 +29,10 @@ class ControlPanel final : public QToolBar {
 
     QCheckBox* loopCheck() const { return loopCheck_; }
 
+    // While a poem is set, the form box shows the poem's form (1..7) and is
+    // disabled; 0 gives it back with the text it had before.
+    void ShowPoemForm(int form);
+
   signals:
     void composeClicked(const sonvale::PanelChoices& choices);
     void pauseClicked();
@@ -45,6 +50,8 @@ class ControlPanel final : public QToolBar {
 
     std::array<QComboBox*, kComboCount> combos_{};
     QCheckBox* loopCheck_ = nullptr;
+    QString formBeforePoem_;
+    bool showingPoemForm_ = false;
 };
 
 }  // namespace sonvale

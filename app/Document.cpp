@@ -6,7 +6,9 @@
 
 #include "document/AtomicFile.h"
 #include "document/MidiFile.h"
+#include "document/MidiLyrics.h"
 #include "document/SongFile.h"
+#include "engine/Composer.h"
 #include "engine/Song.h"
 
 namespace sonvale {
@@ -22,16 +24,18 @@ std::unique_ptr<Clock> OwnClock(const DocumentSetup& setup) {
 
 }  // namespace
 
-bool ReadFirstPiece(const QString& path, Song& first, std::int64_t& pieces, QString& error) {
+bool ReadFirstPiece(const QString& path, Song& first, SongPoem& poem, std::int64_t& pieces,
+                    QString& error) {
     SongStreamReader in;
     std::string why;
-    if (!in.Open(ToLocalPath(path), why) || !in.Next(first, why)) {
+    if (!in.Open(ToLocalPath(path), why) || !in.Next(first, poem, why)) {
         error = QString::fromStdString(why);
         return false;
     }
     // The rest is only counted and checked, one piece in memory at a time.
     Song other = first;
-    while (in.Next(other, why)) {
+    SongPoem otherPoem;
+    while (in.Next(other, otherPoem, why)) {
     }
     if (!why.empty()) {
         error = QString::fromStdString(why);
@@ -79,16 +83,37 @@ void Document::NewFile() {
     NotifyChanged();
 }
 
+bool Document::SetPoem(const SongPoem& poem, const PanelChoices& choices) {
+    if (!playback_.SetPoem(poem, choices)) {
+        return false;
+    }
+    NotifyChanged();
+    return true;
+}
+
+void Document::ClearPoem() {
+    playback_.ClearPoem();
+    NotifyChanged();
+}
+
 bool Document::Open(const QString& path, QString& error) {
     Song first;
+    SongPoem poem;
     std::int64_t pieces = 0;
-    if (!ReadFirstPiece(path, first, pieces, error)) {
+    if (!ReadFirstPiece(path, first, poem, pieces, error)) {
         return false;
     }
     std::string why;
     const std::vector<std::uint8_t> bytes = EncodeSong(first);
-    // Decoded under the guard, so the performer never sees half a piece.
-    const bool decoded = song_.Write([&](Song& target) { return DecodeSong(bytes, target, why); });
+    // Decoded under the guard, so the performer never sees half a piece, nor
+    // a piece with another's poem.
+    const bool decoded = song_.WritePiece([&](Song& target, SongPoem& targetPoem) {
+        if (!DecodeSong(bytes, target, why)) {
+            return false;
+        }
+        targetPoem = std::move(poem);
+        return true;
+    });
     if (!decoded) {
         error = QString::fromStdString(why);
         return false;
@@ -101,7 +126,11 @@ bool Document::Open(const QString& path, QString& error) {
 
 bool Document::Save(const QString& path, QString& error) {
     const std::vector<std::uint8_t> bytes =
-        song_.Read([](const Song& source) { return EncodeSong(source); });
+        song_.ReadPiece([](const Song& song, const SongPoem& poem) {
+            // A poem is saved only with a piece it was set to: a file that holds
+            // it with another piece would not open again.
+            return PoemFitsPiece(song, poem) ? EncodeSong(song, poem) : EncodeSong(song);
+        });
     std::string why;
     if (!WriteFileAtomically(ToLocalPath(path), bytes, why)) {
         error = QString::fromStdString(why);
@@ -117,9 +146,12 @@ std::uint8_t Document::MelodyProgram() {
 }
 
 bool Document::ExportMidi(const QString& path, QString& error) {
-    const Song snapshot = song_.Copy();
+    const PieceCopy piece = song_.CopyPiece();
+    const SongPoem& poem = PoemFitsPiece(piece.song, piece.poem) ? piece.poem : SongPoem{};
+    const std::vector<std::uint8_t> bytes =
+        EncodeMidiFileWithLyrics(piece.song, poem, MelodyProgram());
     std::string why;
-    if (!WriteMidiFile(ToLocalPath(path), snapshot, MelodyProgram(), why)) {
+    if (!WriteFileAtomically(ToLocalPath(path), bytes, why)) {
         error = QString::fromStdString(why);
         return false;
     }

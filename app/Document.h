@@ -10,6 +10,7 @@
 #include "document/Playback.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
+#include "engine/SongPoem.h"
 #include "performance/Clock.h"
 #include "performance/Settings.h"
 #include "performance/SharedSong.h"
@@ -17,9 +18,11 @@
 
 namespace sonvale {
 
-// The first piece of a song file, and how many it holds one after another
-// (each checked, so that a damaged file is refused whole).
-bool ReadFirstPiece(const QString& path, Song& first, std::int64_t& pieces, QString& error);
+// The first piece of a song file with its poem (empty when it has none), and
+// how many pieces the file holds one after another (each checked, so that a
+// damaged file is refused whole).
+bool ReadFirstPiece(const QString& path, Song& first, SongPoem& poem, std::int64_t& pieces,
+                    QString& error);
 
 // What a document plays with.
 struct DocumentSetup {
@@ -48,18 +51,27 @@ class Document final : public QObject {
     void OnTempoChanged(const Choice& choice);
     void OnRhythmChanged(const Choice& choice);
 
+    // 谱曲 and 清除诗词; see Playback. SetPoem is false when the song record
+    // cannot hold the poem.
+    bool SetPoem(const SongPoem& poem, const PanelChoices& choices);
+    void ClearPoem();
+    bool HasPoem() const { return playback_.HasPoem(); }
+
     // New keeps the current piece (it goes on playing); only the name goes.
     void NewFile();
-    // Replaces the Song's saved fields with those of the file's first piece.
-    // A file that cannot be read, or any piece of it that is malformed, leaves
-    // the Song untouched; `error` says why.
+    // Replaces the Song's saved fields with those of the file's first piece,
+    // and the poem with its poem: a poem file sets the poem, a plain one
+    // clears it. A file that cannot be read, or any piece of it that is
+    // malformed, leaves both untouched; `error` says why.
     bool Open(const QString& path, QString& error);
     // How many pieces the file last opened holds, one after another.
     std::int64_t piecesInFile() const { return piecesInFile_; }
-    // Writes through a temporary that is renamed into place.
+    // Writes through a temporary that is renamed into place, with the poem
+    // when the piece is set to one.
     bool Save(const QString& path, QString& error);
 
-    // The piece as a Standard MIDI File, the melody in the melody voice's instrument.
+    // The piece as a Standard MIDI File, the melody in the melody voice's
+    // instrument, with the poem's characters as lyrics.
     bool ExportMidi(const QString& path, QString& error);
     // The piece rendered offline to a WAV file through the synthesizer that
     // plays it; `progress` may cancel, which writes nothing.

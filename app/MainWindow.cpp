@@ -48,6 +48,8 @@ MainWindow::MainWindow(const DocumentSetup& setup, QWidget* parent)
     createStatusBar();
     createZoomCommands();
     readSettings();
+    setAcceptDrops(true);
+    connect(&document_, &Document::changed, this, &MainWindow::UpdatePoemMode);
     connect(&relay_, &PieceReadyRelay::pieceReady, this, &MainWindow::OnPieceReady,
             Qt::QueuedConnection);
     connect(
@@ -104,6 +106,18 @@ void MainWindow::createActions() {
                                  i18n::Noop("Export the piece as a MusicXML file that notation "
                                             "software can open\nExport MusicXML"));
     connect(a.exportMusicXml, &QAction::triggered, this, &MainWindow::OnExportMusicXml);
+
+    a.composePoem = AddAction(
+        Tr("Set a &Poem to Music..."),
+        i18n::Noop("Set a poem to music by its level and oblique tones\nSet a Poem to Music"),
+        "sonvale-poem");
+    a.composePoem->setShortcut(Keys(Qt::CTRL | Qt::Key_T));
+    connect(a.composePoem, &QAction::triggered, this, [this] { OnComposePoem(); });
+    a.clearPoem = AddAction(
+        Tr("C&lear the Poem"),
+        i18n::Noop("Compose from the verse patterns again, without the poem\nClear the Poem"));
+    a.clearPoem->setEnabled(false);
+    connect(a.clearPoem, &QAction::triggered, this, &MainWindow::OnClearPoem);
 
     a.print = AddAction(Tr("&Print..."), i18n::Noop("Print the active document\nPrint"),
                         "document-print");
@@ -174,6 +188,8 @@ void MainWindow::createMenus() {
     file->addActions({a.newFile, a.open, a.save, a.saveAs, a.exportMidi, a.exportAudio, a.exportPdf,
                       a.exportMusicXml});
     file->addSeparator();
+    file->addActions({a.composePoem, a.clearPoem});
+    file->addSeparator();
     file->addActions({a.print, a.printPreview, a.printSetup});
     file->addSeparator();
     recentFiles_->AddTo(*file);
@@ -200,6 +216,8 @@ void MainWindow::createToolBar() {
     toolBar_->setObjectName(QStringLiteral("toolBar"));
     toolBar_->setIconSize(QSize(16, 16));
     toolBar_->addActions({a.newFile, a.open, a.save});
+    toolBar_->addSeparator();
+    toolBar_->addAction(a.composePoem);
     toolBar_->addSeparator();
     toolBar_->addActions({a.cut, a.copy, a.paste});
     toolBar_->addSeparator();

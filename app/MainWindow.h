@@ -33,6 +33,8 @@ struct MainWindowActions {
     QAction* exportAudio = nullptr;
     QAction* exportPdf = nullptr;
     QAction* exportMusicXml = nullptr;
+    QAction* composePoem = nullptr;  // 谱诗
+    QAction* clearPoem = nullptr;    // 清除诗词, enabled while a poem is set
     QAction* print = nullptr;
     QAction* printPreview = nullptr;
     QAction* printSetup = nullptr;
@@ -57,7 +59,7 @@ struct MainWindowActions {
 // whatever document is open.
 //
 // Each group of commands has a file of its own: FileCommands.cpp (new, open,
-// save, recent files), ExportCommands.cpp, ScoreExports.cpp, PrintCommands.cpp,
+// save, recent files), PoemCommands.cpp, ExportCommands.cpp, ScoreExports.cpp, PrintCommands.cpp,
 // HelpCommands.cpp. A new command
 // is a QAction member above, made in createActions and placed in createMenus.
 class MainWindow final : public QMainWindow {
@@ -102,6 +104,12 @@ class MainWindow final : public QMainWindow {
     // Null until the guide is first opened.
     help::HelpWindow* helpWindow() const { return helpWindow_; }
 
+    // 谱诗: the dialog with `text` (a drop), or with the poem set now when it
+    // is null; 谱曲 there sets the poem and composes its melody.
+    void OnComposePoem(const QString& text = QString());
+    // 清除诗词: pieces are composed from patterns again.
+    void OnClearPoem();
+
     void OnFilePrint();
     void OnFilePrintPreview();
     void OnFilePrintSetup();
@@ -111,6 +119,9 @@ class MainWindow final : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // A dropped text, or .txt file, opens 谱诗 with it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void createActions();
@@ -121,6 +132,8 @@ class MainWindow final : public QMainWindow {
     void createZoomCommands();
     void readSettings();
     void writeSettings() const;
+    // The form box and 清除诗词 follow whether a poem is set.
+    void UpdatePoemMode();
 
     // An action with its text and, split at "\n", its status-bar prompt and tool tip: `prompt`
     // is a message of the catalogue, translated here.

@@ -99,8 +99,9 @@ QScrollArea* NotationWidget::MakeScrollArea(QWidget* parent) {
 }
 
 void NotationWidget::DrawNotation(DrawingSurface& surface) {
-    const Song song = document_.song().Copy();
-    notation_.OnDraw(surface, &song);
+    PieceCopy piece = document_.song().CopyPiece();
+    notation_.SetPoem(std::move(piece.poem));
+    notation_.OnDraw(surface, &piece.song);
 }
 
 // OnDraw on the widget, scaled by the zoom.
@@ -203,8 +204,8 @@ void NotationWidget::wheelEvent(QWheelEvent* event) {
 }
 
 bool NotationWidget::OnPrint(QPrinter& printer) {
-    const Song song = document_.song().Copy();
-    return PrintScore(printer, song);
+    const PieceCopy piece = document_.song().CopyPiece();
+    return PrintScore(printer, piece.song, &piece.poem);
 }
 
 void NotationWidget::OnSaveNotation() {
@@ -229,9 +230,10 @@ bool NotationWidget::ExportNotation(const QString& chosen, const QString& filter
             format = entry.format;
         }
     }
-    const Song song = document_.song().Copy();
+    PieceCopy piece = document_.song().CopyPiece();
+    notation_.SetPoem(std::move(piece.poem));
     QString error;
-    if (!SaveNotationPicture(notation_, &song, PictureTargetFor(chosen, format), error)) {
+    if (!SaveNotationPicture(notation_, &piece.song, PictureTargetFor(chosen, format), error)) {
         QMessageBox::warning(this, Caption(), Tr("Cannot export the picture.\n{}", error));
         return false;
     }

@@ -4,10 +4,13 @@
 #include <QPrinter>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/MainWindow.h"
 #include "app/Tr.h"
 #include "document/AtomicFile.h"
+#include "document/MidiLyrics.h"
+#include "engine/Composer.h"
 #include "engine/Song.h"
 #include "notation/MusicXml.h"
 #include "notation/ScoreLayout.h"
@@ -38,9 +41,9 @@ bool MainWindow::OnExportPdf() {
     if (path.isEmpty()) {
         return false;
     }
-    const Song song = document_.song().Copy();
+    const PieceCopy piece = document_.song().CopyPiece();
     QString error;
-    if (!WriteScorePdf(song, pageSetup(), path, error)) {
+    if (!WriteScorePdf(piece.song, pageSetup(), path, error, &piece.poem)) {
         QMessageBox::warning(this, QStringLiteral("Sonvale"),
                              Tr("Cannot export the PDF file '{}'.\n{}", path, error));
         return false;
@@ -54,8 +57,11 @@ bool MainWindow::OnExportMusicXml() {
     if (path.isEmpty()) {
         return false;
     }
-    const Song song = document_.song().Copy();
-    const std::string xml = WriteMusicXml(song);
+    const PieceCopy piece = document_.song().CopyPiece();
+    const bool sung = PoemFitsPiece(piece.song, piece.poem);
+    const MusicXmlLyrics lyrics{sung ? SungSyllables(piece.song, piece.poem)
+                                     : std::vector<std::string>{}};
+    const std::string xml = WriteMusicXml(piece.song, sung ? &lyrics : nullptr);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(xml.data());
     std::string error;
     if (!WriteFileAtomically(QFile::encodeName(path).toStdString(), {bytes, xml.size()}, error)) {

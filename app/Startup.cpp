@@ -124,13 +124,14 @@ int PrintWithoutWindow(const CommandLine& line) {
     std::int64_t pieces = 0;
     QString why;
     // A file of several pieces prints its first, as the window opens it.
-    if (!ReadFirstPiece(line.file, song, pieces, why)) {
+    SongPoem poem;
+    if (!ReadFirstPiece(line.file, song, poem, pieces, why)) {
         PrintError(QString::fromStdString(i18n::Tr("cannot print: {}", why.toStdString())));
         return 1;
     }
     QString error;
     const bool printed = PrintWithoutDialog(
-        line.printer, [&song](QPrinter& printer) { return PrintScore(printer, song); }, error);
+        line.printer, [&](QPrinter& printer) { return PrintScore(printer, song, &poem); }, error);
     if (!printed) {
         PrintError(error);
         return 1;

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
@@ -23,10 +24,13 @@
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QXmlStreamReader>
 #include <QtTest>
 #include <algorithm>
 #include <thread>
+
+#include <sys/stat.h>
 
 #include "app/AppSettings.h"
 #include "app/CommandLine.h"
@@ -34,6 +38,7 @@
 #include "app/MainWindow.h"
 #include "app/NotationWidget.h"
 #include "app/OnlineHelp.h"
+#include "app/PoemDialog.h"
 #include "app/RecentFiles.h"
 #include "app/Startup.h"
 #include "app/Version.h"
@@ -196,6 +201,10 @@ class AppTest : public QObject {
     void malformedFileLeavesSongUntouched_data();
     void malformedFileLeavesSongUntouched();
     void saveAndOpenGiveBackThePiece();
+    void poemFileEntersPoemMode();
+    void poemDialogSetsThePoem();
+    void droppedPoem_data();
+    void droppedPoem();
     void failedSaveIsReported();
     void exportPiece_data();
     void exportPiece();
@@ -235,6 +244,9 @@ void AppTest::menus_data() {
                                          "导出音频(&W)...",
                                          "导出 PDF(&D)...",
                                          "导出 MusicXML(&X)...",
+                                         "-",
+                                         "谱诗(&T)...\tCtrl+T",
+                                         "清除诗词(&L)",
                                          "-",
                                          "打印(&P)...\tCtrl+P",
                                          "打印预览(&V)",
@@ -284,8 +296,8 @@ void AppTest::toolbarAndEditCommands() {
             QCOMPARE(sharp.devicePixelRatio(), 2.0);
         }
     }
-    QCOMPARE(order, (QList<QAction*>{a.newFile, a.open, a.save, nullptr, a.cut, a.copy, a.paste,
-                                     nullptr, a.print, a.about}));
+    QCOMPARE(order, (QList<QAction*>{a.newFile, a.open, a.save, nullptr, a.composePoem, nullptr,
+                                     a.cut, a.copy, a.paste, nullptr, a.print, a.about}));
     QCOMPARE(toolBar->iconSize(), QSize(16, 16));
     QVERIFY(!app.window->windowIcon().isNull());
     QCOMPARE(app.window->actions().newFile->toolTip(), QStringLiteral("新建"));
@@ -684,6 +696,154 @@ void AppTest::saveAndOpenGiveBackThePiece() {
     // Not in the file: the count of pieces goes on; the panel keeps its texts.
     QCOMPARE(app.song.Read([](const Song& s) { return s.pieceNumber; }), pieceNumber);
     QCOMPARE(Combo(*app.window, "tempoCombo")->currentText(), QStringLiteral("70BPM"));
+}
+
+// 登鹳雀楼 as the reader sets it, with one melody composed for it.
+SongPoem Quatrain() {
+    const char* lines[] = {"白日依山尽", "黄河入海流", "欲穷千里目", "更上一层楼"};
+    const char* tones[] = {"22112", "11221", "21122", "22211"};
+    SongPoem poem;
+    poem.title = "登鹳雀楼";
+    poem.form = 1;
+    poem.sections.resize(2);
+    for (int l = 0; l < 4; ++l) {
+        PoemVerse verse;
+        const QString text = QString::fromUtf8(lines[l]);
+        for (int i = 0; i < text.size(); ++i) {
+            verse.chars.push_back(PoemSyllable{text.mid(i, 1).toStdString(),
+                                               static_cast<std::uint8_t>(tones[l][i] - '0')});
+        }
+        poem.sections[static_cast<std::size_t>(l / 2)].lines.push_back(verse);
+    }
+    return poem;
+}
+
+void AppTest::poemFileEntersPoemMode() {
+    QTemporaryDir dir;
+    const QString poemFile = dir.filePath(QStringLiteral("登鹳雀楼.sng"));
+    Song composed;
+    SeedSource seeds([] { return std::int64_t{1700000005}; });
+    const SongPoem poem = Quatrain();
+    QVERIFY(GeneratePoemPiece(composed, poem, seeds));
+    std::string why;
+    QVERIFY2(WriteSongFile(QFile::encodeName(poemFile).toStdString(), composed, poem, why),
+             why.c_str());
+
+    AppFixture app;
+    const MainWindowActions& a = app.window->actions();
+    QComboBox* form = Combo(*app.window, "formCombo");
+    form->setEditText(QStringLiteral("七言律诗"));
+    QVERIFY(!a.clearPoem->isEnabled());
+    QVERIFY(app.window->OpenDocumentFile(poemFile));
+    QVERIFY(app.document.HasPoem());
+    QVERIFY(!form->isEnabled());
+    QCOMPARE(form->currentText(), QStringLiteral("五言绝句"));
+    QVERIFY(a.clearPoem->isEnabled());
+
+    // Saved again, the file is the same, poem and all; the MIDI file sings it.
+    const QString again = dir.filePath(QStringLiteral("again.sng"));
+    QString error;
+    QVERIFY2(app.document.Save(again, error), qPrintable(error));
+    QFile original(poemFile);
+    QFile copy(again);
+    QVERIFY(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), original.readAll());
+    const QString midi = dir.filePath(QStringLiteral("sung.mid"));
+    QVERIFY2(app.document.ExportMidi(midi, error), qPrintable(error));
+    QFile midiFile(midi);
+    QVERIFY(midiFile.open(QIODevice::ReadOnly));
+    QVERIFY(midiFile.readAll().contains(QByteArray("\xFF\x05\x03") + "白"));
+
+    // A damaged poem block leaves the piece and its poem as they were.
+    const QString damaged = dir.filePath(QStringLiteral("damaged.sng"));
+    QFile bad(damaged);
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    original.seek(0);
+    bad.write(original.readAll().chopped(3));
+    bad.close();
+    const auto before = Saved(app.song);
+    QString message;
+    CloseNextMessageBox(message);
+    QVERIFY(!app.window->OpenDocumentFile(damaged));
+    QVERIFY(Saved(app.song) == before);
+    QVERIFY(app.document.HasPoem());
+
+    a.clearPoem->trigger();
+    QVERIFY(!app.document.HasPoem());
+    QVERIFY(form->isEnabled());
+    QCOMPARE(form->currentText(), QStringLiteral("七言律诗"));
+    QVERIFY(!a.clearPoem->isEnabled());
+    // Without its poem the piece is saved in the plain format.
+    QVERIFY2(app.document.Save(again, error), qPrintable(error));
+    QCOMPARE(QFileInfo(again).size(), static_cast<qint64>(EncodeSong(composed).size()));
+}
+
+void AppTest::poemDialogSetsThePoem() {
+    AppFixture app;
+    QCOMPARE(app.window->actions().composePoem->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+    WhenModal("sonvale::PoemDialog", [](QWidget* modal) {
+        auto* dialog = static_cast<PoemDialog*>(modal);
+        dialog->SetText(QStringLiteral("白日依山尽，黄河入海流。\n欲穷千里目，更上一层楼。"));
+        dialog->findChild<QPushButton*>(QStringLiteral("composePoem"))->click();
+        return true;
+    });
+    app.window->actions().composePoem->trigger();
+    const auto [form, fits] = app.song.ReadPiece([](const Song& s, const SongPoem& p) {
+        return std::pair(s.form, PoemFitsPiece(s, p) && p.sections.size() == 2);
+    });
+    QCOMPARE(form, 1);
+    QVERIFY(fits);
+    QVERIFY(!Combo(*app.window, "formCombo")->isEnabled());
+    QVERIFY(app.window->actions().clearPoem->isEnabled());
+}
+
+void AppTest::droppedPoem_data() {
+    QTest::addColumn<QByteArray>("fileBytes");  // empty: the text itself is dropped
+    QTest::addColumn<QString>("shown");         // the dialog's text, or part of the refusal
+    const QByteArray poem("床前明月光，疑是地上霜。");
+    QTest::newRow("text") << QByteArray() << QString::fromUtf8(poem);
+    QTest::newRow("text file") << poem << QString::fromUtf8(poem);
+    QTest::newRow("not UTF-8") << QByteArray("\xB4\xB2\xC7\xB0") << "UTF-8";
+    QTest::newRow("a FIFO") << QByteArray("fifo") << "不是普通文件";
+}
+
+void AppTest::droppedPoem() {
+    QFETCH(QByteArray, fileBytes);
+    QFETCH(QString, shown);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("诗.txt"));
+    auto* mime = new QMimeData;
+    if (fileBytes.isEmpty()) {
+        mime->setText(shown);
+    } else if (fileBytes == "fifo") {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        mime->setUrls({QUrl::fromLocalFile(path)});
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(fileBytes);
+        file.close();
+        mime->setUrls({QUrl::fromLocalFile(path)});
+    }
+    AppFixture app;
+    QString seen;
+    WhenModal("QDialog", [&seen](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen = box->text();
+        } else {
+            seen = modal->findChild<QPlainTextEdit*>(QStringLiteral("poemText"))->toPlainText();
+        }
+        modal->close();
+        return true;
+    });
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(app.window.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(app.window.get(), &drop);
+    QVERIFY2(seen.contains(shown), qPrintable(seen));
+    QVERIFY(!app.document.HasPoem());  // nothing is set until 谱曲
+    delete mime;
 }
 
 void AppTest::failedSaveIsReported() {
