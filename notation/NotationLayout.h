@@ -44,7 +44,10 @@ inline constexpr int kMaxPenX = 1 << 20;
 // width there, so that two characters never collide.
 inline constexpr int kPoemBand = 84;
 inline constexpr FontRequest kPoemFont{"Calibri", 30, 400};
-inline constexpr FontRequest kToneMarkFont{"Calibri", 20, 400};
+// A face that has all three marks, so that ◐ is not drawn from another,
+// smaller one than ○ and ●.
+inline constexpr const char* kToneMarkFace = "DejaVu Sans";
+inline constexpr FontRequest kToneMarkFont{kToneMarkFace, 20, 400};
 inline constexpr int kPoemCharTop = 10;   // below the base line
 inline constexpr int kPoemCharShift = 6;  // left of the digit, to centre 30 under about 18
 inline constexpr int kToneMarkTop = 48;

@@ -10,6 +10,7 @@
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
 #include "notation/DrawingSurface.h"
+#include "notation/NotationLayout.h"
 #include "notation/NotationRows.h"
 #include "notation/NotationText.h"
 
@@ -386,7 +387,7 @@ void DrawScorePage(DrawingSurface& surface, const Song& song, const ScoreLayout&
             }
         }
     });
-    withFont(FontRequest{kFace, markCell, 400}, [&] {
+    withFont(FontRequest{layout::kToneMarkFace, markCell, 400}, [&] {
         for (const Placed& p : placed) {
             const PoemSyllable& c = *p.syllable;
             const char* mark =

@@ -21,8 +21,9 @@ packages=(
     poppler-utils
     # benchmarks beside FluidSynth's own renderer
     fluidsynth sox bc
-    # notation fonts: Carlito stands in for Calibri; a CJK face for the Chinese header
-    fonts-crosextra-carlito fonts-wqy-microhei fontconfig
+    # notation fonts: Carlito stands in for Calibri; a CJK face for the Chinese header;
+    # DejaVu for the tone marks ○ ● ◐
+    fonts-crosextra-carlito fonts-wqy-microhei fonts-dejavu-core fontconfig
     # a General MIDI soundfont for the built-in synthesizer
     timgm6mb-soundfont
     # build time only: Unihan readings and variants for the tone tables; gettext checks the catalogue
