@@ -104,9 +104,11 @@ PoemDialog::PoemDialog(bool poemSet, QWidget* parent) : QDialog(parent) {
     scroll->setWidget(reading_);
     scroll->setWidgetResizable(true);
     scroll->setBackgroundRole(QPalette::Base);
-    auto* legend = new QLabel(Tr("○ level  ● oblique  ◐ two classes, settled by the form or by "
-                                 "usage  red: breaks a rule  click a character to flip its class"),
-                              this);
+    auto* legend =
+        new QLabel(Tr("○ level  ● oblique  ◐ two classes, settled by the form or by "
+                      "usage  red: breaks a rule  click a character, or press Space on it, to "
+                      "flip its class"),
+                   this);
     legend->setWordWrap(true);
 
     auto* right = new QVBoxLayout;

@@ -1,11 +1,13 @@
 #include "app/PoemReadingView.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStringList>
 #include <QToolTip>
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/Tr.h"
 #include "poetry/Explain.h"
@@ -83,6 +85,7 @@ QFont CharFont(QFont font) {
 
 PoemReadingView::PoemReadingView(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
@@ -90,6 +93,7 @@ void PoemReadingView::Clear() {
     chars_.clear();
     extent_ = {};
     pressed_ = -1;
+    current_ = 0;
     setMinimumSize(0, 0);
     updateGeometry();
     update();
@@ -127,6 +131,7 @@ void PoemReadingView::Show(const poetry::Poem& poem) {
         y += row;
     }
     extent_ = QSize(width, y);
+    current_ = std::clamp(current_, 0, std::max(static_cast<int>(chars_.size()) - 1, 0));
     setMinimumSize(extent_);
     updateGeometry();
     update();
@@ -143,6 +148,79 @@ int PoemReadingView::CharAt(QPoint point) const {
         }
     }
     return -1;
+}
+
+int PoemReadingView::CharInRow(int from, int rows) const {
+    const QRect& start = chars_[static_cast<std::size_t>(from)].rect;
+    int rowTop = -1;
+    int best = from;
+    const int step = rows < 0 ? -1 : 1;
+    for (int i = from + step; i >= 0 && i < static_cast<int>(chars_.size()); i += step) {
+        const QRect& r = chars_[static_cast<std::size_t>(i)].rect;
+        if (r.top() == start.top()) {
+            continue;
+        }
+        if (rowTop < 0) {
+            rowTop = r.top();
+        } else if (r.top() != rowTop) {
+            break;
+        }
+        if (best == from || std::abs(r.center().x() - start.center().x()) <
+                                std::abs(chars_[static_cast<std::size_t>(best)].rect.center().x() -
+                                         start.center().x())) {
+            best = i;
+        }
+    }
+    return best;
+}
+
+void PoemReadingView::keyPressEvent(QKeyEvent* event) {
+    if (chars_.empty()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int last = static_cast<int>(chars_.size()) - 1;
+    int to = current_;
+    switch (event->key()) {
+        case Qt::Key_Left:
+            to = std::max(current_ - 1, 0);
+            break;
+        case Qt::Key_Right:
+            to = std::min(current_ + 1, last);
+            break;
+        case Qt::Key_Up:
+            to = CharInRow(current_, -1);
+            break;
+        case Qt::Key_Down:
+            to = CharInRow(current_, 1);
+            break;
+        case Qt::Key_Home:
+            to = 0;
+            break;
+        case Qt::Key_End:
+            to = last;
+            break;
+        case Qt::Key_Space:
+            event->accept();
+            emit CharacterClicked(current_);
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+    }
+    event->accept();
+    current_ = to;
+    update();
+}
+
+void PoemReadingView::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void PoemReadingView::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 bool PoemReadingView::event(QEvent* event) {
@@ -188,10 +266,20 @@ void PoemReadingView::paintEvent(QPaintEvent*) {
         painter.setFont(font());
         painter.drawText(markBox, Qt::AlignHCenter | Qt::AlignTop, c.mark);
     }
+    if (hasFocus() && current_ < static_cast<int>(chars_.size())) {
+        painter.setPen(QPen(text, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(
+            QRectF(chars_[static_cast<std::size_t>(current_)].rect).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
 }
 
 void PoemReadingView::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton ? CharAt(event->position().toPoint()) : -1;
+    if (pressed_ >= 0) {
+        current_ = pressed_;
+        update();
+    }
     event->accept();
 }
 

@@ -11,8 +11,9 @@ namespace sonvale {
 
 // A poem's reading, line by line: each character with its tone mark below
 // (○ 平, ● 仄, ◐ 多音 settled by the form or by usage), flagged ones in red,
-// the ones the reader set framed, rhymes underlined. Clicking a character
-// asks for its class to be flipped; its tooltip says what the reading knows.
+// the ones the reader set framed, rhymes underlined. Clicking a character, or
+// Space on the one the arrow keys reached, asks for its class to be flipped;
+// its tooltip says what the reading knows.
 class PoemReadingView final : public QWidget {
     Q_OBJECT
 
@@ -35,6 +36,9 @@ class PoemReadingView final : public QWidget {
     // By Han-character index, title excluded, as overrides count.
     const std::vector<Char>& chars() const { return chars_; }
 
+    // The character the keys act on.
+    int current() const { return current_; }
+
     QSize sizeHint() const override;
 
   signals:
@@ -46,13 +50,20 @@ class PoemReadingView final : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     int CharAt(QPoint point) const;
+    // The character in the row `rows` away (-1 above, 1 below) nearest under `from`; `from` when
+    // none.
+    int CharInRow(int from, int rows) const;
 
     std::vector<Char> chars_;
     QSize extent_;
     int pressed_ = -1;
+    int current_ = 0;
 };
 
 }  // namespace sonvale

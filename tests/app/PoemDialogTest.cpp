@@ -149,6 +149,32 @@ class PoemDialogTest : public QObject {
         }
     }
 
+    // The keys reach every character and Space flips it, as a click does.
+    void KeysMoveAndFlip() {
+        PoemDialog dialog(false);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.SetText(QString::fromUtf8(kQuatrain));
+        PoemReadingView& view = Reading(dialog);
+        view.setFocus();
+        const struct {
+            Qt::Key key;
+            int current;
+        } steps[] = {{Qt::Key_Right, 1}, {Qt::Key_Down, 6}, {Qt::Key_Down, 11}, {Qt::Key_Left, 10},
+                     {Qt::Key_Up, 5},    {Qt::Key_End, 19}, {Qt::Key_Down, 19}, {Qt::Key_Right, 19},
+                     {Qt::Key_Home, 0},  {Qt::Key_Left, 0}, {Qt::Key_Up, 0}};
+        for (const auto& step : steps) {
+            QTest::keyClick(&view, step.key);
+            QCOMPARE(view.current(), step.current);
+        }
+        QTest::keyClick(&view, Qt::Key_Down);
+        QTest::keyClick(&view, Qt::Key_Space);
+        QCOMPARE(dialog.overrides().size(), std::size_t{1});
+        QCOMPARE(dialog.overrides()[0].index, std::size_t{5});
+        QVERIFY(view.chars().at(5).overridden);
+        QCOMPARE(view.current(), 5);  // the flip re-reads; the place stays
+    }
+
     // Edits keep the flips of characters they leave in place, and only those.
     void FlipsOfEditedCharactersAreDropped() {
         PoemDialog dialog(false);
