@@ -215,6 +215,7 @@ TEST_F(PlaybackTest, APoemsMelodiesFollowOneAnotherUntilItIsCleared) {
     playback->ClearPoem();
     EXPECT_FALSE(playback->HasPoem());
     EXPECT_FALSE(std::get<2>(pieceAndPoem()));
+    playback.reset();  // before `ready`, which its performer tells
 }
 
 TEST_F(PlaybackTest, APoemTheRecordCannotHoldChangesNothing) {
