@@ -8,7 +8,6 @@
 #include "document/MidiFile.h"
 #include "document/MidiLyrics.h"
 #include "document/SongFile.h"
-#include "engine/Composer.h"
 #include "engine/Song.h"
 
 namespace sonvale {
@@ -125,12 +124,8 @@ bool Document::Open(const QString& path, QString& error) {
 }
 
 bool Document::Save(const QString& path, QString& error) {
-    const std::vector<std::uint8_t> bytes =
-        song_.ReadPiece([](const Song& song, const SongPoem& poem) {
-            // A poem is saved only with a piece it was set to: a file that holds
-            // it with another piece would not open again.
-            return PoemFitsPiece(song, poem) ? EncodeSong(song, poem) : EncodeSong(song);
-        });
+    const std::vector<std::uint8_t> bytes = song_.ReadPiece(
+        [](const Song& song, const SongPoem& poem) { return EncodeSong(song, poem); });
     std::string why;
     if (!WriteFileAtomically(ToLocalPath(path), bytes, why)) {
         error = QString::fromStdString(why);
@@ -147,9 +142,8 @@ std::uint8_t Document::MelodyProgram() {
 
 bool Document::ExportMidi(const QString& path, QString& error) {
     const PieceCopy piece = song_.CopyPiece();
-    const SongPoem& poem = PoemFitsPiece(piece.song, piece.poem) ? piece.poem : SongPoem{};
     const std::vector<std::uint8_t> bytes =
-        EncodeMidiFileWithLyrics(piece.song, poem, MelodyProgram());
+        EncodeMidiFileWithLyrics(piece.song, piece.poem, MelodyProgram());
     std::string why;
     if (!WriteFileAtomically(ToLocalPath(path), bytes, why)) {
         error = QString::fromStdString(why);

@@ -1,6 +1,7 @@
 #include "document/MidiLyrics.h"
 
 #include "document/MidiFile.h"
+#include "engine/Composer.h"
 
 namespace sonvale {
 
@@ -30,7 +31,7 @@ std::vector<std::string> SungSyllables(const Song& song, const SongPoem& poem) {
 
 std::vector<std::uint8_t> EncodeMidiFileWithLyrics(const Song& song, const SongPoem& poem,
                                                    std::uint8_t melodyProgram) {
-    if (poem.empty()) {
+    if (poem.empty() || !PoemFitsPiece(song, poem)) {
         return EncodeMidiFile(song, melodyProgram);
     }
     return EncodeMidiFile(song, melodyProgram, SungSyllables(song, poem));

@@ -13,7 +13,8 @@ namespace sonvale {
 // notes from the highest slot down; "" where the poem has no character.
 std::vector<std::string> SungSyllables(const Song& song, const SongPoem& poem);
 
-// EncodeMidiFile with the poem's characters as lyrics; without a poem, the plain file.
+// EncodeMidiFile with the poem's characters as lyrics; without a poem, or
+// with one that was not set to this piece, the plain file.
 std::vector<std::uint8_t> EncodeMidiFileWithLyrics(const Song& song, const SongPoem& poem,
                                                    std::uint8_t melodyProgram);
 

@@ -20,7 +20,8 @@ std::vector<std::uint8_t> EncodeSong(const Song& song);
 bool DecodeSong(std::span<const std::uint8_t> bytes, Song& song, std::string& error);
 
 // With a poem: the plain image followed by the poem block (document/PoemBlock.h);
-// without one, the plain image byte for byte.
+// without one, or with one that does not have a character for each note of
+// the piece, the plain image byte for byte.
 std::vector<std::uint8_t> EncodeSong(const Song& song, const SongPoem& poem);
 // Reads either; `poem` is emptied for a plain file. Changes nothing on
 // failure. The overload without a poem reads a poem file too, and drops it.

@@ -77,11 +77,23 @@ bool SamePoem(const SongPoem& a, const SongPoem& b) {
     return true;
 }
 
+// The piece and a poem block as they stand, whether or not they agree.
+std::vector<std::uint8_t> WithBlock(const Song& song, const SongPoem& poem) {
+    std::vector<std::uint8_t> bytes = EncodeSong(song);
+    const std::vector<std::uint8_t> block = EncodePoemBlock(poem);
+    bytes.insert(bytes.end(), block.begin(), block.end());
+    return bytes;
+}
+
 TEST(PoemFile, RoundTripAndThePlainFormatUnchanged) {
     const SongPoem poem = Quatrain();
     const Song song = Piece(poem);
     const std::vector<std::uint8_t> plain = EncodeSong(song);
     EXPECT_EQ(EncodeSong(song, SongPoem{}), plain);
+    // Nor is a poem written beside a piece it was not set to: that file would never open.
+    SongPoem otherShape = poem;
+    otherShape.sections.pop_back();
+    EXPECT_EQ(EncodeSong(song, otherShape), plain);
 
     const std::vector<std::uint8_t> bytes = EncodeSong(song, poem);
     ASSERT_GT(bytes.size(), plain.size());
@@ -160,7 +172,7 @@ TEST(PoemFile, MalformedPoemsAreRejectedAndLeaveThePieceAlone) {
              b[first + 6] = 0x80;
          },
          "character 1 is not UTF-8"},
-        {"a line one character short", EncodeSong(song, shortLine), nullptr,
+        {"a line one character short", WithBlock(song, shortLine), nullptr,
          "section 2, line 1: 4 characters for a line of 5 notes"},
         {"two characters in one note", EncodeSong(song, twoChars), nullptr,
          "character 3 is not one character"},
