@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 #include <span>
 #include <string>
 
@@ -107,12 +108,15 @@ void ControlPanel::FillControlPanel() {
 void ControlPanel::ShowPoemForm(int form) {
     QComboBox* box = combos_[kForm];
     const QSignalBlocker quiet(box);
-    if (form >= 1 && form < static_cast<int>(kFormItems.size())) {
+    const auto item = std::find_if(
+        kFormItems.begin(), kFormItems.end(),
+        [form](const ComboItem& i) { return i.text != kRandomText && i.value == form; });
+    if (form != 0 && item != kFormItems.end()) {
         if (!showingPoemForm_) {
             formBeforePoem_ = box->currentText();
         }
         showingPoemForm_ = true;
-        box->setCurrentIndex(form);
+        box->setCurrentIndex(static_cast<int>(item - kFormItems.begin()));
         box->setEnabled(false);
         return;
     }

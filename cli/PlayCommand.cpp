@@ -202,7 +202,10 @@ int Run(const std::vector<std::string>& argv) {
                           PlaybackParts{clock, timebase, seeds, device.factory, &pieceReady,
                                         onePass ? &stopAtEnd : nullptr, realtime});
         // A poem's first melody is composed at once; the performer composes the rest.
-        const bool poemSet = poemPath && playback.SetPoem(poem, choices);
+        const bool poemSet = poemPath.has_value();
+        if (poemSet && !playback.SetPoem(poem, choices)) {
+            return Fail(i18n::Tr("the poem does not fit into a piece"));
+        }
         if (!poemSet) {
             playback.OnCompose(choices);
         }
