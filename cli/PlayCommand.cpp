@@ -97,9 +97,10 @@ std::string_view FormName(std::int32_t form) {
 
 void PrintPiece(const SharedSong& song) {
     const Song copy = song.Copy();
-    std::printf("piece %d: %.*s, key offset %d, %d BPM, note unit %d\n", copy.pieceNumber,
-                static_cast<int>(FormName(copy.form).size()), FormName(copy.form).data(),
-                copy.keyOffset, copy.tempo, copy.noteUnit);
+    std::printf("%s\n",
+                i18n::Tr("piece {}: {}, key offset {}, {} BPM, note unit {}", copy.pieceNumber,
+                         FormName(copy.form), copy.keyOffset, copy.tempo, copy.noteUnit)
+                    .c_str());
     std::fflush(stdout);
 }
 
