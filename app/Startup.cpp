@@ -11,6 +11,9 @@
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "app/AppSettings.h"
@@ -62,6 +65,25 @@ DeviceRequest RequestedDevice(const CommandLine& line) {
         request.soundfont = QFile::encodeName(soundfont).toStdString();
     }
     return request;
+}
+
+// The device opens on the output's thread while the window shows; a device
+// chosen without a refusal that fails then says so once, on stderr: no sound
+// device is a normal state, not worth a box.
+MidiDeviceFactory SayingOnceWhenItFails(const ChosenDevice& device) {
+    if (device.refusal != ChosenDevice::Refusal::kNone) {
+        return device.factory;
+    }
+    auto said = std::make_shared<std::once_flag>();
+    return [factory = device.factory, failed = device.openProblem, said,
+            notice =
+                Tr("Cannot open the sound device; there will be no sound.")](std::string& problem) {
+        std::unique_ptr<MidiDevice> opened = factory(problem);
+        if (!failed->empty()) {
+            std::call_once(*said, [&notice] { PrintError(notice); });
+        }
+        return opened;
+    };
 }
 
 void ShowStartupProblems(MainWindow* window, const QStringList& problems) {
@@ -155,7 +177,7 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
     }
 
     DocumentSetup setup;
-    setup.device = device.factory;
+    setup.device = SayingOnceWhenItFails(device);
     setup.soundfont = QFile::decodeName(device.soundfont.c_str());
     if (line.verbose) {
         setup.realtime.report = [](const RealtimeResult& result) {
@@ -163,10 +185,6 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
         };
     }
     auto window = std::make_unique<MainWindow>(setup);
-    // No sound device is a normal state, said once on stderr rather than in a box.
-    if (device.refusal == ChosenDevice::Refusal::kNone && !device.openProblem->empty()) {
-        PrintError(Tr("Cannot open the sound device; there will be no sound."));
-    }
     const QString helpHost = SettingText(settings::kHelpHost);
     window->SetHelpHost(helpHost.isEmpty() ? QString::fromLatin1(kDefaultHelpHost) : helpHost);
 
