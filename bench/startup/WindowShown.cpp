@@ -5,8 +5,9 @@
 //
 //   window_shown SETTLE_MS PROGRAM [ARGS...]
 //
-// Prints one line:
-// "mapped_ms=… painted_ms=… peak_rss_painted_kb=… peak_rss_settled_kb=…".
+// Prints one line: "mapped_ms=… painted_ms=… main_cpu_ms=… all_cpu_ms=…
+// peak_rss_painted_kb=… peak_rss_settled_kb=…", the CPU times (of the main
+// thread, of all threads) and the first peak taken once it was painted.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -18,15 +19,36 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Time on a CPU of the task TID of process PID, in ms (/proc/…/schedstat).
+double CpuMs(pid_t pid, const std::string& tid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" + tid + "/schedstat");
+    double ns = 0;
+    stat >> ns;
+    return ns / 1e6;
+}
+
+// The same for the main thread and for all threads together.
+std::pair<double, double> ThreadsCpuMs(pid_t pid) {
+    double all = 0;
+    std::error_code error;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        all += CpuMs(pid, task.path().filename().string());
+    }
+    return {CpuMs(pid, std::to_string(pid)), all};
+}
 
 // VmHWM of /proc/PID/status, in kB; 0 when it cannot be read.
 long PeakRssKb(pid_t pid) {
@@ -135,6 +157,7 @@ int main(int argc, char** argv) {
     const double mappedMs = since();
     const bool painted = window != None && WaitForPaint(display, window, limit);
     const double paintedMs = since();
+    const auto [mainCpuMs, allCpuMs] = ThreadsCpuMs(child);
     const long rssPainted = PeakRssKb(child);
     std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
     const long rssSettled = PeakRssKb(child);
@@ -145,7 +168,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "window_shown: %s showed no window\n", argv[2]);
         return 1;
     }
-    std::printf("mapped_ms=%.1f painted_ms=%.1f peak_rss_painted_kb=%ld peak_rss_settled_kb=%ld\n",
-                mappedMs, paintedMs, rssPainted, rssSettled);
+    std::printf(
+        "mapped_ms=%.1f painted_ms=%.1f main_cpu_ms=%.1f all_cpu_ms=%.1f peak_rss_painted_kb=%ld "
+        "peak_rss_settled_kb=%ld\n",
+        mappedMs, paintedMs, mainCpuMs, allCpuMs, rssPainted, rssSettled);
     return 0;
 }

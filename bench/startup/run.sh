@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Usage: bench/startup/run.sh [BUILD_DIR [RUNS]]     defaults: build, 5
-# Time from start to a window on screen (mapped, then its menu painted) and
-# peak resident memory, on a virtual X display: a minimal Qt window beside
-# Sonvale with its soundfont and without one (a named soundfont that does not
-# exist; its notice box comes after the window). Medians of RUNS runs each; the
+# Time from start to a window on screen (mapped, then its menu painted), the
+# CPU time spent until it was painted (by the main thread and by all threads:
+# less sensitive than the wall clock to other work on the machine) and peak
+# resident memory, on a virtual X display: a minimal Qt window beside Sonvale
+# with its soundfont and without one (a named soundfont that does not exist;
+# its notice box comes after the window). Medians of RUNS runs each; the
 # memory is the peak once the window is painted and two seconds later, by when
 # the synthesizer has loaded.
 set -euo pipefail
@@ -55,18 +57,19 @@ lines = [line.split() for line in sys.stdin if line.strip()]
 rows = [dict(field.split("=") for field in line) for line in lines if line != ["failed"]]
 failed = len(lines) - len(rows)
 if not rows:
-    print("{:<26} every run failed".format(name))
+    print("{:<24} every run failed".format(name))
     sys.exit()
 med = lambda key: statistics.median(float(row[key]) for row in rows)
-print("{:<26} {:8.0f} {:8.0f} {:10.1f} {:10.1f}   ({} runs{})".format(
-    name, med("mapped_ms"), med("painted_ms"), med("peak_rss_painted_kb") / 1024,
-    med("peak_rss_settled_kb") / 1024, len(rows), ", {} failed".format(failed) if failed else ""))
+print("{:<24} {:7.0f} {:7.0f} {:7.0f} {:7.0f} {:8.1f} {:8.1f}   ({} runs{})".format(
+    name, med("mapped_ms"), med("painted_ms"), med("main_cpu_ms"), med("all_cpu_ms"),
+    med("peak_rss_painted_kb") / 1024, med("peak_rss_settled_kb") / 1024, len(rows),
+    ", {} failed".format(failed) if failed else ""))
 ' "$name"
 }
 
 echo "load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores; medians of $runs runs"
-printf '%-26s %8s %8s %10s %10s\n' "" "mapped" "painted" "peak RSS" "peak RSS"
-printf '%-26s %8s %8s %10s %10s\n' "" "ms" "ms" "MB" "+2 s, MB"
+printf '%-24s %7s %7s %7s %7s %8s %8s\n' "" "mapped" "painted" "CPU" "CPU" "peak RSS" "peak RSS"
+printf '%-24s %7s %7s %7s %7s %8s %8s\n' "" "ms" "ms" "main ms" "all ms" "MB" "+2 s, MB"
 measure "minimal Qt window" -- "$build/bench/startup/minimal_window"
 measure "sonvale" -- "$build/app/sonvale"
 measure "sonvale, no soundfont" SONVALE_SOUNDFONT=/nonexistent.sf2 -- "$build/app/sonvale"
