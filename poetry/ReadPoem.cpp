@@ -438,7 +438,9 @@ bool ReadPoem(std::string_view utf8, std::span<const ToneOverride> overrides, Po
         for (PoemChar& c : line.chars) {
             c.flagged = c.rule != Rule::None;
         }
-        line.chars.back().rhyme = line.rhymes;
+        if (!line.chars.empty()) {
+            line.chars.back().rhyme = line.rhymes;
+        }
     }
     return true;
 }
