@@ -69,7 +69,7 @@ struct SongPoem {
 bool PoemFitsSong(const SongPoem& poem);
 
 // How many characters line `line` of section `section` of the piece sings:
-// one per note.
+// one per note. Both indices must lie within the record's arrays.
 int SyllableCount(const Song& song, int section, int line);
 
 // Whether `poem` has the piece's sections and lines and one character for
