@@ -13,7 +13,7 @@
 
 #include "app/PoemReadingView.h"
 #include "app/Tr.h"
-#include "engine/Composer.h"
+#include "engine/SongPoem.h"
 #include "poetry/Explain.h"
 #include "poetry/SetPoem.h"
 

@@ -23,7 +23,7 @@ using poetry::Tone;
 const QColor kFlagged(0xD0, 0x00, 0x00);
 
 QString Mark(const PoemChar& c) {
-    if (c.twoClass && (c.source == Source::Form || c.source == Source::Usage)) {
+    if (c.Settled()) {
         return QStringLiteral("◐");
     }
     return c.tone == Tone::Level ? QStringLiteral("○") : QStringLiteral("●");

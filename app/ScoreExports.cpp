@@ -4,13 +4,11 @@
 #include <QPrinter>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "app/MainWindow.h"
 #include "app/Tr.h"
 #include "document/AtomicFile.h"
 #include "document/MidiLyrics.h"
-#include "engine/Composer.h"
 #include "engine/Song.h"
 #include "notation/MusicXml.h"
 #include "notation/ScoreLayout.h"
@@ -58,10 +56,8 @@ bool MainWindow::OnExportMusicXml() {
         return false;
     }
     const PieceCopy piece = document_.song().CopyPiece();
-    const bool sung = PoemFitsPiece(piece.song, piece.poem);
-    const MusicXmlLyrics lyrics{sung ? SungSyllables(piece.song, piece.poem)
-                                     : std::vector<std::string>{}};
-    const std::string xml = WriteMusicXml(piece.song, sung ? &lyrics : nullptr);
+    const MusicXmlLyrics lyrics{SungSyllables(piece.song, piece.poem)};
+    const std::string xml = WriteMusicXml(piece.song, &lyrics);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(xml.data());
     std::string error;
     if (!WriteFileAtomically(QFile::encodeName(path).toStdString(), {bytes, xml.size()}, error)) {

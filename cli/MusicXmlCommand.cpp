@@ -48,7 +48,7 @@ int Run(const std::vector<std::string>& argv) {
     }
     song.pieceNumber = pieceNumber;
     const MusicXmlLyrics lyrics{SungSyllables(song, poem)};
-    const std::string xml = WriteMusicXml(song, poem.empty() ? nullptr : &lyrics);
+    const std::string xml = WriteMusicXml(song, &lyrics);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(xml.data());
     Output out;
     if (!out.Open(*output, error) || !out.Write({bytes, xml.size()}, error) || !out.Finish(error)) {

@@ -100,31 +100,16 @@ void PoemRows::Add(std::size_t column, const PoemSyllable& syllable) {
         marks.append(column - marksColumns, ' ');
         marksColumns = column;
     }
-    const bool settled = syllable.source == 'f' || syllable.source == 'u';
-    marks += syllable.Has(PoemSyllable::kTwoClass) && settled ? "◐"
-             : syllable.tone == PoemSyllable::kLevel          ? "○"
-                                                              : "●";
+    marks += syllable.Settled() ? "◐" : syllable.tone == Tone::Level ? "○" : "●";
     marksColumns += 1;
-    if (syllable.Has(PoemSyllable::kFlagged) || syllable.Has(PoemSyllable::kRhyme)) {
-        marks += syllable.Has(PoemSyllable::kFlagged) ? '^' : '*';
+    if (syllable.flagged || syllable.rhyme) {
+        marks += syllable.flagged ? '^' : '*';
         marksColumns += 1;
     }
 }
 
-const PoemSyllable* Syllable(const SongPoem* poem, int s, int l, int n) {
-    if (poem == nullptr || static_cast<std::size_t>(s) >= poem->sections.size()) {
-        return nullptr;
-    }
-    const auto& lines = poem->sections[static_cast<std::size_t>(s)].lines;
-    if (static_cast<std::size_t>(l) >= lines.size()) {
-        return nullptr;
-    }
-    const auto& chars = lines[static_cast<std::size_t>(l)].chars;
-    const auto i = chars.size() - 1 - static_cast<std::size_t>(n);
-    return i < chars.size() ? &chars[i] : nullptr;
-}
-
 std::string Render(const Song& song, const SongPoem* poem) {
+    poem = FittingPoem(song, poem);
     std::string text;
     if (poem != nullptr && !PoemTitleLine(*poem).empty()) {
         text += PoemTitleLine(*poem) + "\n";
@@ -138,8 +123,12 @@ std::string Render(const Song& song, const SongPoem* poem) {
         for (int l = 0; l < song.lineCount[s] && l < kMaxLines; ++l) {
             for (int n = song.noteCount[s][l] - 1; n >= 0; --n) {
                 if (n < kMaxNotes) {
-                    if (const PoemSyllable* syllable = Syllable(poem, s, l, n)) {
-                        words.Add(row.digits.size(), *syllable);
+                    if (poem != nullptr) {
+                        const auto& chars = poem->sections[static_cast<std::size_t>(s)]
+                                                .lines[static_cast<std::size_t>(l)]
+                                                .chars;
+                        words.Add(row.digits.size(),
+                                  chars[chars.size() - 1 - static_cast<std::size_t>(n)]);
                     }
                     AddNote(row, song.pitch[s][l][n], song.duration[s][l][n], song.noteUnit);
                 }

@@ -10,7 +10,7 @@
 namespace sonvale {
 
 // The poem's characters in the order they are sung: section, line, then the
-// notes from the highest slot down; "" where the poem has no character.
+// notes from the highest slot down; none when the poem does not fit the piece.
 std::vector<std::string> SungSyllables(const Song& song, const SongPoem& poem);
 
 // EncodeMidiFile with the poem's characters as lyrics; without a poem, or

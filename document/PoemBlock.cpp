@@ -12,7 +12,21 @@ namespace {
 constexpr std::array<std::uint8_t, 12> kMarker = {'S', 'V', 'P',  'O',  'E',  'M',
                                                   0,   0,   0xFF, 0xFF, 0xFF, 0xFF};
 constexpr std::uint32_t kVersion = 1;
-constexpr std::string_view kSources = "tsfucmo";
+constexpr std::string_view kSources = "tsfucmo";  // the letters of Source
+
+// A syllable's tone byte and the bits of its marks byte.
+constexpr std::uint8_t kLevelByte = 1;
+constexpr std::uint8_t kObliqueByte = 2;
+constexpr std::uint8_t kTwoClassBit = 1;
+constexpr std::uint8_t kGuessBit = 2;
+constexpr std::uint8_t kFlaggedBit = 4;
+constexpr std::uint8_t kRhymeBit = 8;
+constexpr std::uint8_t kAllMarks = kTwoClassBit | kGuessBit | kFlaggedBit | kRhymeBit;
+
+std::uint8_t MarksByte(const PoemSyllable& c) {
+    return static_cast<std::uint8_t>((c.twoClass ? kTwoClassBit : 0) | (c.guess ? kGuessBit : 0) |
+                                     (c.flagged ? kFlaggedBit : 0) | (c.rhyme ? kRhymeBit : 0));
+}
 
 void Put(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
@@ -136,8 +150,8 @@ std::vector<std::uint8_t> EncodePoemBlock(const SongPoem& poem) {
         for (const PoemVerse& line : section.lines) {
             Put(payload, static_cast<std::uint32_t>(line.chars.size()), 1);
             for (const PoemSyllable& c : line.chars) {
-                Put(payload, c.tone, 1);
-                Put(payload, c.marks, 1);
+                Put(payload, c.tone == Tone::Level ? kLevelByte : kObliqueByte, 1);
+                Put(payload, MarksByte(c), 1);
                 Put(payload, static_cast<std::uint8_t>(c.source), 1);
                 Put(payload, static_cast<std::uint32_t>(c.text.size()), 1);
                 payload.insert(payload.end(), c.text.begin(), c.text.end());
@@ -225,7 +239,8 @@ bool DecodePoemBlock(std::span<const std::uint8_t> bytes, std::uint64_t base, co
             if (!body.Int(i18n::Tr("number of characters"), 1, value)) {
                 return false;
             }
-            if (value != static_cast<std::uint32_t>(piece.noteCount[s][l]) || value == 0) {
+            const int syllables = SyllableCount(piece, static_cast<int>(s), static_cast<int>(l));
+            if (value != static_cast<std::uint32_t>(syllables) || value == 0) {
                 return body.FailAt(body.offset() - 1,
                                    i18n::Tr("{}: {} characters for a line of {} notes", Where(s, l),
                                             value, piece.noteCount[s][l]));
@@ -242,11 +257,11 @@ bool DecodePoemBlock(std::span<const std::uint8_t> bytes, std::uint64_t base, co
                     !body.Int(i18n::Tr("{}'s length", where), 1, size)) {
                     return false;
                 }
-                if (tone != PoemSyllable::kLevel && tone != PoemSyllable::kOblique) {
+                if (tone != kLevelByte && tone != kObliqueByte) {
                     return body.FailAt(body.offset() - 4,
                                        i18n::Tr("{}: tone {} is not 1 or 2", where, tone));
                 }
-                if ((marks & ~std::uint32_t{PoemSyllable::kAllMarks}) != 0) {
+                if ((marks & ~std::uint32_t{kAllMarks}) != 0) {
                     return body.FailAt(body.offset() - 3,
                                        i18n::Tr("{}: unknown marks {}", where, marks));
                 }
@@ -265,9 +280,12 @@ bool DecodePoemBlock(std::span<const std::uint8_t> bytes, std::uint64_t base, co
                 if (count != 1) {
                     return body.FailAt(at, i18n::Tr("{} is not one character", where));
                 }
-                c.tone = static_cast<std::uint8_t>(tone);
-                c.marks = static_cast<std::uint8_t>(marks);
-                c.source = static_cast<char>(source);
+                c.tone = tone == kLevelByte ? Tone::Level : Tone::Oblique;
+                c.source = static_cast<Source>(source);
+                c.twoClass = (marks & kTwoClassBit) != 0;
+                c.guess = (marks & kGuessBit) != 0;
+                c.flagged = (marks & kFlaggedBit) != 0;
+                c.rhyme = (marks & kRhymeBit) != 0;
             }
         }
     }

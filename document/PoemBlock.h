@@ -18,8 +18,9 @@
 //   uint16 + bytes   title, UTF-8;  uint16 + bytes   author, UTF-8
 //   uint8     form 1..7
 //   uint8     sections, then per section uint8 lines, per line uint8
-//             characters, per character uint8 tone (1 平, 2 仄), uint8 marks,
-//             uint8 source letter, uint8 length 1..4 and one UTF-8 character
+//             characters, per character uint8 tone (1 平, 2 仄), uint8 marks
+//             (1 two classes, 2 a guess, 4 flagged, 8 a rhyme), uint8 source
+//             letter, uint8 length 1..4 and one UTF-8 character
 //
 // All little-endian. The marker's bytes 8..11 stand where a plain piece keeps
 // its tempo, and read as -1 there: no valid piece starts with it, so a reader

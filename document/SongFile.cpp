@@ -6,7 +6,7 @@
 
 #include "document/AtomicFile.h"
 #include "document/PoemBlock.h"
-#include "engine/Composer.h"
+#include "engine/SongPoem.h"
 #include "i18n/Format.h"
 #include "i18n/SystemError.h"
 
@@ -330,7 +330,7 @@ bool DecodeSong(std::span<const std::uint8_t> bytes, Song& song, std::string& er
 std::vector<std::uint8_t> EncodeSong(const Song& song, const SongPoem& poem) {
     std::vector<std::uint8_t> out = EncodeSong(song);
     // A poem beside a piece it was not set to would make a file that never opens again.
-    if (!poem.empty() && PoemFitsPiece(song, poem)) {
+    if (PoemFitsPiece(song, poem)) {
         const std::vector<std::uint8_t> block = EncodePoemBlock(poem);
         out.insert(out.end(), block.begin(), block.end());
     }

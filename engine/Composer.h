@@ -74,11 +74,4 @@ bool GeneratePiece(Song& song, std::int32_t formRequest, SeedSource& seeds);
 // The same for a poem.
 bool GeneratePoemPiece(Song& song, const SongPoem& poem, SeedSource& seeds);
 
-// A poem the record can hold: form 1..7, 1..16 sections of 1..4 lines of
-// 1..13 characters, each of tone 1 or 2.
-bool PoemFitsSong(const SongPoem& poem);
-
-// Whether the poem has one character per note of the piece.
-bool PoemFitsPiece(const Song& song, const SongPoem& poem);
-
 }  // namespace sonvale

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cstring>
 
 #include "engine/Composer.h"
@@ -19,12 +18,12 @@ namespace {
 // lines of up to nine characters sound as a composed line would.
 constexpr std::int32_t kLongLinePadding = 1 << 11;
 
-// One base-3 digit per slot, slot 0 (the last character) least significant;
-// 3^13 still fits an int32.
+// One base-3 digit per slot, 1 for 平 and 2 for 仄, slot 0 (the last
+// character) least significant; 3^13 still fits an int32.
 std::int32_t ToneWord(const PoemVerse& line) {
     std::int32_t word = 0;
     for (const PoemSyllable& c : line.chars) {
-        word = word * 3 + c.tone;
+        word = word * 3 + (c.tone == Tone::Level ? 1 : 2);
     }
     return word;
 }
@@ -34,50 +33,6 @@ const PoemSyllable& ClosingSyllable(const SongPoem& poem) {
 }
 
 }  // namespace
-
-bool PoemFitsSong(const SongPoem& poem) {
-    if (poem.form < 1 || poem.form > 7 || poem.sections.empty() ||
-        poem.sections.size() > static_cast<std::size_t>(kMaxSections)) {
-        return false;
-    }
-    for (const SongPoemSection& section : poem.sections) {
-        if (section.lines.empty() || section.lines.size() > static_cast<std::size_t>(kMaxLines)) {
-            return false;
-        }
-        for (const PoemVerse& line : section.lines) {
-            if (line.chars.empty() || line.chars.size() > static_cast<std::size_t>(kMaxNotes)) {
-                return false;
-            }
-            for (const PoemSyllable& c : line.chars) {
-                if (c.tone != PoemSyllable::kLevel && c.tone != PoemSyllable::kOblique) {
-                    return false;
-                }
-            }
-        }
-    }
-    return true;
-}
-
-bool PoemFitsPiece(const Song& song, const SongPoem& poem) {
-    if (song.sectionCount < 1 || song.sectionCount > kMaxSections ||
-        poem.sections.size() != static_cast<std::size_t>(song.sectionCount)) {
-        return false;
-    }
-    for (int s = 0; s < song.sectionCount; ++s) {
-        const auto& lines = poem.sections[static_cast<std::size_t>(s)].lines;
-        if (song.lineCount[s] < 0 || song.lineCount[s] > kMaxLines ||
-            lines.size() != static_cast<std::size_t>(song.lineCount[s])) {
-            return false;
-        }
-        for (int l = 0; l < song.lineCount[s]; ++l) {
-            if (lines[static_cast<std::size_t>(l)].chars.size() !=
-                static_cast<std::size_t>(std::clamp(song.noteCount[s][l], 0, kMaxNotes))) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
 
 bool Composer::GeneratePoemPiece(const SongPoem& poem, SeedSource& seeds) {
     if (!PoemFitsSong(poem)) {
@@ -109,7 +64,7 @@ void Composer::SetPoem(const SongPoem& poem) {
         // character decides it, so a 仄-rhymed poem closes low. The draw is
         // made all the same.
         random_.Next();
-        const bool high = ClosingSyllable(poem).tone == PoemSyllable::kLevel;
+        const bool high = ClosingSyllable(poem).tone == Tone::Level;
         song_.anchorDegree = high ? random_.Next() % 2 + 5 : random_.Next() % 3 + 1;
     }
     if (form != 7) {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/Composer.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
 #include "notation/NotationLayout.h"
@@ -57,16 +56,16 @@ struct Placed {
 
 // ○ 平, ● 仄, ◐ a character of two classes that the form or usage settled.
 const char* ToneMark(const PoemSyllable& c) {
-    if (c.Has(PoemSyllable::kTwoClass) && (c.source == 'f' || c.source == 'u')) {
+    if (c.Settled()) {
         return "◐";
     }
-    return c.tone == PoemSyllable::kLevel ? "○" : "●";
+    return c.tone == Tone::Level ? "○" : "●";
 }
 
 void DrawPoemBand(DrawingSurface& surface, int y, const std::vector<Placed>& placed) {
     const bool charFont = surface.SelectFont(kPoemFont);
     for (const Placed& p : placed) {
-        const bool coloured = p.sounding || p.syllable->Has(PoemSyllable::kFlagged);
+        const bool coloured = p.sounding || p.syllable->flagged;
         if (coloured) {
             surface.SetTextColor(p.sounding ? kSoundingColor : kFlaggedColor);
         }
@@ -74,7 +73,7 @@ void DrawPoemBand(DrawingSurface& surface, int y, const std::vector<Placed>& pla
         if (coloured) {
             surface.SetTextColor(0);
         }
-        if (p.syllable->Has(PoemSyllable::kRhyme)) {
+        if (p.syllable->rhyme) {
             const int left = p.x - kPoemCharShift;
             surface.DrawLine(left, y + kRhymeLineTop, left + kPoemFont.height, y + kRhymeLineTop);
         }
@@ -95,9 +94,7 @@ void DrawPoemBand(DrawingSurface& surface, int y, const std::vector<Placed>& pla
 
 RowExtents DrawRows(DrawingSurface& surface, const Song& song, const SongPoem* poem,
                     const NotePlace* sounding) {
-    if (poem != nullptr && !PoemFitsPiece(song, *poem)) {
-        poem = nullptr;
-    }
+    poem = FittingPoem(song, poem);
     const int spacing = kRowSpacing + (poem != nullptr ? kPoemBand : 0);
     std::vector<Placed> placed;
     RowExtents extents;

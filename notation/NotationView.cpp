@@ -4,8 +4,8 @@
 #include <climits>
 #include <string>
 
-#include "engine/Composer.h"
 #include "engine/Song.h"
+#include "engine/SongPoem.h"
 #include "notation/DrawingSurface.h"
 #include "notation/NotationLayout.h"
 #include "notation/NotationRows.h"
@@ -24,7 +24,8 @@ void NotationView::OnDraw(DrawingSurface& surface, const Song* song) {
     }
     const bool fontSelected = surface.SelectFont(kNotationFont);
     surface.DrawText(kHeaderX, kTopTextY, ScreenHeader(*song));
-    const SongPoem* poem = PoemFor(*song);
+    // A poem that does not fit the piece (another piece was opened) is not drawn.
+    const SongPoem* poem = FittingPoem(*song, &poem_);
     surface.DrawText(kTitleX, kTopTextY, PoemTitleLine(poem, ScreenTitle(song->pieceNumber)));
     const RowExtents reached = DrawRows(surface, *song, poem, sounding_ ? &*sounding_ : nullptr);
     extentX = reached.x;
@@ -42,17 +43,12 @@ void NotationView::DrawNotationImage(DrawingSurface& surface, const Song* song) 
     }
     const bool fontSelected = surface.SelectFont(kNotationFont);
     surface.DrawText(kImageHeaderX, kTopTextY, ImageHeader(song->keyOffset));
-    const SongPoem* poem = PoemFor(*song);
+    const SongPoem* poem = FittingPoem(*song, &poem_);
     surface.DrawText(kImageTitleX, kTopTextY, PoemTitleLine(poem, ImageTitle(song->pieceNumber)));
     DrawRows(surface, *song, poem);
     if (fontSelected) {
         surface.RestoreFont();
     }
-}
-
-// A poem that does not fit the piece (another piece was opened) is not drawn.
-const SongPoem* NotationView::PoemFor(const Song& song) const {
-    return !poem_.empty() && PoemFitsPiece(song, poem_) ? &poem_ : nullptr;
 }
 
 namespace {

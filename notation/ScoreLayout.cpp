@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Composer.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
 #include "notation/DrawingSurface.h"
@@ -287,7 +286,7 @@ std::string PageNumberText(int page, int count) {
 
 ScoreOptions ScoreOptionsFor(const Song& song, const SongPoem* poem) {
     ScoreOptions options;
-    options.lyricsBand = poem != nullptr && !poem->empty() && PoemFitsPiece(song, *poem);
+    options.lyricsBand = FittingPoem(song, poem) != nullptr;
     return options;
 }
 
@@ -296,9 +295,7 @@ void DrawScorePage(DrawingSurface& surface, const Song& song, const ScoreLayout&
     if (page < 0 || page >= static_cast<int>(layout.pages.size())) {
         return;
     }
-    if (poem != nullptr && (poem->empty() || !PoemFitsPiece(song, *poem))) {
-        poem = nullptr;
-    }
+    poem = FittingPoem(song, poem);
     const bool band = poem != nullptr && layout.metrics.lyricsHeight > 0;
     struct Placed {
         int x;
@@ -373,7 +370,7 @@ void DrawScorePage(DrawingSurface& surface, const Song& song, const ScoreLayout&
     withFont(FontRequest{kFace, charCell, 400}, [&] {
         for (const Placed& p : placed) {
             const int left = p.x + m.digitCell / 4 - EstimatedWidth(p.syllable->text, charCell) / 2;
-            const bool flagged = p.syllable->Has(PoemSyllable::kFlagged);
+            const bool flagged = p.syllable->flagged;
             if (flagged) {
                 surface.SetTextColor(0xD00000);
             }
@@ -381,7 +378,7 @@ void DrawScorePage(DrawingSurface& surface, const Song& song, const ScoreLayout&
             if (flagged) {
                 surface.SetTextColor(0);
             }
-            if (p.syllable->Has(PoemSyllable::kRhyme)) {
+            if (p.syllable->rhyme) {
                 const int under = layout.LyricsTop(p.y) + charCell + charCell / 16;
                 surface.DrawLine(left, under, left + charCell, under);
             }
@@ -390,10 +387,7 @@ void DrawScorePage(DrawingSurface& surface, const Song& song, const ScoreLayout&
     withFont(FontRequest{layout::kToneMarkFace, markCell, 400}, [&] {
         for (const Placed& p : placed) {
             const PoemSyllable& c = *p.syllable;
-            const char* mark =
-                c.Has(PoemSyllable::kTwoClass) && (c.source == 'f' || c.source == 'u') ? "◐"
-                : c.tone == PoemSyllable::kLevel                                       ? "○"
-                                                                                       : "●";
+            const char* mark = c.Settled() ? "◐" : c.tone == Tone::Level ? "○" : "●";
             surface.DrawText(p.x + m.digitCell / 4 - markCell / 2,
                              layout.LyricsTop(p.y) + charCell + charCell / 8, mark);
         }

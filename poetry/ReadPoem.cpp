@@ -433,6 +433,15 @@ bool ReadPoem(std::string_view utf8, std::span<const ToneOverride> overrides, Po
         reader.CheckLines();
     }
     reader.FindRhymes();
+    // The marks a piece keeps of the rule breaks and the rhymes.
+    for (PoemLine& line : poem.lines) {
+        for (PoemChar& c : line.chars) {
+            c.flagged = c.rule != Rule::None;
+        }
+        if (!line.chars.empty()) {
+            line.chars.back().rhyme = line.rhymes;
+        }
+    }
     return true;
 }
 

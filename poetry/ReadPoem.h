@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/SongPoem.h"
 #include "poetry/PoemText.h"
 #include "poetry/Templates.h"
 #include "poetry/ToneTable.h"
@@ -22,14 +23,10 @@ enum class Rule : std::uint8_t {
     OffRhyme,         // 出韵: the rhyme is outside the poem's rhyme group
 };
 
-struct PoemChar {
+// The syllable a piece keeps, and what only the reading knows of it.
+struct PoemChar : PoemSyllable {
     char32_t codePoint = 0;
-    std::string text;  // UTF-8
-    Tone tone = Tone::Level;
-    Source source = Source::Table;
-    bool twoClass = false;  // 多音
-    bool guess = false;     // a usual class that is no safe bet
-    Rule rule = Rule::None;
+    Rule rule = Rule::None;  // flagged when not None
 };
 
 struct PoemLine {

@@ -34,28 +34,8 @@ SongPoem ToSongPoem(const Poem& poem, std::string author) {
     for (const PoemSection& section : poem.sections) {
         SongPoemSection& to = out.sections.emplace_back();
         for (int l = section.firstLine; l < section.firstLine + section.lineCount; ++l) {
-            const PoemLine& line = poem.lines[static_cast<std::size_t>(l)];
-            PoemVerse& verse = to.lines.emplace_back();
-            for (std::size_t i = 0; i < line.chars.size(); ++i) {
-                const PoemChar& c = line.chars[i];
-                PoemSyllable& syllable = verse.chars.emplace_back();
-                syllable.text = c.text;
-                syllable.tone =
-                    c.tone == Tone::Level ? PoemSyllable::kLevel : PoemSyllable::kOblique;
-                syllable.source = static_cast<char>(c.source);
-                if (c.twoClass) {
-                    syllable.marks |= PoemSyllable::kTwoClass;
-                }
-                if (c.guess) {
-                    syllable.marks |= PoemSyllable::kGuess;
-                }
-                if (c.rule != Rule::None) {
-                    syllable.marks |= PoemSyllable::kFlagged;
-                }
-                if (line.rhymes && i + 1 == line.chars.size()) {
-                    syllable.marks |= PoemSyllable::kRhyme;
-                }
-            }
+            const std::vector<PoemChar>& chars = poem.lines[static_cast<std::size_t>(l)].chars;
+            to.lines.push_back({{chars.begin(), chars.end()}});
         }
     }
     return out;
@@ -76,9 +56,8 @@ std::string PoemTextOf(const SongPoem& poem, std::vector<ToneOverride>& override
         for (std::size_t l = 0; l < section.lines.size(); ++l) {
             for (const PoemSyllable& c : section.lines[l].chars) {
                 text += c.text;
-                if (c.source == static_cast<char>(Source::User)) {
-                    overrides.push_back(
-                        {index, c.tone == PoemSyllable::kLevel ? Tone::Level : Tone::Oblique});
+                if (c.source == Source::User) {
+                    overrides.push_back({index, c.tone});
                 }
                 ++index;
             }

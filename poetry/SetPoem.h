@@ -8,8 +8,8 @@
 
 namespace sonvale::poetry {
 
-// What the engine, the song file and the notation keep of a reading: the
-// characters in the poem's sections, with their classes and marks.
+// What the engine, the song file and the notation keep of a reading: its
+// syllables, in the poem's sections.
 SongPoem ToSongPoem(const Poem& poem, std::string author = {});
 
 // The way back, for editing a poem that is set: its text, which ReadPoem reads

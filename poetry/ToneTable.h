@@ -5,20 +5,12 @@
 #include <span>
 #include <string_view>
 
+#include "engine/SongPoem.h"
+
 namespace sonvale::poetry {
 
-enum class Tone : std::uint8_t { Level, Oblique };  // 平, 仄
-
-// Where a character's class came from; the letters are those of `tones --json`.
-enum class Source : char {
-    Table = 't',       // the 平水韵 table
-    Simplified = 's',  // the table, through another spelling (simplified, variant)
-    Form = 'f',        // a two-class character decided by the template
-    Usage = 'u',       // a two-class character's usual class in verse
-    Cantonese = 'c',
-    Mandarin = 'm',
-    User = 'o',  // set by the reader
-};
+using sonvale::Source;
+using sonvale::Tone;
 
 // What the table knows of one character.
 struct CharTones {

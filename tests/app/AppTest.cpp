@@ -47,6 +47,7 @@
 #include "engine/Composer.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
+#include "engine/SongPoem.h"
 #include "help/HelpWindow.h"
 #include "notation/RecordingSurface.h"
 #include "notation/ScoreLayout.h"
@@ -710,8 +711,8 @@ SongPoem Quatrain() {
         PoemVerse verse;
         const QString text = QString::fromUtf8(lines[l]);
         for (int i = 0; i < text.size(); ++i) {
-            verse.chars.push_back(PoemSyllable{text.mid(i, 1).toStdString(),
-                                               static_cast<std::uint8_t>(tones[l][i] - '0')});
+            verse.chars.push_back({.text = text.mid(i, 1).toStdString(),
+                                   .tone = tones[l][i] == '1' ? Tone::Level : Tone::Oblique});
         }
         poem.sections[static_cast<std::size_t>(l / 2)].lines.push_back(verse);
     }

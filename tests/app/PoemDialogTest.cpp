@@ -138,8 +138,8 @@ class PoemDialogTest : public QObject {
             Find<QPushButton>(dialog, "composePoem")->click();
             QCOMPARE(dialog.result(), int{QDialog::Accepted});
             const PoemSyllable& set = Syllable(dialog.poem(), index);
-            QCOMPARE(set.source, 'o');
-            QCOMPARE(int{set.tone}, int{wasLevel ? PoemSyllable::kOblique : PoemSyllable::kLevel});
+            QVERIFY(set.source == Source::User);
+            QVERIFY(set.tone == (wasLevel ? Tone::Oblique : Tone::Level));
 
             // Opened again on the poem it set, the flip is still there.
             PoemDialog again(true);

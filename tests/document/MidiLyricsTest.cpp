@@ -24,7 +24,7 @@ SongPoem Poem() {
         for (const std::string& text : lines) {
             PoemVerse& verse = section.lines.emplace_back();
             for (std::size_t i = 0; i < text.size(); i += 3) {
-                verse.chars.push_back({text.substr(i, 3), PoemSyllable::kOblique, 0, 't'});
+                verse.chars.push_back({.text = text.substr(i, 3), .tone = Tone::Oblique});
             }
         }
     }
@@ -130,8 +130,12 @@ TEST(MidiLyrics, OneLyricAtEachMelodyNote) {
             EXPECT_EQ(a[i].bytes, b[i].bytes);
         }
     }
-    // Without a poem, the file is the plain export byte for byte.
+    // Without a poem, or with one of another shape, the file is the plain
+    // export byte for byte.
     EXPECT_EQ(EncodeMidiFileWithLyrics(song, SongPoem{}, 107), plain);
+    SongPoem other = poem;
+    other.sections.pop_back();
+    EXPECT_EQ(EncodeMidiFileWithLyrics(song, other, 107), plain);
 }
 
 }  // namespace

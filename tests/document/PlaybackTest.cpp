@@ -174,7 +174,7 @@ SongPoem Quatrain(const std::array<const char*, 4>& tones) {
     for (std::size_t l = 0; l < tones.size(); ++l) {
         PoemVerse verse;
         for (const char* t = tones[l]; *t != '\0'; ++t) {
-            verse.chars.push_back(PoemSyllable{"字", static_cast<std::uint8_t>(*t - '0')});
+            verse.chars.push_back({.text = "字", .tone = *t == '1' ? Tone::Level : Tone::Oblique});
         }
         poem.sections[l / 2].lines.push_back(verse);
     }
@@ -221,7 +221,7 @@ TEST_F(PlaybackTest, APoemsMelodiesFollowOneAnotherUntilItIsCleared) {
 TEST_F(PlaybackTest, APoemTheRecordCannotHoldChangesNothing) {
     Construct();
     SongPoem tooLong = Quatrain({"22112", "11221", "11122", "22211"});
-    tooLong.sections[0].lines[0].chars.resize(14, PoemSyllable{"字"});
+    tooLong.sections[0].lines[0].chars.resize(14, PoemSyllable{.text = "字"});
     const SongPoem cases[] = {SongPoem{}, tooLong};
     const std::vector<std::uint8_t> piece = song.Read([](const Song& s) { return EncodeSong(s); });
     for (const SongPoem& poem : cases) {

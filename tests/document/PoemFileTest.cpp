@@ -32,13 +32,15 @@ SongPoem Quatrain() {
             for (std::size_t i = 0; i < text.size(); i += 3) {
                 PoemSyllable& c = verse.chars.emplace_back();
                 c.text = text.substr(i, 3);
-                c.tone = i % 2 == 0 ? PoemSyllable::kLevel : PoemSyllable::kOblique;
-                c.marks = static_cast<std::uint8_t>(i == 12 && l == 1 ? PoemSyllable::kRhyme : 0);
-                c.source = i == 0 ? 'o' : 's';
+                c.tone = i % 2 == 0 ? Tone::Level : Tone::Oblique;
+                c.rhyme = i == 12 && l == 1;
+                c.source = i == 0 ? Source::User : Source::Simplified;
             }
         }
     }
-    poem.sections[0].lines[0].chars[1].marks = PoemSyllable::kTwoClass | PoemSyllable::kFlagged;
+    poem.sections[0].lines[0].chars[1].twoClass = true;
+    poem.sections[0].lines[0].chars[1].flagged = true;
+    poem.sections[0].lines[0].chars[2].guess = true;
     return poem;
 }
 
@@ -47,34 +49,6 @@ Song Piece(const SongPoem& poem, std::int32_t counter = 0) {
     SeedSource seeds([] { return std::int64_t{1700000000}; }, counter);
     EXPECT_TRUE(GeneratePoemPiece(song, poem, seeds));
     return song;
-}
-
-bool SamePoem(const SongPoem& a, const SongPoem& b) {
-    if (a.title != b.title || a.author != b.author || a.form != b.form ||
-        a.sections.size() != b.sections.size()) {
-        return false;
-    }
-    for (std::size_t s = 0; s < a.sections.size(); ++s) {
-        const auto& x = a.sections[s].lines;
-        const auto& y = b.sections[s].lines;
-        if (x.size() != y.size()) {
-            return false;
-        }
-        for (std::size_t l = 0; l < x.size(); ++l) {
-            if (x[l].chars.size() != y[l].chars.size()) {
-                return false;
-            }
-            for (std::size_t i = 0; i < x[l].chars.size(); ++i) {
-                const PoemSyllable& p = x[l].chars[i];
-                const PoemSyllable& q = y[l].chars[i];
-                if (p.text != q.text || p.tone != q.tone || p.marks != q.marks ||
-                    p.source != q.source) {
-                    return false;
-                }
-            }
-        }
-    }
-    return true;
 }
 
 // The piece and a poem block as they stand, whether or not they agree.
@@ -99,13 +73,26 @@ TEST(PoemFile, RoundTripAndThePlainFormatUnchanged) {
     ASSERT_GT(bytes.size(), plain.size());
     EXPECT_TRUE(std::equal(plain.begin(), plain.end(), bytes.begin()));
     EXPECT_TRUE(StartsPoemBlock(std::span(bytes).subspan(plain.size())));
+    // Characters' records: tone (1 平, 2 仄), marks (1 two classes, 2 a guess,
+    // 4 flagged, 8 a rhyme), source letter, length, the character.
+    const std::size_t first = plain.size() + kPoemBlockHeader + 2 + 9 + 2 + 6 + 4;
+    const auto record = [&](std::size_t at) {
+        return std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                         bytes.begin() + static_cast<std::ptrdiff_t>(at + 7));
+    };
+    EXPECT_EQ(record(first), (std::vector<std::uint8_t>{1, 0, 'o', 3, 0xE5, 0xBA, 0x8A}));  // 床
+    EXPECT_EQ(record(first + 7), (std::vector<std::uint8_t>{2, 5, 's', 3, 0xE5, 0x89, 0x8D}));
+    EXPECT_EQ(record(first + 14), (std::vector<std::uint8_t>{1, 2, 's', 3, 0xE6, 0x98, 0x8E}));
+    // 霜, after the first line and the second's length.
+    EXPECT_EQ(record(first + 5 * 7 + 1 + 4 * 7),
+              (std::vector<std::uint8_t>{1, 8, 's', 3, 0xE9, 0x9C, 0x9C}));
 
     Song read;
     SongPoem readPoem;
     std::string error;
     ASSERT_TRUE(DecodeSong(bytes, read, readPoem, error)) << error;
     EXPECT_EQ(EncodeSong(read), plain);
-    EXPECT_TRUE(SamePoem(readPoem, poem));
+    EXPECT_TRUE(readPoem == poem);
     EXPECT_EQ(readPoem.sections[1].lines[1].chars[4].text, "乡");
 
     // A plain file empties the poem; the reader without a poem takes both.
@@ -224,7 +211,7 @@ TEST(PoemFile, StreamsMixPoemsAndPlainPieces) {
         poems.push_back(!read.empty());
         pieces.push_back(EncodeSong(song));
         if (!read.empty()) {
-            EXPECT_TRUE(SamePoem(read, poem));
+            EXPECT_TRUE(read == poem);
         }
     }
     EXPECT_EQ(error, "");
@@ -237,7 +224,7 @@ TEST(PoemFile, StreamsMixPoemsAndPlainPieces) {
     Song back;
     SongPoem backPoem;
     ASSERT_TRUE(ReadSongFile(path.string(), back, backPoem, error)) << error;
-    EXPECT_TRUE(SamePoem(backPoem, poem));
+    EXPECT_TRUE(backPoem == poem);
     std::filesystem::remove(path);
 }
 

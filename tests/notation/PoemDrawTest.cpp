@@ -32,15 +32,15 @@ SongPoem PoemFor(std::string title = "题", std::string author = "某") {
     for (auto& line : texts) {
         PoemVerse verse;
         for (const char* c : line) {
-            verse.chars.push_back({c, PoemSyllable::kLevel, 0, 't'});
+            verse.chars.push_back({.text = c});
         }
         poem.sections.push_back({{verse}});
     }
-    poem.sections[0].lines[0].chars[1].tone = PoemSyllable::kOblique;
-    poem.sections[0].lines[0].chars[1].marks = PoemSyllable::kFlagged;
-    poem.sections[0].lines[0].chars[2].marks = PoemSyllable::kRhyme;
-    poem.sections[1].lines[0].chars[0].marks = PoemSyllable::kTwoClass;
-    poem.sections[1].lines[0].chars[0].source = 'u';
+    poem.sections[0].lines[0].chars[1].tone = Tone::Oblique;
+    poem.sections[0].lines[0].chars[1].flagged = true;
+    poem.sections[0].lines[0].chars[2].rhyme = true;
+    poem.sections[1].lines[0].chars[0].twoClass = true;
+    poem.sections[1].lines[0].chars[0].source = Source::Usage;
     return poem;
 }
 

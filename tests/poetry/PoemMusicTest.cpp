@@ -38,7 +38,7 @@ SongPoem Tones(std::int32_t form, const std::vector<std::vector<std::string>>& s
             for (char d : digits) {
                 PoemSyllable& c = verse.chars.emplace_back();
                 c.text = d == '1' ? "平" : "仄";
-                c.tone = static_cast<std::uint8_t>(d - '0');
+                c.tone = d == '1' ? Tone::Level : Tone::Oblique;
             }
         }
     }
@@ -63,7 +63,7 @@ std::string Disagreements(const Song& song, const SongPoem& poem) {
                 const bool level = degree == 5 || degree == 6;
                 const bool oblique = degree >= 1 && degree <= 3;
                 const auto& c = line.chars[static_cast<std::size_t>(i)];
-                if (c.tone == PoemSyllable::kLevel ? !level : !oblique) {
+                if (c.tone == Tone::Level ? !level : !oblique) {
                     out += c.text + "@" + std::to_string(s) + "." + std::to_string(l) + "." +
                            std::to_string(i) + "=" + std::to_string(degree) + " ";
                 }
@@ -222,12 +222,12 @@ TEST(PoemMusic, ALineOfThirteenCharacters) {
 TEST(PoemMusic, AFlippedCharacterIsSetByItsNewClass) {
     const char* text = "床前明月光，疑是地上霜。举头望明月，低头思故乡。";
     const SongPoem plain = Read(text);
-    const bool wasLevel = plain.sections[0].lines[0].chars[0].tone == PoemSyllable::kLevel;
+    const bool wasLevel = plain.sections[0].lines[0].chars[0].tone == Tone::Level;
     const SongPoem flipped =
         Read(text, {{0, wasLevel ? poetry::Tone::Oblique : poetry::Tone::Level}});
     const PoemSyllable& first = flipped.sections[0].lines[0].chars[0];
     EXPECT_NE(first.tone, plain.sections[0].lines[0].chars[0].tone);
-    EXPECT_EQ(first.source, 'o');
+    EXPECT_EQ(first.source, Source::User);
     for (std::int32_t counter = 0; counter < 10; ++counter) {
         Song song;
         SeedSource seeds = FixedSeeds(counter);
@@ -244,8 +244,6 @@ TEST(PoemMusic, PoemsTheRecordCannotHoldAreRefused) {
     };
     SongPoem badForm = good;
     badForm.form = 8;
-    SongPoem badTone = good;
-    badTone.sections[0].lines[0].chars[0].tone = 0;
     const Case cases[] = {
         {"no sections", Tones(7, {})},
         {"an empty line", Tones(7, {{""}})},
@@ -253,7 +251,6 @@ TEST(PoemMusic, PoemsTheRecordCannotHoldAreRefused) {
         {"fourteen characters", Tones(7, {{"12121212121212"}})},
         {"seventeen sections", Tones(7, std::vector<std::vector<std::string>>(17, {"1"}))},
         {"form 8", badForm},
-        {"tone 0", badTone},
     };
     for (const Case& c : cases) {
         Song song;
@@ -271,7 +268,9 @@ std::string Describe(const SongPoem& poem) {
         for (const PoemVerse& line : section.lines) {
             out += " ";
             for (const PoemSyllable& c : line.chars) {
-                out += c.text + std::to_string(c.tone) + c.source + std::to_string(c.marks);
+                out += c.text + (c.tone == Tone::Level ? "平" : "仄") +
+                       static_cast<char>(c.source) + (c.twoClass ? "2" : "") +
+                       (c.guess ? "?" : "") + (c.flagged ? "^" : "") + (c.rhyme ? "*" : "");
             }
         }
     }
@@ -316,9 +315,45 @@ TEST(PoemMusic, ASetPoemReadsBackFromItsText) {
 TEST(PoemMusic, MarksOfTheReading) {
     const SongPoem poem = Read("床前明月光，疑是地上霜。举头望明月，低头思故乡。");
     const auto& second = poem.sections[0].lines[1].chars;
-    EXPECT_TRUE(second.back().Has(PoemSyllable::kRhyme));  // 霜
-    EXPECT_FALSE(second.front().Has(PoemSyllable::kRhyme));
+    EXPECT_TRUE(second.back().rhyme);  // 霜
+    EXPECT_FALSE(second.front().rhyme);
     EXPECT_EQ(second.back().text, "霜");
+    EXPECT_TRUE(second[3].flagged);  // 上 where the template wants 平
+    EXPECT_FALSE(second.back().flagged);
+}
+
+TEST(PoemMusic, APoemFitsOnlyThePieceOfItsShape) {
+    const SongPoem poem = Tones(7, {{"121", "21"}, {"1212"}});
+    Song song;
+    SeedSource seeds = FixedSeeds();
+    ASSERT_TRUE(GeneratePoemPiece(song, poem, seeds));
+    SongPoem otherWords = poem;
+    otherWords.title = "别题";
+    otherWords.sections[0].lines[0].chars[0] = {.text = "别", .tone = Tone::Oblique};
+    SongPoem lineShort = poem;
+    lineShort.sections[1].lines[0].chars.pop_back();
+    SongPoem lineMore = poem;
+    lineMore.sections[1].lines.push_back(poem.sections[0].lines[1]);
+    SongPoem sectionFewer = poem;
+    sectionFewer.sections.pop_back();
+    struct Case {
+        const char* name;
+        SongPoem poem;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"its own poem", poem, true},
+        {"other words of the same shape", otherWords, true},
+        {"no poem", SongPoem{}, false},
+        {"a line a character short", lineShort, false},
+        {"a section a line longer", lineMore, false},
+        {"a section fewer", sectionFewer, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PoemFitsPiece(song, c.poem), c.fits) << c.name;
+        EXPECT_EQ(FittingPoem(song, &c.poem), c.fits ? &c.poem : nullptr) << c.name;
+    }
+    EXPECT_EQ(FittingPoem(song, nullptr), nullptr);
 }
 
 }  // namespace
