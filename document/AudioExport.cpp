@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "document/AtomicFile.h"
-#include "document/TimedEvents.h"
+#include "engine/TimedEvents.h"
 #include "performance/FluidSynthDevice.h"
 #include "performance/MidiMessages.h"
 

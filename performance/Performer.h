@@ -7,9 +7,9 @@
 #include <optional>
 #include <thread>
 
+#include "engine/PieceTimeline.h"
 #include "engine/Random.h"
 #include "performance/BlockingQueue.h"
-#include "performance/PieceTimeline.h"
 #include "performance/Realtime.h"
 #include "performance/Timebase.h"
 
