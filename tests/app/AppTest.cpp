@@ -565,7 +565,7 @@ void AppTest::selectionHandlers() {
 void AppTest::loopAndPausePostCommands() {
     AppFixture app;
     auto* loop = qobject_cast<QCheckBox*>(Button(*app.window, "loopCheck"));
-    Performer& performer = app.document.playback().performer();
+    Performer& performer = app.document.session().performer();
 
     // Before the performer exists a command goes nowhere.
     QTest::mouseClick(loop, Qt::LeftButton);

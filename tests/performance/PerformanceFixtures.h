@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Composer.h"
+#include "engine/PieceTimeline.h"
+#include "engine/Random.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
 #include "performance/Clock.h"
@@ -20,8 +23,7 @@
 #include "performance/MidiRecorder.h"
 #include "performance/MidiVoice.h"
 #include "performance/Performer.h"
-#include "performance/Settings.h"
-#include "performance/SharedSong.h"
+#include "performance/PieceSource.h"
 #include "performance/StopAfterEnds.h"
 #include "performance/Timebase.h"
 #include "tests/engine/Fixtures.h"
@@ -109,6 +111,49 @@ class PieceReadyTimes final : public PieceReadyListener {
     std::vector<std::string> notes_;
 };
 
+// A Song the test writes, for the performer to play: each step read under a
+// lock, and at the end of a piece a new one composed in the same form with the
+// performer's generator.
+class TestPieces final : public PieceSource {
+  public:
+    template <typename F>
+    decltype(auto) Read(F&& read) const {
+        const std::lock_guard lock(mutex_);
+        return std::forward<F>(read)(static_cast<const Song&>(song_));
+    }
+    template <typename F>
+    decltype(auto) Write(F&& write) {
+        const std::lock_guard lock(mutex_);
+        return std::forward<F>(write)(song_);
+    }
+    Song Copy() const {
+        return Read([](const Song& song) { return song; });
+    }
+
+    PiecePosition Cursor() const override {
+        return Read([](const Song& s) {
+            return PiecePosition{s.cursorSection, s.cursorLine, s.cursorNote};
+        });
+    }
+    TimelineStep Step(PiecePosition& position) const override {
+        return Read([&](const Song& s) { return NextStep(s, position); });
+    }
+    std::int32_t PieceNumber() const override {
+        return Read([](const Song& s) { return s.pieceNumber; });
+    }
+    PiecePosition NextPiece(Random& random) override {
+        return Write([&](Song& s) {
+            Composer(s, random).GeneratePiece(0, seeds_);
+            return StartOfPiece(s);
+        });
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    Song song_;
+    SeedSource seeds_{[] { return std::int64_t{1700000000}; }};
+};
+
 // "ms kind channel data" for a recorded message, e.g. "132 off 1 60".
 inline std::string Describe(const MidiRecorder::Entry& entry) {
     const std::uint32_t packed = entry.event.packed;
@@ -141,7 +186,7 @@ inline std::vector<std::string> Recorded(const MidiRecorder& recorder, std::size
     return lines;
 }
 
-// A performer on `TestClock` as the document builds one: a MIDI output with a
+// A performer on `TestClock` as the session builds one: a MIDI output with a
 // recorder for its device, a stand-alone voice on channel 0, then sixteen
 // voices, so the melody plays on channel 1 and the chords on 2.
 template <typename TestClock>
@@ -155,9 +200,9 @@ class PerformerFixture : public ::testing::Test {
         for (auto& voice : voices) {
             voice = std::make_unique<MidiVoice>(*output);
         }
-        performer = std::make_unique<Performer>(
-            PerformerParts{song, settings, clock, timebase, seeds, *voices[0], *voices[1],
-                           &pieceReady, pieceEnded, RealtimePolicy{false, 0, {}}});
+        performer = std::make_unique<Performer>(PerformerParts{song, clock, timebase, *voices[0],
+                                                               *voices[1], &pieceReady, pieceEnded,
+                                                               RealtimePolicy{false, 0, {}}});
     }
 
     // Stops the performer and closes the output, so that every message is recorded.
@@ -184,9 +229,7 @@ class PerformerFixture : public ::testing::Test {
     TestClock clock;
     Timebase timebase{clock};
     MidiRecorder recorder;
-    SharedSong song;
-    Settings settings;
-    SeedSource seeds{[] { return std::int64_t{1700000000}; }};
+    TestPieces song;
     PieceReadyTimes pieceReady{clock};
     std::unique_ptr<MidiOutput> output;
     std::unique_ptr<MidiVoice> standAlone;
