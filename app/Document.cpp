@@ -9,6 +9,7 @@
 #include "document/MidiLyrics.h"
 #include "document/SongFile.h"
 #include "engine/Song.h"
+#include "session/AudioExport.h"
 
 namespace sonvale {
 namespace {
@@ -145,11 +146,11 @@ bool Document::ExportMidi(const QString& path, QString& error) {
 
 bool Document::ExportAudio(const QString& path, const RenderProgress& progress, QString& error) {
     const Song snapshot = song_.Copy();
-    RenderedAudio audio;
+    std::vector<std::uint8_t> wav;
     std::string why;
-    if (!RenderPieceAudio(snapshot, session_.MelodyProgram(), ToLocalPath(soundfont_), audio, why,
-                          progress) ||
-        !WriteWavFile(ToLocalPath(path), audio, why)) {
+    if (!RenderWav(snapshot, session_.MelodyProgram(), ToLocalPath(soundfont_), wav, why,
+                   progress) ||
+        !WriteFileAtomically(ToLocalPath(path), wav, why)) {
         error = QString::fromStdString(why);
         return false;
     }

@@ -4,12 +4,12 @@
 #include <QString>
 #include <cstdint>
 
-#include "document/AudioExport.h"
 #include "document/PanelItems.h"
 #include "document/Settings.h"
 #include "document/SharedSong.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
+#include "performance/AudioRender.h"
 #include "session/Session.h"
 
 namespace sonvale {
