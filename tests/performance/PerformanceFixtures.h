@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -116,36 +117,28 @@ class PieceReadyTimes final : public PieceReadyListener {
 // performer's generator.
 class TestPieces final : public PieceSource {
   public:
-    template <typename F>
-    decltype(auto) Read(F&& read) const {
+    void Write(const std::function<void(Song&)>& write) {
         const std::lock_guard lock(mutex_);
-        return std::forward<F>(read)(static_cast<const Song&>(song_));
-    }
-    template <typename F>
-    decltype(auto) Write(F&& write) {
-        const std::lock_guard lock(mutex_);
-        return std::forward<F>(write)(song_);
+        write(song_);
     }
     Song Copy() const {
-        return Read([](const Song& song) { return song; });
+        const std::lock_guard lock(mutex_);
+        return song_;
     }
 
     PiecePosition Cursor() const override {
-        return Read([](const Song& s) {
-            return PiecePosition{s.cursorSection, s.cursorLine, s.cursorNote};
-        });
+        const std::lock_guard lock(mutex_);
+        return PiecePosition{song_.cursorSection, song_.cursorLine, song_.cursorNote};
     }
     TimelineStep Step(PiecePosition& position) const override {
-        return Read([&](const Song& s) { return NextStep(s, position); });
+        const std::lock_guard lock(mutex_);
+        return NextStep(song_, position);
     }
-    std::int32_t PieceNumber() const override {
-        return Read([](const Song& s) { return s.pieceNumber; });
-    }
+    std::int32_t PieceNumber() const override { return Copy().pieceNumber; }
     PiecePosition NextPiece(Random& random) override {
-        return Write([&](Song& s) {
-            Composer(s, random).GeneratePiece(0, seeds_);
-            return StartOfPiece(s);
-        });
+        const std::lock_guard lock(mutex_);
+        Composer(song_, random).GeneratePiece(0, seeds_);
+        return StartOfPiece(song_);
     }
 
   private:

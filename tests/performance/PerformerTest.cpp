@@ -98,7 +98,7 @@ TEST_F(VirtualPerformer, FirstStartPlaysSlotZeroOfTheEmptyPieceThenComposes) {
     EXPECT_EQ(played[0], "0 off 1 0");
     EXPECT_EQ(played[1], "0 off 1 0");
     EXPECT_EQ(pieceReady.Times(), std::vector<std::int64_t>{2000});
-    EXPECT_EQ(song.Read([](const Song& s) { return s.pieceNumber; }), 1);
+    EXPECT_EQ(song.Copy().pieceNumber, 1);
 }
 
 TEST_F(SteppedPerformer, LoopingPlaysThePieceAgainWithNothingRechosen) {
