@@ -9,7 +9,6 @@
 #include "document/MidiLyrics.h"
 #include "document/SongFile.h"
 #include "engine/Song.h"
-#include "session/AudioExport.h"
 
 namespace sonvale {
 namespace {

@@ -9,7 +9,7 @@
 #include "document/SharedSong.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
-#include "performance/AudioRender.h"
+#include "session/AudioExport.h"
 #include "session/Session.h"
 
 namespace sonvale {
