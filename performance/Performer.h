@@ -24,7 +24,7 @@ inline constexpr std::int64_t kPieceGapMs = 2000;  // silence between two pieces
 // What the performer is told between notes.
 enum class PerformerCommand { kPlay, kPause, kLoopOff, kLoopOn };
 
-// Told on the performer thread each time a new piece is in the Song, and as
+// Told on the performer thread each time a new piece is in place, and as
 // each melody note starts, so that a window can follow the music. Must not
 // block: it only hands the notice on.
 class PieceReadyListener {
