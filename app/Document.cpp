@@ -17,10 +17,6 @@ std::string ToLocalPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-std::unique_ptr<Clock> OwnClock(const DocumentSetup& setup) {
-    return setup.clock != nullptr ? nullptr : std::make_unique<RealClock>();
-}
-
 }  // namespace
 
 bool ReadFirstPiece(const QString& path, Song& first, SongPoem& poem, std::int64_t& pieces,
@@ -46,35 +42,34 @@ bool ReadFirstPiece(const QString& path, Song& first, SongPoem& poem, std::int64
 
 Document::Document(const DocumentSetup& setup, PieceReadyListener& pieceReady, QObject* parent)
     : QObject(parent),
-      ownClock_(OwnClock(setup)),
-      clock_(setup.clock != nullptr ? *setup.clock : *ownClock_),
-      timebase_(clock_),
-      playback_(song_, settings_,
-                PlaybackParts{clock_, timebase_, seeds_, setup.device, &pieceReady, nullptr,
-                              setup.realtime}),
+      session_(song_, settings_,
+               SessionSetup{.device = setup.device,
+                            .clock = setup.clock,
+                            .pieceReady = &pieceReady,
+                            .realtime = setup.realtime}),
       soundfont_(setup.soundfont) {}
 
 Document::~Document() = default;
 
 void Document::OnCompose(const PanelChoices& choices) {
-    playback_.OnCompose(choices);
+    session_.OnCompose(choices);
     NotifyChanged();
 }
 
 void Document::OnPause() {
-    playback_.OnPause();
+    session_.OnPause();
 }
 
 void Document::OnLoopToggle(bool checked) {
-    playback_.OnLoopToggle(checked);
+    session_.OnLoopToggle(checked);
 }
 
 void Document::OnTempoChanged(const Choice& choice) {
-    playback_.OnTempoChanged(choice);
+    session_.OnTempoChanged(choice);
 }
 
 void Document::OnRhythmChanged(const Choice& choice) {
-    playback_.OnRhythmChanged(choice);
+    session_.OnRhythmChanged(choice);
 }
 
 void Document::NewFile() {
@@ -83,7 +78,7 @@ void Document::NewFile() {
 }
 
 bool Document::SetPoem(const SongPoem& poem, const PanelChoices& choices) {
-    if (!playback_.SetPoem(poem, choices)) {
+    if (!session_.SetPoem(poem, choices)) {
         return false;
     }
     NotifyChanged();
@@ -91,7 +86,7 @@ bool Document::SetPoem(const SongPoem& poem, const PanelChoices& choices) {
 }
 
 void Document::ClearPoem() {
-    playback_.ClearPoem();
+    session_.ClearPoem();
     NotifyChanged();
 }
 
@@ -136,14 +131,10 @@ bool Document::Save(const QString& path, QString& error) {
     return true;
 }
 
-std::uint8_t Document::MelodyProgram() {
-    return static_cast<std::uint8_t>(playback_.voice(kMelodyVoice).program() & 0x7F);
-}
-
 bool Document::ExportMidi(const QString& path, QString& error) {
     const PieceCopy piece = song_.CopyPiece();
     const std::vector<std::uint8_t> bytes =
-        EncodeMidiFileWithLyrics(piece.song, piece.poem, MelodyProgram());
+        EncodeMidiFileWithLyrics(piece.song, piece.poem, session_.MelodyProgram());
     std::string why;
     if (!WriteFileAtomically(ToLocalPath(path), bytes, why)) {
         error = QString::fromStdString(why);
@@ -154,11 +145,11 @@ bool Document::ExportMidi(const QString& path, QString& error) {
 
 bool Document::ExportAudio(const QString& path, const RenderProgress& progress, QString& error) {
     const Song snapshot = song_.Copy();
-    RenderedAudio audio;
+    std::vector<std::uint8_t> wav;
     std::string why;
-    if (!RenderPieceAudio(snapshot, MelodyProgram(), ToLocalPath(soundfont_), audio, why,
-                          progress) ||
-        !WriteWavFile(ToLocalPath(path), audio, why)) {
+    if (!RenderWav(snapshot, session_.MelodyProgram(), ToLocalPath(soundfont_), wav, why,
+                   progress) ||
+        !WriteFileAtomically(ToLocalPath(path), wav, why)) {
         error = QString::fromStdString(why);
         return false;
     }

@@ -3,18 +3,14 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
-#include <memory>
 
-#include "document/AudioExport.h"
 #include "document/PanelItems.h"
-#include "document/Playback.h"
-#include "engine/SeedSource.h"
+#include "document/Settings.h"
+#include "document/SharedSong.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
-#include "performance/Clock.h"
-#include "performance/Settings.h"
-#include "performance/SharedSong.h"
-#include "performance/Timebase.h"
+#include "session/AudioExport.h"
+#include "session/Session.h"
 
 namespace sonvale {
 
@@ -33,8 +29,8 @@ struct DocumentSetup {
 };
 
 // The one document: the Song, the settings the control panel leaves random,
-// and the playback objects; reads and writes song files and exports the
-// piece. It is never marked modified, so nothing ever asks to save it.
+// and the session that plays them; reads and writes song files and exports
+// the piece. It is never marked modified, so nothing ever asks to save it.
 class Document final : public QObject {
     Q_OBJECT
 
@@ -44,18 +40,18 @@ class Document final : public QObject {
     Document(const DocumentSetup& setup, PieceReadyListener& pieceReady, QObject* parent = nullptr);
     ~Document() override;
 
-    // The control panel's commands; see Playback.
+    // The control panel's commands; see Session.
     void OnCompose(const PanelChoices& choices);
     void OnPause();
     void OnLoopToggle(bool checked);
     void OnTempoChanged(const Choice& choice);
     void OnRhythmChanged(const Choice& choice);
 
-    // 谱曲 and 清除诗词; see Playback. SetPoem is false when the song record
+    // 谱曲 and 清除诗词; see Session. SetPoem is false when the song record
     // cannot hold the poem.
     bool SetPoem(const SongPoem& poem, const PanelChoices& choices);
     void ClearPoem();
-    bool HasPoem() const { return playback_.HasPoem(); }
+    bool HasPoem() const { return session_.HasPoem(); }
 
     // New keeps the current piece (it goes on playing); only the name goes.
     void NewFile();
@@ -83,7 +79,7 @@ class Document final : public QObject {
 
     SharedSong& song() { return song_; }
     Settings& settings() { return settings_; }
-    Playback& playback() { return playback_; }
+    Session& session() { return session_; }
 
     // The Song changed in a way the views show: a new piece, a file, a compose press.
     void NotifyChanged() { emit changed(); }
@@ -92,15 +88,9 @@ class Document final : public QObject {
     void changed();
 
   private:
-    std::uint8_t MelodyProgram();
-
     SharedSong song_;
     Settings settings_;
-    const std::unique_ptr<Clock> ownClock_;
-    Clock& clock_;
-    Timebase timebase_;
-    SeedSource seeds_;
-    Playback playback_;
+    Session session_;
     QString filePath_;
     std::int64_t piecesInFile_ = 0;
     const QString soundfont_;

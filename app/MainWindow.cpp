@@ -11,7 +11,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include "app/AppSettings.h"
+#include "app/ConfigFile.h"
 #include "app/ControlPanel.h"
 #include "app/LockKeyIndicators.h"
 #include "app/NotationWidget.h"
@@ -287,16 +287,16 @@ void MainWindow::OnPieceReady() {
 
 void MainWindow::readSettings() {
     recentFiles_->Load();
-    const QSettings settings(settings::Organisation(), settings::Application());
-    previewPages_ = settings.value(QString::fromLatin1(settings::kPreviewPages), 1).toInt();
-    view_->SetZoom(settings.value(QString::fromLatin1(settings::kZoom), zoom::kActual).toInt());
+    const QSettings settings(config::Organisation(), config::Application());
+    previewPages_ = settings.value(QString::fromLatin1(config::kPreviewPages), 1).toInt();
+    view_->SetZoom(settings.value(QString::fromLatin1(config::kZoom), zoom::kActual).toInt());
 }
 
 void MainWindow::writeSettings() const {
     recentFiles_->Save();
-    QSettings settings(settings::Organisation(), settings::Application());
-    settings.setValue(QString::fromLatin1(settings::kPreviewPages), previewPages_);
-    settings.setValue(QString::fromLatin1(settings::kZoom), view_->zoom());
+    QSettings settings(config::Organisation(), config::Application());
+    settings.setValue(QString::fromLatin1(config::kPreviewPages), previewPages_);
+    settings.setValue(QString::fromLatin1(config::kZoom), view_->zoom());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -16,13 +16,13 @@
 #include "app/Document.h"
 #include "app/Tr.h"
 #include "app/Zoom.h"
+#include "document/SharedSong.h"
 #include "engine/Song.h"
 #include "notation/DrawingSurface.h"
 #include "notation/NotationLayout.h"
 #include "notation/qt/NotationPicture.h"
 #include "notation/qt/QPainterSurface.h"
 #include "notation/qt/ScorePrint.h"
-#include "performance/SharedSong.h"
 
 namespace sonvale {
 namespace {

@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QSettings>
 
-#include "app/AppSettings.h"
+#include "app/ConfigFile.h"
 #include "app/Tr.h"
 
 namespace sonvale {
@@ -62,12 +62,12 @@ void RecentFiles::UpdateActions() {
 }
 
 void RecentFiles::Load() {
-    QSettings settings(settings::Organisation(), settings::Application());
-    settings.beginGroup(QString::fromLatin1(settings::kRecentFileGroup));
+    QSettings settings(config::Organisation(), config::Application());
+    settings.beginGroup(QString::fromLatin1(config::kRecentFileGroup));
     files_.clear();
     for (int i = 1; i <= kCount; ++i) {
         const QString path =
-            settings.value(QString::fromLatin1(settings::kRecentFileEntry).arg(i)).toString();
+            settings.value(QString::fromLatin1(config::kRecentFileEntry).arg(i)).toString();
         if (!path.isEmpty() && !files_.contains(path)) {
             files_.append(path);
         }
@@ -77,11 +77,11 @@ void RecentFiles::Load() {
 }
 
 void RecentFiles::Save() const {
-    QSettings settings(settings::Organisation(), settings::Application());
-    settings.beginGroup(QString::fromLatin1(settings::kRecentFileGroup));
+    QSettings settings(config::Organisation(), config::Application());
+    settings.beginGroup(QString::fromLatin1(config::kRecentFileGroup));
     settings.remove(QString());
     for (int i = 0; i < files_.size(); ++i) {
-        settings.setValue(QString::fromLatin1(settings::kRecentFileEntry).arg(i + 1), files_[i]);
+        settings.setValue(QString::fromLatin1(config::kRecentFileEntry).arg(i + 1), files_[i]);
     }
     settings.endGroup();
 }

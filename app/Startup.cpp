@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/AppSettings.h"
 #include "app/CommandLine.h"
+#include "app/ConfigFile.h"
 #include "app/Document.h"
 #include "app/MainWindow.h"
 #include "app/OnlineHelp.h"
@@ -45,7 +45,7 @@ void PrintError(const QString& text) {
 }
 
 QString SettingText(const char* key) {
-    const QSettings settings(settings::Organisation(), settings::Application());
+    const QSettings settings(config::Organisation(), config::Application());
     return settings.value(QString::fromLatin1(key)).toString();
 }
 
@@ -56,9 +56,9 @@ DeviceRequest RequestedDevice(const CommandLine& line) {
     if (!line.soundfont.isEmpty() || !line.midiPort.isEmpty()) {
         request.soundfont = QFile::encodeName(line.soundfont).toStdString();
         request.port = line.midiPort.toStdString();
-    } else if (const QString port = SettingText(settings::kMidiPort); !port.isEmpty()) {
+    } else if (const QString port = SettingText(config::kMidiPort); !port.isEmpty()) {
         request.port = port.toStdString();
-    } else if (const QString soundfont = SettingText(settings::kSoundfont); !soundfont.isEmpty()) {
+    } else if (const QString soundfont = SettingText(config::kSoundfont); !soundfont.isEmpty()) {
         request.soundfont = QFile::encodeName(soundfont).toStdString();
     }
     return request;
@@ -105,8 +105,8 @@ std::optional<int> AnswerWithoutWindow(const QStringList& arguments, CommandLine
 void ConfigureApplication(QApplication& app) {
     i18n::SetLanguage(i18n::Language::Chinese);
     InitResources();
-    QApplication::setOrganizationName(settings::Organisation());
-    QApplication::setApplicationName(settings::Application());
+    QApplication::setOrganizationName(config::Organisation());
+    QApplication::setApplicationName(config::Application());
     QApplication::setApplicationVersion(QString::fromLatin1(version::kFull));
     // No display name: the window system would add it to the window's title.
     QApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
@@ -167,7 +167,7 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
     if (device.refusal == ChosenDevice::Refusal::kNone && !device.openProblem->empty()) {
         PrintError(Tr("Cannot open the sound device; there will be no sound."));
     }
-    const QString helpHost = SettingText(settings::kHelpHost);
+    const QString helpHost = SettingText(config::kHelpHost);
     window->SetHelpHost(helpHost.isEmpty() ? QString::fromLatin1(kDefaultHelpHost) : helpHost);
 
     // After the Song has drawn its form from the unseeded generator.

@@ -10,7 +10,6 @@
 #include "cli/Args.h"
 #include "cli/Command.h"
 #include "cli/Output.h"
-#include "cli/QtMessages.h"
 #include "cli/SongInput.h"
 #include "engine/Song.h"
 #include "i18n/Format.h"
@@ -18,6 +17,7 @@
 #include "notation/RecordingSurface.h"
 #include "notation/qt/NotationImage.h"
 #include "notation/qt/NotationPicture.h"
+#include "notation/qt/QtMessages.h"
 
 namespace sonvale::cli {
 namespace {
@@ -76,7 +76,7 @@ int Run(const std::vector<std::string>& argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    FilterQtMessages("image");
+    RouteQtMessages("sonvale-cli image");
     int qtArgc = 1;
     char programName[] = "sonvale-cli";
     char* qtArgv[] = {programName, nullptr};

@@ -7,11 +7,11 @@
 
 #include "cli/Args.h"
 #include "cli/Command.h"
-#include "cli/QtMessages.h"
 #include "document/SongFile.h"
 #include "engine/Song.h"
 #include "i18n/Format.h"
 #include "notation/ScoreLayout.h"
+#include "notation/qt/QtMessages.h"
 #include "notation/qt/ScorePdf.h"
 
 namespace sonvale::cli {
@@ -59,7 +59,7 @@ int Run(const std::vector<std::string>& argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    FilterQtMessages("pdf");
+    RouteQtMessages("sonvale-cli pdf");
     int qtArgc = 1;
     char programName[] = "sonvale-cli";
     char* qtArgv[] = {programName, nullptr};

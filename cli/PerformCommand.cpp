@@ -10,16 +10,16 @@
 #include "cli/Command.h"
 #include "cli/Output.h"
 #include "cli/PanelOptions.h"
-#include "document/Playback.h"
+#include "document/Settings.h"
+#include "document/SharedSong.h"
 #include "engine/SeedSource.h"
 #include "i18n/Format.h"
 #include "performance/Clock.h"
 #include "performance/MidiDevice.h"
 #include "performance/SerialLog.h"
-#include "performance/Settings.h"
-#include "performance/SharedSong.h"
 #include "performance/StopAfterEnds.h"
 #include "performance/Timebase.h"
+#include "session/Session.h"
 
 namespace sonvale::cli {
 namespace {
@@ -158,12 +158,6 @@ int Run(const std::vector<std::string>& argv) {
     } else {
         clock = std::make_unique<RealClock>();
     }
-    Timebase timebase(*clock);
-    if (paced != nullptr) {
-        paced->Pace(timebase);
-    }
-    SeedSource seeds(clockText ? CalendarClock([seconds] { return seconds; })
-                               : CalendarClock(SystemCalendarSeconds));
     SharedSong song;
     Settings settings;
     PieceReadyLog pieceReadyLog(log);
@@ -179,10 +173,19 @@ int Run(const std::vector<std::string>& argv) {
         return std::make_unique<LogDevice>(log);
     };
     {
-        Playback playback(
+        Session session(
             song, settings,
-            PlaybackParts{*clock, timebase, seeds, device, &pieceReadyLog, &stop, realtime});
-        playback.OnCompose(choices);
+            SessionSetup{.device = device,
+                         .clock = clock.get(),
+                         .calendar = clockText ? CalendarClock([seconds] { return seconds; })
+                                               : CalendarClock(SystemCalendarSeconds),
+                         .pieceReady = &pieceReadyLog,
+                         .pieceEnded = &stop,
+                         .realtime = realtime});
+        if (paced != nullptr) {
+            paced->Pace(session.timebase());
+        }
+        session.OnCompose(choices);
         stop.Wait();
     }
 

@@ -14,19 +14,15 @@
 #include "cli/PoemInput.h"
 #include "cli/SongInput.h"
 #include "document/PanelItems.h"
-#include "document/Playback.h"
-#include "document/SongFile.h"
-#include "engine/SeedSource.h"
+#include "document/Settings.h"
+#include "document/SharedSong.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
 #include "i18n/Format.h"
 #include "performance/BlockingQueue.h"
-#include "performance/Clock.h"
 #include "performance/DeviceChoice.h"
-#include "performance/Settings.h"
-#include "performance/SharedSong.h"
 #include "performance/StopAfterEnds.h"
-#include "performance/Timebase.h"
+#include "session/Session.h"
 
 namespace sonvale::cli {
 namespace {
@@ -183,9 +179,6 @@ int Run(const std::vector<std::string>& argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    RealClock clock;
-    Timebase timebase(clock);
-    SeedSource seeds;
     Settings settings;
     PieceReadyQueue pieceReady;
     StopAfterEnds stopAtEnd(1);  // a file without --loop: one pass
@@ -199,19 +192,21 @@ int Run(const std::vector<std::string>& argv) {
     int stoppedBy = 0;
     {
         // Its end stops the performer, which switches every sounding note off.
-        Playback playback(song, settings,
-                          PlaybackParts{clock, timebase, seeds, device.factory, &pieceReady,
-                                        onePass ? &stopAtEnd : nullptr, realtime});
+        Session session(song, settings,
+                        SessionSetup{.device = device.factory,
+                                     .pieceReady = &pieceReady,
+                                     .pieceEnded = onePass ? &stopAtEnd : nullptr,
+                                     .realtime = realtime});
         // A poem's first melody is composed at once; the performer composes the rest.
         const bool poemSet = poemPath.has_value();
-        if (poemSet && !playback.SetPoem(poem, choices)) {
+        if (poemSet && !session.SetPoem(poem, choices)) {
             return Fail(i18n::Tr("the poem does not fit into a piece"));
         }
         if (!poemSet) {
-            playback.OnCompose(choices);
+            session.OnCompose(choices);
         }
         if (loop && (file || poemSet)) {
-            playback.OnLoopToggle(true);
+            session.OnLoopToggle(true);
         }
         if (poemSet) {
             PrintPiece(song);
@@ -234,7 +229,7 @@ int Run(const std::vector<std::string>& argv) {
             while (pieceReady.TakeNotice()) {
                 PrintPiece(song);
                 if (loop && !looping) {
-                    playback.OnLoopToggle(true);
+                    session.OnLoopToggle(true);
                     looping = true;
                 }
             }

@@ -8,9 +8,9 @@
 #include "cli/Output.h"
 #include "cli/PanelOptions.h"
 #include "cli/SongInput.h"
-#include "document/AudioExport.h"
 #include "engine/Song.h"
 #include "i18n/Format.h"
+#include "session/AudioExport.h"
 
 namespace sonvale::cli {
 namespace {
@@ -48,12 +48,12 @@ int Run(const std::vector<std::string>& argv) {
     const std::uint8_t program = InstrumentProgram(args.Value("instrument-text"));
     const auto index = IndexOption(args);
     Song song;
-    RenderedAudio audio;
+    std::vector<std::uint8_t> wav;
     std::string error;
     Output out;
     if (!ReadPiece(args.Positionals().front(), index, song, error) ||
-        !RenderPieceAudio(song, program, args.Value("soundfont").value_or(""), audio, error) ||
-        !out.Open(*output, error) || !out.Write(EncodeWav(audio), error) || !out.Finish(error)) {
+        !RenderWav(song, program, args.Value("soundfont").value_or(""), wav, error) ||
+        !out.Open(*output, error) || !out.Write(wav, error) || !out.Finish(error)) {
         std::fprintf(stderr, "sonvale-cli render: %s\n", error.c_str());
         return kExitFailure;
     }

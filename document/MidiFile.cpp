@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "document/AtomicFile.h"
-#include "document/TimedEvents.h"
+#include "engine/TimedEvents.h"
 
 namespace sonvale {
 namespace {

@@ -71,9 +71,10 @@ std::string Below(const Field& field, std::int32_t value, std::int32_t low) {
                          : i18n::Tr("{}: {} {} is below {}", place, field.Name(), value, low);
 }
 
-class Reader {
+// The little-endian fields of a piece, each fault naming its field and byte.
+class FieldReader {
   public:
-    Reader(std::span<const std::uint8_t> bytes, std::uint64_t base, std::string& error)
+    FieldReader(std::span<const std::uint8_t> bytes, std::uint64_t base, std::string& error)
         : bytes_(bytes), base_(base), error_(error) {}
 
     std::size_t offset() const { return offset_; }
@@ -164,7 +165,7 @@ bool DecodePiece(std::span<const std::uint8_t> bytes, std::uint64_t base, bool w
                  Song& song, std::string& error, std::size_t* used = nullptr) {
     using i18n::Noop;
     Song parsed = song;
-    Reader in(bytes, base, error);
+    FieldReader in(bytes, base, error);
     if (!in.Int32({Noop("key")}, parsed.keyOffset) || !in.Int32({Noop("mode")}, parsed.mode) ||
         !in.Count({Noop("tempo")}, 1, -1, parsed.tempo) ||
         !in.Int32({Noop("note unit")}, parsed.noteUnit) || !in.Int32({Noop("form")}, parsed.form) ||

@@ -11,10 +11,10 @@
 
 #include "app/Document.h"
 #include "app/MainWindow.h"
+#include "document/Settings.h"
+#include "document/SharedSong.h"
 #include "performance/Clock.h"
 #include "performance/MidiRecorder.h"
-#include "performance/Settings.h"
-#include "performance/SharedSong.h"
 
 namespace sonvale::test {
 

@@ -32,8 +32,8 @@
 
 #include <sys/stat.h>
 
-#include "app/AppSettings.h"
 #include "app/CommandLine.h"
+#include "app/ConfigFile.h"
 #include "app/ControlPanel.h"
 #include "app/MainWindow.h"
 #include "app/NotationWidget.h"
@@ -184,7 +184,7 @@ class AppTest : public QObject {
     void captureUrl(const QUrl& url) { openedUrl_ = url; }
 
   private slots:
-    void init() { QSettings(settings::Organisation(), settings::Application()).clear(); }
+    void init() { QSettings(config::Organisation(), config::Application()).clear(); }
     void cleanup() { sonvale::test::StopModalWatchers(); }
 
     void menus_data();
@@ -566,7 +566,7 @@ void AppTest::selectionHandlers() {
 void AppTest::loopAndPausePostCommands() {
     AppFixture app;
     auto* loop = qobject_cast<QCheckBox*>(Button(*app.window, "loopCheck"));
-    Performer& performer = app.document.playback().performer();
+    Performer& performer = app.document.session().performer();
 
     // Before the performer exists a command goes nowhere.
     QTest::mouseClick(loop, Qt::LeftButton);
@@ -1031,8 +1031,8 @@ void AppTest::printPreviewShowsThePrintedPages() {
     app.window->OnFilePrintPreview();
     QCOMPARE(pages, static_cast<int>(printed));
     app.window->close();
-    const QSettings settings(settings::Organisation(), settings::Application());
-    QCOMPARE(settings.value(QString::fromLatin1(settings::kPreviewPages)).toInt(), 2);
+    const QSettings settings(config::Organisation(), config::Application());
+    QCOMPARE(settings.value(QString::fromLatin1(config::kPreviewPages)).toInt(), 2);
 }
 
 void AppTest::scoreExports_data() {

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/AppSettings.h"
 #include "app/CommandLine.h"
+#include "app/ConfigFile.h"
 #include "app/Startup.h"
 #include "document/SongFile.h"
 #include "engine/Composer.h"
@@ -40,7 +40,7 @@ class StartupTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void init() { QSettings(settings::Organisation(), settings::Application()).clear(); }
+    void init() { QSettings(config::Organisation(), config::Application()).clear(); }
     void cleanup() { test::StopModalWatchers(); }
 
     void commandLineErrorsAreChinese_data();

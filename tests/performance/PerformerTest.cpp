@@ -98,33 +98,7 @@ TEST_F(VirtualPerformer, FirstStartPlaysSlotZeroOfTheEmptyPieceThenComposes) {
     EXPECT_EQ(played[0], "0 off 1 0");
     EXPECT_EQ(played[1], "0 off 1 0");
     EXPECT_EQ(pieceReady.Times(), std::vector<std::int64_t>{2000});
-    EXPECT_EQ(song.Read([](const Song& s) { return s.pieceNumber; }), 1);
-}
-
-TEST_F(VirtualPerformer, WithEveryRandomFlagOffANewPieceKeepsItsSettings) {
-    settings.randomKey = 0;
-    settings.randomForm = 0;
-    settings.randomRhythm = 0;
-    settings.randomTempo = 0;
-    song.Write([](Song& s) {
-        s.keyOffset = 4;
-        s.tempo = 100;
-        s.noteUnit = 2;
-        s.form = 3;
-    });
-    StopAfterEnds stop(2);
-    Construct(&stop);
-    performer->Start();
-    stop.Wait();
-    Finish();
-    const Song result = song.Copy();
-    EXPECT_EQ(result.pieceNumber, 1);
-    EXPECT_EQ(result.keyOffset, 4);
-    EXPECT_EQ(result.tempo, 100);
-    EXPECT_EQ(result.noteUnit, 2);
-    EXPECT_EQ(result.form, 3);
-    EXPECT_EQ(result.sectionCount, 4);
-    EXPECT_EQ(result.mode, 1);
+    EXPECT_EQ(song.Copy().pieceNumber, 1);
 }
 
 TEST_F(SteppedPerformer, LoopingPlaysThePieceAgainWithNothingRechosen) {

@@ -8,58 +8,61 @@
 #include <vector>
 
 #include "document/PanelItems.h"
-#include "document/Playback.h"
+#include "document/Settings.h"
+#include "document/SharedSong.h"
 #include "document/SongFile.h"
 #include "engine/Composer.h"
 #include "engine/SongPoem.h"
+#include "session/Session.h"
 #include "tests/performance/PerformanceFixtures.h"
 
 namespace sonvale::testing {
 namespace {
 
-PlaybackParts Parts(Clock& clock, Timebase& timebase, SeedSource& seeds, MidiRecorder& recorder) {
-    return PlaybackParts{
-        clock, timebase, seeds, recorder.Factory(), nullptr, nullptr, RealtimePolicy{false, 0, {}}};
+SessionSetup Recording(Clock* clock, MidiRecorder& recorder,
+                       PieceReadyListener* pieceReady = nullptr) {
+    return SessionSetup{.device = recorder.Factory(),
+                        .clock = clock,
+                        .calendar = [] { return std::int64_t{1700000000}; },
+                        .pieceReady = pieceReady,
+                        .realtime = RealtimePolicy{false, 0, {}}};
 }
 
-// The playback objects on a stepped clock: the performer stops at its first
-// sleep, so the song holds what the panel wrote.
-class PlaybackTest : public ::testing::Test {
+// The session on a stepped clock: the performer stops at its first sleep, so
+// the song holds what the panel wrote.
+class SessionTest : public ::testing::Test {
   protected:
-    void TearDown() override { playback.reset(); }
+    void TearDown() override { session.reset(); }
     void Construct() {
-        playback =
-            std::make_unique<Playback>(song, settings, Parts(clock, timebase, seeds, recorder));
+        session = std::make_unique<Session>(song, settings, Recording(&clock, recorder));
     }
 
     SteppedClock clock;
-    Timebase timebase{clock};
     MidiRecorder recorder;
     SharedSong song;
     Settings settings;
-    SeedSource seeds{[] { return std::int64_t{1700000000}; }};
-    std::unique_ptr<Playback> playback;
+    std::unique_ptr<Session> session;
 };
 
-TEST_F(PlaybackTest, ConstructionTakesEveryChannel) {
+TEST_F(SessionTest, ConstructionTakesEveryChannel) {
     settings.randomRhythm = 0;
     settings.randomTempo = 0;
     Construct();
-    EXPECT_EQ(playback->standAloneVoice().channel(), 0);
+    EXPECT_EQ(session->standAloneVoice().channel(), 0);
     for (std::size_t i = 0; i < 15; ++i) {
-        EXPECT_EQ(playback->voice(i).channel(), static_cast<int>(i + 1));
+        EXPECT_EQ(session->voice(i).channel(), static_cast<int>(i + 1));
     }
-    EXPECT_EQ(playback->voice(15).channel(), 0);
-    EXPECT_EQ(playback->voice(kMelodyVoice).program(), 107);
-    EXPECT_EQ(playback->performer().playing(), 1);
-    EXPECT_EQ(playback->performer().looping(), 0);
+    EXPECT_EQ(session->voice(15).channel(), 0);
+    EXPECT_EQ(session->voice(kMelodyVoice).program(), 107);
+    EXPECT_EQ(session->performer().playing(), 1);
+    EXPECT_EQ(session->performer().looping(), 0);
     EXPECT_EQ(settings.randomRhythm.load(), 1);
     EXPECT_EQ(settings.randomTempo.load(), 1);
     // Looping ticked before the first compose is lost.
-    playback->OnLoopToggle(true);
-    EXPECT_EQ(playback->output().ChannelTable(), (std::array<int, 16>{}));
+    session->OnLoopToggle(true);
+    EXPECT_EQ(session->output().ChannelTable(), (std::array<int, 16>{}));
 
-    playback.reset();
+    session.reset();
     std::vector<std::string> programs = {"program 0 0"};
     for (int channel = 1; channel < 16; ++channel) {
         programs.push_back("program " + std::to_string(channel) + " 0");
@@ -68,7 +71,7 @@ TEST_F(PlaybackTest, ConstructionTakesEveryChannel) {
     EXPECT_EQ(Recorded(recorder), programs);  // 107 is not sent before the first compose
 }
 
-TEST_F(PlaybackTest, ComposeAppliesThePanelTextsInOrder) {
+TEST_F(SessionTest, ComposeAppliesThePanelTextsInOrder) {
     struct Case {
         const char* what;
         PanelTexts texts;
@@ -124,7 +127,7 @@ TEST_F(PlaybackTest, ComposeAppliesThePanelTextsInOrder) {
         });
         recorder.Clear();
         Construct();
-        playback->OnCompose(ReadPanelTexts(c.texts));
+        session->OnCompose(ReadPanelTexts(c.texts));
         clock.WaitForSleep(1);
         const Song s = song.Copy();
         EXPECT_EQ((std::array{s.tempo, s.noteUnit, s.form, s.keyOffset, s.mode}),
@@ -132,13 +135,13 @@ TEST_F(PlaybackTest, ComposeAppliesThePanelTextsInOrder) {
         EXPECT_EQ((std::array{settings.randomTempo.load(), settings.randomRhythm.load(),
                               settings.randomForm.load(), settings.randomKey.load()}),
                   c.randomTempoRhythmFormKey);
-        EXPECT_EQ(playback->output().ChannelTable()[1], c.program);
-        playback.reset();
+        EXPECT_EQ(session->output().ChannelTable()[1], c.program);
+        session.reset();
         EXPECT_EQ(Recorded(recorder)[17], "program 1 " + std::to_string(c.program));
     }
 }
 
-TEST_F(PlaybackTest, PickedTempoAndRhythmTakeEffectAtOnceOnlyForSomeItems) {
+TEST_F(SessionTest, PickedTempoAndRhythmTakeEffectAtOnceOnlyForSomeItems) {
     struct Case {
         bool tempo;  // else rhythm
         const char* text;
@@ -155,9 +158,9 @@ TEST_F(PlaybackTest, PickedTempoAndRhythmTakeEffectAtOnceOnlyForSomeItems) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         if (c.tempo) {
-            playback->OnTempoChanged(ReadChoice(kTempoItems, c.text));
+            session->OnTempoChanged(ReadChoice(kTempoItems, c.text));
         } else {
-            playback->OnRhythmChanged(ReadChoice(kRhythmItems, c.text));
+            session->OnRhythmChanged(ReadChoice(kRhythmItems, c.text));
         }
         const Song s = song.Copy();
         EXPECT_EQ(c.tempo ? s.tempo : s.noteUnit, c.value);
@@ -181,12 +184,9 @@ SongPoem Quatrain(const std::array<const char*, 4>& tones) {
     return poem;
 }
 
-TEST_F(PlaybackTest, APoemsMelodiesFollowOneAnotherUntilItIsCleared) {
+TEST_F(SessionTest, APoemsMelodiesFollowOneAnotherUntilItIsCleared) {
     PieceReadyTimes ready(clock);
-    playback =
-        std::make_unique<Playback>(song, settings,
-                                   PlaybackParts{clock, timebase, seeds, recorder.Factory(), &ready,
-                                                 nullptr, RealtimePolicy{false, 0, {}}});
+    session = std::make_unique<Session>(song, settings, Recording(&clock, recorder, &ready));
     const SongPoem poem = Quatrain({"22112", "11221", "11122", "22211"});
     const auto pieceAndPoem = [this] {
         return song.ReadPiece([](const Song& s, const SongPoem& p) {
@@ -195,81 +195,77 @@ TEST_F(PlaybackTest, APoemsMelodiesFollowOneAnotherUntilItIsCleared) {
     };
     const std::int32_t before = song.Read([](const Song& s) { return s.pieceNumber; });
 
-    ASSERT_TRUE(playback->SetPoem(poem, ReadPanelTexts(PanelTexts{})));
-    EXPECT_TRUE(playback->HasPoem());
+    ASSERT_TRUE(session->SetPoem(poem, ReadPanelTexts(PanelTexts{})));
+    EXPECT_TRUE(session->HasPoem());
     EXPECT_EQ(pieceAndPoem(), std::tuple(before + 1, 1, true));  // composed before it plays
     clock.WaitForSleep(1);
-    EXPECT_TRUE(playback->performer().Running());
+    EXPECT_TRUE(session->performer().Running());
 
     // The jukebox composes the next melody for the same poem.
     clock.RunFree();
     while (ready.Times().empty()) {
         std::this_thread::sleep_for(1ms);
     }
-    playback->OnPause();
+    session->OnPause();
     const auto [number, form, fits] = pieceAndPoem();
     EXPECT_GT(number, before + 1);
     EXPECT_EQ(form, 1);
     EXPECT_TRUE(fits);
 
-    playback->ClearPoem();
-    EXPECT_FALSE(playback->HasPoem());
+    session->ClearPoem();
+    EXPECT_FALSE(session->HasPoem());
     EXPECT_FALSE(std::get<2>(pieceAndPoem()));
-    playback.reset();  // before `ready`, which its performer tells
+    session.reset();  // before `ready`, which its performer tells
 }
 
-TEST_F(PlaybackTest, APoemTheRecordCannotHoldChangesNothing) {
+TEST_F(SessionTest, APoemTheRecordCannotHoldChangesNothing) {
     Construct();
     SongPoem tooLong = Quatrain({"22112", "11221", "11122", "22211"});
     tooLong.sections[0].lines[0].chars.resize(14, PoemSyllable{.text = "字"});
     const SongPoem cases[] = {SongPoem{}, tooLong};
     const std::vector<std::uint8_t> piece = song.Read([](const Song& s) { return EncodeSong(s); });
     for (const SongPoem& poem : cases) {
-        EXPECT_FALSE(playback->SetPoem(poem, ReadPanelTexts(PanelTexts{})));
-        EXPECT_FALSE(playback->HasPoem());
+        EXPECT_FALSE(session->SetPoem(poem, ReadPanelTexts(PanelTexts{})));
+        EXPECT_FALSE(session->HasPoem());
         EXPECT_EQ(song.Read([](const Song& s) { return EncodeSong(s); }), piece);
-        EXPECT_FALSE(playback->performer().Running());
+        EXPECT_FALSE(session->performer().Running());
     }
 }
 
-TEST_F(PlaybackTest, SettingAPoemKeepsTheLoopAsTicked) {
+TEST_F(SessionTest, SettingAPoemKeepsTheLoopAsTicked) {
     Construct();
-    playback->OnCompose(ReadPanelTexts(PanelTexts{}));
+    session->OnCompose(ReadPanelTexts(PanelTexts{}));
     clock.WaitForSleep(1);
-    playback->OnLoopToggle(true);
-    ASSERT_TRUE(playback->SetPoem(Quatrain({"22112", "11221", "11122", "22211"}),
-                                  ReadPanelTexts(PanelTexts{})));
+    session->OnLoopToggle(true);
+    ASSERT_TRUE(session->SetPoem(Quatrain({"22112", "11221", "11122", "22211"}),
+                                 ReadPanelTexts(PanelTexts{})));
     // The restarted performer takes the command before its next note: a
     // chord's spread and one note are at most four sleeps.
-    for (int i = 0; i < 8 && playback->performer().looping() == 0; ++i) {
+    for (int i = 0; i < 8 && session->performer().looping() == 0; ++i) {
         const std::size_t begun = clock.SleepsBegun();
         clock.Release();
         clock.WaitForSleep(begun + 1);
     }
-    EXPECT_EQ(playback->performer().looping(), 1);
+    EXPECT_EQ(session->performer().looping(), 1);
 }
 
 // Under AddressSanitizer this also proves the performer never touches the
-// playback objects after they have gone.
-TEST(PlaybackStop, DestroyingThePlaybackWhileANoteSoundsSwitchesEverythingOff) {
+// session after it has gone.
+TEST(SessionStop, DestroyingTheSessionWhileANoteSoundsSwitchesEverythingOff) {
     MidiRecorder recorder;
-    RealClock clock;
-    Timebase timebase(clock);
-    SeedSource seeds;
     SharedSong song;
     Settings settings;
     song.Write([](Song& s) {
         SetPiece(s, {{{{1, 100000, 100, 1}}}});  // a note of over an hour
         s.tempo = 90;
     });
-    auto playback =
-        std::make_unique<Playback>(song, settings, Parts(clock, timebase, seeds, recorder));
-    playback->OnCompose(ReadPanelTexts(PanelTexts{}));
+    auto session = std::make_unique<Session>(song, settings, Recording(nullptr, recorder));
+    session->OnCompose(ReadPanelTexts(PanelTexts{}));
     while (recorder.Count() < 18 + 4) {  // construction, program, chord and melody
         std::this_thread::sleep_for(1ms);
     }
-    EXPECT_TRUE(playback->performer().Running());
-    playback.reset();
+    EXPECT_TRUE(session->performer().Running());
+    session.reset();
     std::vector<std::string> played;
     const auto entries = recorder.Entries();
     for (std::size_t i = 18; i < entries.size(); ++i) {

@@ -1,4 +1,4 @@
-#include "document/AudioExport.h"
+#include "performance/AudioRender.h"
 
 #include <unistd.h>
 
@@ -8,8 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "document/AtomicFile.h"
-#include "document/TimedEvents.h"
+#include "engine/TimedEvents.h"
 #include "performance/FluidSynthDevice.h"
 #include "performance/MidiMessages.h"
 
@@ -33,12 +32,6 @@ std::int64_t FrameOf(std::int64_t tick, std::int32_t tempo) {
 std::int16_t ToSample(float value) {
     const float scaled = std::clamp(value, -1.0f, 1.0f) * 32767.0f;
     return static_cast<std::int16_t>(std::lrint(scaled));
-}
-
-void PutLittle(std::vector<std::uint8_t>& out, std::uint32_t value, int width) {
-    for (int i = 0; i < width; ++i) {
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    }
 }
 
 bool CheckNamedSoundfont(const std::string& path, bool fromEnvironment, std::string& error) {
@@ -127,33 +120,6 @@ bool RenderPieceAudio(const Song& song, std::uint8_t melodyProgram, const std::s
         progress(1.0);
     }
     return true;
-}
-
-std::vector<std::uint8_t> EncodeWav(const RenderedAudio& audio) {
-    constexpr std::uint32_t kChannels = 2;
-    constexpr std::uint32_t kBytesPerSample = 2;
-    const auto dataBytes = static_cast<std::uint32_t>(audio.samples.size() * kBytesPerSample);
-    std::vector<std::uint8_t> out = {'R', 'I', 'F', 'F'};
-    out.reserve(44 + dataBytes);
-    PutLittle(out, 36 + dataBytes, 4);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    PutLittle(out, 16, 4);
-    PutLittle(out, 1, 2);  // PCM
-    PutLittle(out, kChannels, 2);
-    PutLittle(out, kAudioSampleRate, 4);
-    PutLittle(out, kAudioSampleRate * kChannels * kBytesPerSample, 4);
-    PutLittle(out, kChannels * kBytesPerSample, 2);
-    PutLittle(out, 16, 2);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    PutLittle(out, dataBytes, 4);
-    for (const std::int16_t sample : audio.samples) {
-        PutLittle(out, static_cast<std::uint16_t>(sample), 2);
-    }
-    return out;
-}
-
-bool WriteWavFile(const std::string& path, const RenderedAudio& audio, std::string& error) {
-    return WriteFileAtomically(path, EncodeWav(audio), error);
 }
 
 }  // namespace sonvale

@@ -2,52 +2,55 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 
 #include "document/PanelItems.h"
+#include "engine/SeedSource.h"
+#include "performance/Clock.h"
 #include "performance/MidiDevice.h"
 #include "performance/MidiOutput.h"
 #include "performance/MidiVoice.h"
 #include "performance/Performer.h"
 #include "performance/Realtime.h"
+#include "performance/Timebase.h"
+#include "session/Jukebox.h"
 
 namespace sonvale {
 
-class Clock;
-class SeedSource;
 class SharedSong;
 struct SongPoem;
-class Timebase;
 struct Settings;
 
 inline constexpr std::size_t kPerformerVoices = 16;
 inline constexpr std::size_t kMelodyVoice = 0;
 inline constexpr std::size_t kChordVoice = 1;
 
-// What the playback plays with besides the Song and the settings. All must
-// outlive it.
-struct PlaybackParts {
-    Clock& clock;
-    Timebase& timebase;  // stamps MIDI messages and piece-ready notices
-    SeedSource& seeds;
-    MidiDeviceFactory device;  // see ChooseDevice
+// What a session plays with besides the document's song and settings. The
+// listeners and a given clock must outlive it.
+struct SessionSetup {
+    MidiDeviceFactory device;                        // see ChooseDevice
+    Clock* clock = nullptr;                          // null: real time
+    CalendarClock calendar = SystemCalendarSeconds;  // seeds each new piece
     PieceReadyListener* pieceReady = nullptr;
     PieceEndedListener* pieceEnded = nullptr;
     RealtimePolicy realtime = {};
 };
 
-// The document's playback objects and the control panel's commands, without
-// any window: the MIDI output, a stand-alone voice that only holds channel 0,
-// the performer's sixteen voices (the melody on channel 1, the chords on 2)
-// and the performer. Destroying it stops the performer, with every note
-// switched off, then closes the output.
+// The jukebox over the document's song, and the control panel's commands,
+// without any window: the MIDI output, a stand-alone voice that only holds
+// channel 0, the performer's sixteen voices (the melody on channel 1, the
+// chords on 2) and the performer, which plays the song and, at the end of
+// each piece, the next one (see Jukebox). Destroying it stops the performer,
+// with every note switched off, then closes the output.
 //
 // All members are called on one thread, the user interface's.
-class Playback {
+class Session {
   public:
-    Playback(SharedSong& song, Settings& settings, const PlaybackParts& parts);
-    ~Playback();
-    Playback(const Playback&) = delete;
-    Playback& operator=(const Playback&) = delete;
+    Session(SharedSong& song, Settings& settings, const SessionSetup& setup);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     // 作曲/继续: applies the six combos' meaning in the panel's fixed order and
     // starts the performer or tells it to play on.
@@ -73,8 +76,12 @@ class Playback {
     void OnTempoChanged(const Choice& choice);
     void OnRhythmChanged(const Choice& choice);
 
+    // The melody voice's program, as an export takes it.
+    std::uint8_t MelodyProgram() const;
+
     SharedSong& song() { return song_; }
     Settings& settings() { return settings_; }
+    Timebase& timebase() { return timebase_; }
     MidiOutput& output() { return output_; }
     MidiVoice& standAloneVoice() { return standAlone_; }
     MidiVoice& voice(std::size_t index) { return voices_[index]; }
@@ -85,11 +92,15 @@ class Playback {
 
     SharedSong& song_;
     Settings& settings_;
+    const std::unique_ptr<Clock> ownClock_;
+    Clock& clock_;
+    Timebase timebase_;
+    SeedSource seeds_;
+    Jukebox jukebox_;
     MidiOutput output_;
     MidiVoice standAlone_;
     std::array<MidiVoice, kPerformerVoices> voices_;
     Performer performer_;
-    SeedSource& seeds_;
     bool loop_ = false;  // 单曲循环 as last clicked, told again to a restarted performer
 };
 

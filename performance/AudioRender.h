@@ -11,7 +11,7 @@ namespace sonvale {
 
 inline constexpr int kAudioSampleRate = 44100;
 
-// 16-bit stereo samples, interleaved left/right.
+// 16-bit stereo samples at kAudioSampleRate, interleaved left/right.
 struct RenderedAudio {
     std::vector<std::int16_t> samples;
     std::int64_t pieceFrames = 0;  // where the last note ends; the rest is the release tail
@@ -28,10 +28,5 @@ using RenderProgress = std::function<bool(double fraction)>;
 bool RenderPieceAudio(const Song& song, std::uint8_t melodyProgram, const std::string& soundfont,
                       RenderedAudio& audio, std::string& error,
                       const RenderProgress& progress = {});
-
-// A 44.1 kHz 16-bit stereo WAV file of `audio`.
-std::vector<std::uint8_t> EncodeWav(const RenderedAudio& audio);
-
-bool WriteWavFile(const std::string& path, const RenderedAudio& audio, std::string& error);
 
 }  // namespace sonvale

@@ -1,8 +1,8 @@
-#include "document/TimedEvents.h"
+#include "engine/TimedEvents.h"
 
 #include <algorithm>
 
-#include "performance/PieceTimeline.h"
+#include "engine/PieceTimeline.h"
 
 namespace sonvale {
 namespace {

@@ -6,8 +6,10 @@
 #include <thread>
 
 #include "document/PanelItems.h"
-#include "document/Playback.h"
+#include "document/Settings.h"
+#include "document/SharedSong.h"
 #include "engine/Composer.h"
+#include "session/Session.h"
 #include "tests/performance/PerformanceFixtures.h"
 
 namespace sonvale::testing {
@@ -38,7 +40,6 @@ TEST(PerformerStress, PanelAndPerformerShareTheSongWithoutRaces) {
         return std::make_unique<CountingDevice>(sent);
     };
     VirtualClock clock;
-    Timebase timebase(clock);
     SharedSong song;
     Settings settings;
     SeedSource seeds{[] { return std::int64_t{42}; }};
@@ -51,10 +52,13 @@ TEST(PerformerStress, PanelAndPerformerShareTheSongWithoutRaces) {
     const char* modes[] = {"随机", "羽调", "正宫"};
     std::int64_t checksum = 0;
     {
-        Playback playback(song, settings,
-                          PlaybackParts{clock, timebase, seeds, counting, &window, nullptr,
-                                        RealtimePolicy{false, 0, {}}});
-        playback.OnCompose(ReadPanelTexts(PanelTexts{}));
+        Session session(song, settings,
+                        SessionSetup{.device = counting,
+                                     .clock = &clock,
+                                     .calendar = [] { return std::int64_t{42}; },
+                                     .pieceReady = &window,
+                                     .realtime = RealtimePolicy{false, 0, {}}});
+        session.OnCompose(ReadPanelTexts(PanelTexts{}));
         for (int i = 0; i < 20000; ++i) {
             PanelTexts texts;
             texts.tempo = tempi[i % 4];
@@ -63,16 +67,16 @@ TEST(PerformerStress, PanelAndPerformerShareTheSongWithoutRaces) {
             texts.instrument = i % 2 ? "钢琴" : "筝";
             switch (i % 8) {
                 case 0:
-                    playback.OnCompose(ReadPanelTexts(texts));
+                    session.OnCompose(ReadPanelTexts(texts));
                     break;
                 case 1:
-                    playback.OnPause();
+                    session.OnPause();
                     break;
                 case 2:
-                    playback.OnLoopToggle(i % 16 == 2);
+                    session.OnLoopToggle(i % 16 == 2);
                     break;
                 case 3:
-                    playback.OnTempoChanged(ReadChoice(kTempoItems, texts.tempo));
+                    session.OnTempoChanged(ReadChoice(kTempoItems, texts.tempo));
                     break;
                 case 4:
                     song.Write([&](Song& s) {
@@ -82,7 +86,7 @@ TEST(PerformerStress, PanelAndPerformerShareTheSongWithoutRaces) {
                     });
                     break;
                 case 5:
-                    playback.OnRhythmChanged(ReadChoice(kRhythmItems, i % 3 ? "长节奏" : "随机"));
+                    session.OnRhythmChanged(ReadChoice(kRhythmItems, i % 3 ? "长节奏" : "随机"));
                     break;
                 default: {
                     const Song copy = song.Copy();  // as drawing and saving would
@@ -91,8 +95,8 @@ TEST(PerformerStress, PanelAndPerformerShareTheSongWithoutRaces) {
                 }
             }
         }
-        playback.OnLoopToggle(false);
-        playback.OnCompose(ReadPanelTexts(PanelTexts{}));
+        session.OnLoopToggle(false);
+        session.OnCompose(ReadPanelTexts(PanelTexts{}));
         while (window.pieces.load() < 5) {
             std::this_thread::yield();
         }

@@ -5,8 +5,9 @@
 
 namespace sonvale {
 
-// What the performer re-chooses at each new piece: 1 = random. Written by the
-// control panel, read by the performer; owned by the document.
+// What is re-chosen at each new piece: 1 = random. Written by the control
+// panel, read on the performer's thread as it turns to the next piece; owned
+// by the document.
 struct Settings {
     std::atomic<std::int32_t> randomKey{1};     // key 0..11
     std::atomic<std::int32_t> randomForm{1};    // form 7 one time in three, else 1..7

@@ -18,10 +18,10 @@ struct TimedEvent {
 inline constexpr std::uint8_t kMelodyChannel = 1;
 inline constexpr std::uint8_t kChordChannel = 2;
 
-// The piece once through as its timeline (performance/PieceTimeline.h) says it
-// sounds, as messages for a file: the melody on channel 1 after a program
-// change to `melodyProgram`, the chords on channel 2 (program 0). A tick is one
-// time unit; how long that lasts is the file's business.
+// The piece once through as its timeline (engine/PieceTimeline.h) says it
+// sounds, as messages for a file or an offline render: the melody on channel 1
+// after a program change to `melodyProgram`, the chords on channel 2 (program
+// 0). A tick is one time unit; how long that lasts is the reader's business.
 struct PieceEvents {
     std::vector<TimedEvent> melody;
     std::vector<TimedEvent> chords;

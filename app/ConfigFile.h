@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// Where the program keeps its settings (QSettings) and the keys it uses.
-namespace sonvale::settings {
+// Where the program keeps its configuration file (QSettings) and the keys in it.
+namespace sonvale::config {
 
 inline QString Organisation() {
     return QStringLiteral("应用程序向导生成的本地应用程序");
@@ -21,4 +21,4 @@ inline constexpr const char* kSoundfont = "Settings/Soundfont";
 inline constexpr const char* kMidiPort = "Settings/MidiPort";
 inline constexpr const char* kZoom = "Settings/Zoom";  // the notation's, in percent
 
-}  // namespace sonvale::settings
+}  // namespace sonvale::config

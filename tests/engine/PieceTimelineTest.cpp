@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "PerformanceFixtures.h"
+#include "engine/PieceTimeline.h"
 #include "engine/Song.h"
-#include "performance/PieceTimeline.h"
+#include "tests/engine/Fixtures.h"
 
 namespace sonvale::testing {
 namespace {

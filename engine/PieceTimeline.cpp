@@ -1,4 +1,4 @@
-#include "performance/PieceTimeline.h"
+#include "engine/PieceTimeline.h"
 
 #include <algorithm>
 

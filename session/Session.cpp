@@ -1,15 +1,13 @@
-#include "document/Playback.h"
+#include "session/Session.h"
 
 #include <utility>
 
+#include "document/Settings.h"
+#include "document/SharedSong.h"
 #include "engine/Composer.h"
 #include "engine/Random.h"
-#include "engine/SeedSource.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
-#include "performance/Clock.h"
-#include "performance/Settings.h"
-#include "performance/SharedSong.h"
 
 namespace sonvale {
 namespace {
@@ -34,24 +32,31 @@ void ApplyChoice(std::atomic<std::int32_t>& randomFlag, const Choice& choice, Ap
     }
 }
 
-RealtimePolicy OutputPolicy(const PlaybackParts& parts) {
+std::unique_ptr<Clock> OwnClock(const SessionSetup& setup) {
+    return setup.clock != nullptr ? nullptr : std::make_unique<RealClock>();
+}
+
+RealtimePolicy OutputPolicy(const RealtimePolicy& realtime, const Clock& clock) {
     // The output's thread hands the performer's notes on: it keeps their time.
-    return RealtimePolicy{
-        parts.realtime.request && parts.clock.FollowsWallTime(), parts.realtime.priority, {}};
+    return RealtimePolicy{realtime.request && clock.FollowsWallTime(), realtime.priority, {}};
 }
 
 }  // namespace
 
-Playback::Playback(SharedSong& song, Settings& settings, const PlaybackParts& parts)
+Session::Session(SharedSong& song, Settings& settings, const SessionSetup& setup)
     : song_(song),
       settings_(settings),
-      output_(parts.device, parts.timebase, OutputPolicy(parts)),
+      ownClock_(OwnClock(setup)),
+      clock_(setup.clock != nullptr ? *setup.clock : *ownClock_),
+      timebase_(clock_),
+      seeds_(setup.calendar),
+      jukebox_(song, settings, seeds_),
+      output_(setup.device, timebase_, OutputPolicy(setup.realtime, clock_)),
       standAlone_(output_),
       voices_(MakeVoices(output_, std::make_index_sequence<kPerformerVoices>())),
-      performer_(PerformerParts{song, settings, parts.clock, parts.timebase, parts.seeds,
-                                voices_[kMelodyVoice], voices_[kChordVoice], parts.pieceReady,
-                                parts.pieceEnded, parts.realtime}),
-      seeds_(parts.seeds) {
+      performer_(PerformerParts{jukebox_, clock_, timebase_, voices_[kMelodyVoice],
+                                voices_[kChordVoice], setup.pieceReady, setup.pieceEnded,
+                                setup.realtime}) {
     settings_.randomRhythm.store(1);
     settings_.randomTempo.store(1);
     // Set without a program change: the first compose sends the melody's.
@@ -60,16 +65,20 @@ Playback::Playback(SharedSong& song, Settings& settings, const PlaybackParts& pa
     output_.Open();
 }
 
-Playback::~Playback() {
+Session::~Session() {
     performer_.Stop();
 }
 
-void Playback::OnCompose(const PanelChoices& choices) {
+std::uint8_t Session::MelodyProgram() const {
+    return static_cast<std::uint8_t>(voices_[kMelodyVoice].program() & 0x7F);
+}
+
+void Session::OnCompose(const PanelChoices& choices) {
     ApplyChoices(choices);
     performer_.Start();
 }
 
-void Playback::ApplyChoices(const PanelChoices& choices) {
+void Session::ApplyChoices(const PanelChoices& choices) {
     ApplyChoice(settings_.randomTempo, choices.tempo, [&](const ComboItem& item) {
         song_.Write([&](Song& s) { s.tempo = item.value; });
     });
@@ -97,7 +106,7 @@ void Playback::ApplyChoices(const PanelChoices& choices) {
     }
 }
 
-bool Playback::SetPoem(const SongPoem& poem, const PanelChoices& choices) {
+bool Session::SetPoem(const SongPoem& poem, const PanelChoices& choices) {
     if (!PoemFitsSong(poem)) {
         return false;
     }
@@ -117,24 +126,24 @@ bool Playback::SetPoem(const SongPoem& poem, const PanelChoices& choices) {
     return true;
 }
 
-void Playback::ClearPoem() {
+void Session::ClearPoem() {
     song_.WritePiece([](Song&, SongPoem& poem) { poem = {}; });
 }
 
-bool Playback::HasPoem() const {
+bool Session::HasPoem() const {
     return song_.ReadPiece([](const Song&, const SongPoem& poem) { return !poem.empty(); });
 }
 
-void Playback::OnPause() {
+void Session::OnPause() {
     performer_.Post(PerformerCommand::kPause);
 }
 
-void Playback::OnLoopToggle(bool checked) {
+void Session::OnLoopToggle(bool checked) {
     loop_ = checked;
     performer_.Post(checked ? PerformerCommand::kLoopOn : PerformerCommand::kLoopOff);
 }
 
-void Playback::OnTempoChanged(const Choice& choice) {
+void Session::OnTempoChanged(const Choice& choice) {
     ApplyChoice(settings_.randomTempo, choice, [&](const ComboItem& item) {
         if (item.value >= kQuickTempoLow && item.value <= kQuickTempoHigh) {
             song_.Write([&](Song& s) { s.tempo = item.value; });
@@ -142,7 +151,7 @@ void Playback::OnTempoChanged(const Choice& choice) {
     });
 }
 
-void Playback::OnRhythmChanged(const Choice& choice) {
+void Session::OnRhythmChanged(const Choice& choice) {
     ApplyChoice(settings_.randomRhythm, choice, [&](const ComboItem& item) {
         song_.Write([&](Song& s) { s.noteUnit = item.value; });
     });

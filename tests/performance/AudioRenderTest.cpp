@@ -1,26 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
-#include "document/AudioExport.h"
 #include "engine/Composer.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
+#include "performance/AudioRender.h"
 #include "performance/FluidSynthDevice.h"
 
 namespace sonvale {
 namespace {
 
-std::uint32_t Little(const std::vector<std::uint8_t>& b, std::size_t at, int width) {
-    std::uint32_t value = 0;
-    for (int i = width - 1; i >= 0; --i) {
-        value = value << 8 | b.at(at + static_cast<std::size_t>(i));
-    }
-    return value;
-}
-
-TEST(AudioExport, RenderedPieceHasItsLengthATailAndSound) {
+TEST(AudioRender, RenderedPieceHasItsLengthATailAndSound) {
     if (!FindSoundfont("")) {
         GTEST_SKIP() << "no General MIDI soundfont installed";
     }
@@ -60,23 +51,9 @@ TEST(AudioExport, RenderedPieceHasItsLengthATailAndSound) {
     }
     EXPECT_GT(energy / static_cast<double>(2 * audio.pieceFrames), 50.0);
     EXPECT_LT(std::abs(audio.samples.back()), 100);
-
-    const std::vector<std::uint8_t> wav = EncodeWav(audio);
-    ASSERT_EQ(wav.size(), 44 + audio.samples.size() * 2);
-    EXPECT_EQ(std::memcmp(wav.data(), "RIFF", 4), 0);
-    EXPECT_EQ(Little(wav, 4, 4), wav.size() - 8);
-    EXPECT_EQ(std::memcmp(wav.data() + 8, "WAVEfmt ", 8), 0);
-    EXPECT_EQ(Little(wav, 20, 2), 1u);  // PCM
-    EXPECT_EQ(Little(wav, 22, 2), 2u);  // stereo
-    EXPECT_EQ(Little(wav, 24, 4), 44100u);
-    EXPECT_EQ(Little(wav, 28, 4), 44100u * 4);
-    EXPECT_EQ(Little(wav, 32, 2), 4u);
-    EXPECT_EQ(Little(wav, 34, 2), 16u);
-    EXPECT_EQ(std::memcmp(wav.data() + 36, "data", 4), 0);
-    EXPECT_EQ(Little(wav, 40, 4), audio.samples.size() * 2);
 }
 
-TEST(AudioExport, RefusesWhatItCannotRender) {
+TEST(AudioRender, RefusesWhatItCannotRender) {
     Song song;
     song.sectionCount = 1;
     song.lineCount[0] = 1;
