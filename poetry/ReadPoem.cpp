@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "poetry/CiRhymes.h"
+
 namespace sonvale::poetry {
 
 namespace {
@@ -47,7 +49,6 @@ class Reader {
     void ResolveStrictPositions();
     void CheckLines();
     void FindRhymes();
-    void FindCiRhymes();
 
   private:
     PoemChar& At(std::size_t line, std::size_t i) { return poem_.lines[line].chars[i]; }
@@ -196,7 +197,11 @@ void Reader::CheckLines() {
 
 void Reader::FindRhymes() {
     if (poem_.form == Form::UnequalLines) {
-        FindCiRhymes();
+        std::vector<std::optional<CharTones>> ends;
+        for (const std::vector<Slot>& line : slots_) {
+            ends.push_back(line.back().tones);
+        }
+        FindCiRhymes(poem_, ends);
         return;
     }
     const std::size_t lineCount = poem_.lines.size();
@@ -263,154 +268,6 @@ void Reader::FindRhymes() {
         const bool borrowed = l == 0 && Neighbours(line.rhymeGroup, poem_.rhymeGroup);
         if (poem_.Regulated() && poem_.rhymeGroup >= 0 && !borrowed && last.rule == Rule::None) {
             last.rule = Rule::OffRhyme;
-        }
-    }
-}
-
-// Ci rhyme by the 部 of the 词林正韵, 平 and 仄 of one 部 together, and the
-// entering-tone 部 with one another. The rhymes stand where sentences and
-// stanzas end; a clause that ends in the 部, on the side the poem rhymes on,
-// rhymes too.
-void Reader::FindCiRhymes() {
-    const std::size_t count = poem_.lines.size();
-    const auto end = [&](std::size_t l) -> const std::optional<CharTones>& {
-        return slots_[l].back().tones;
-    };
-    std::vector<bool> strong(count);
-    int sentences = 0;
-    for (std::size_t l = 0; l < count; ++l) {
-        const bool stanzaEnd = l + 1 == count || poem_.lines[l + 1].stanza != poem_.lines[l].stanza;
-        strong[l] = poem_.lines[l].endsSentence || stanzaEnd;
-        sentences += poem_.lines[l].endsSentence && !stanzaEnd ? 1 : 0;
-    }
-    if (sentences == 0) {
-        // Without punctuation, any line may rhyme.
-        strong.assign(count, true);
-    }
-    const auto in = [&](std::size_t l, int group) { return end(l) && end(l)->InCiGroup(group); };
-
-    // The 部 most strong line ends share; on a tie the one of the last rhyme.
-    std::size_t last = count - 1;
-    int bestScore = 1;
-    int bestTie = 0;
-    for (int group = 0; group < kCiGroupCount; ++group) {
-        int score = 0;
-        int weak = 0;
-        for (std::size_t l = 0; l < count; ++l) {
-            (strong[l] ? score : weak) += in(l, group) ? 1 : 0;
-        }
-        const int tie = (in(last, group) ? 2 * static_cast<int>(count) : 0) + weak;
-        if (score > bestScore || (score == bestScore && tie > bestTie)) {
-            bestScore = score;
-            bestTie = tie;
-            poem_.ciGroup = group;
-        }
-    }
-    if (poem_.ciGroup < 0) {
-        return;
-    }
-    const int group = poem_.ciGroup;
-    const bool enteringGroup = group >= kFirstEnteringCiGroup;
-    // The side the strong rhymes take, and the 平水韵 groups two of them share:
-    // a 部 that split a 平水韵 group (十灰) still rhymes with its other half.
-    int obliqueSide = 0;
-    std::vector<int> shared(kRhymeGroupCount, 0);
-    for (std::size_t l = 0; l < count; ++l) {
-        if (!strong[l] || !in(l, group)) {
-            continue;
-        }
-        for (const std::uint8_t code : end(l)->ciGroups) {
-            if (CiGroupOf(code) == group) {
-                obliqueSide += CiCodeOblique(code) ? 1 : -1;
-            }
-        }
-        for (const int g : end(l)->rhymeGroups) {
-            ++shared[static_cast<std::size_t>(g)];
-        }
-    }
-    const auto onSide = [&](std::size_t l) {
-        for (const std::uint8_t code : end(l)->ciGroups) {
-            if (CiGroupOf(code) == group &&
-                (enteringGroup || CiCodeOblique(code) == (obliqueSide > 0))) {
-                return true;
-            }
-        }
-        return false;
-    };
-    const auto linked = [&](std::size_t l) {
-        if (enteringGroup) {
-            return std::any_of(
-                end(l)->ciGroups.begin(), end(l)->ciGroups.end(),
-                [](std::uint8_t code) { return CiGroupOf(code) >= kFirstEnteringCiGroup; });
-        }
-        return std::any_of(end(l)->rhymeGroups.begin(), end(l)->rhymeGroups.end(),
-                           [&](int g) { return shared[static_cast<std::size_t>(g)] >= 2; });
-    };
-    for (std::size_t l = 0; l < count; ++l) {
-        PoemLine& line = poem_.lines[l];
-        if (!end(l)) {
-            continue;
-        }
-        line.rhymes = strong[l] ? in(l, group) || linked(l) : in(l, group) && onSide(l);
-        line.ciGroup = line.rhymes ? group : -1;
-    }
-
-    // A change of rhyme (换韵): two strong ends next to each other in another 部.
-    std::size_t previous = count;
-    for (std::size_t l = 0; l < count; ++l) {
-        if (!strong[l]) {
-            continue;
-        }
-        if (previous < count && !poem_.lines[previous].rhymes && !poem_.lines[l].rhymes &&
-            poem_.lines[previous].stanza == poem_.lines[l].stanza && end(previous) && end(l)) {
-            for (const std::uint8_t code : end(l)->ciGroups) {
-                if (in(previous, CiGroupOf(code))) {
-                    for (const std::size_t pair : {previous, l}) {
-                        poem_.lines[pair].rhymes = true;
-                        poem_.lines[pair].ciGroup = CiGroupOf(code);
-                    }
-                    break;
-                }
-            }
-        }
-        previous = l;
-    }
-
-    // Stanzas of one shape rhyme alike: a sentence end whose like rhymes in
-    // another stanza should rhyme too. The first line of a stanza may differ.
-    std::vector<std::size_t> starts;
-    for (std::size_t l = 0; l < count; ++l) {
-        if (l == 0 || poem_.lines[l].stanza != poem_.lines[l - 1].stanza) {
-            starts.push_back(l);
-        }
-    }
-    starts.push_back(count);
-    const auto sameShape = [&](std::size_t a, std::size_t b) {
-        if (starts[a + 1] - starts[a] != starts[b + 1] - starts[b]) {
-            return false;
-        }
-        for (std::size_t k = 0; starts[a] + k < starts[a + 1]; ++k) {
-            if (poem_.lines[starts[a] + k].chars.size() !=
-                poem_.lines[starts[b] + k].chars.size()) {
-                return false;
-            }
-        }
-        return true;
-    };
-    for (std::size_t a = 0; a + 1 < starts.size(); ++a) {
-        for (std::size_t b = 0; b + 1 < starts.size(); ++b) {
-            if (a == b || !sameShape(a, b) || starts[a + 1] - starts[a] < 3) {
-                continue;
-            }
-            for (std::size_t k = 1; starts[a] + k < starts[a + 1]; ++k) {
-                const std::size_t here = starts[a] + k;
-                const std::size_t like = starts[b] + k;
-                PoemChar& c = poem_.lines[here].chars.back();
-                if (strong[here] && strong[like] && !poem_.lines[here].rhymes &&
-                    poem_.lines[like].ciGroup == group && c.rule == Rule::None) {
-                    c.rule = Rule::MissingRhyme;
-                }
-            }
         }
     }
 }

@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""How well `sonvale-cli tones` finds the rhymes of ci: the 部 of the 词林正韵
+found, and the precision and recall of the rhyme characters marked, on the ci
+in bench/poetry/ci.txt (typed from public-domain texts) and on any ci of the two
+collections in resources/pingze, in simplified and in traditional characters
+(converted with Unihan's kTraditionalVariant here, at bench time).
+
+Usage: bench/poetry/ci_accuracy.py SONVALE_CLI [--unihan DIR] [--verbose]
+"""
+
+import argparse
+import json
+import os
+import subprocess
+import sys
+
+here = os.path.dirname(os.path.abspath(__file__))
+root = os.path.dirname(os.path.dirname(here))
+sys.path.insert(0, os.path.join(root, "poetry"))
+import make_tone_table as tables  # noqa: E402
+
+NUMERALS = "一二三四五六七八九十"
+
+
+def group_name(number):
+    tens, units = divmod(number, 10)
+    text = ("十" if tens == 1 else "") + (NUMERALS[units - 1] if units else "")
+    return f"第{text}部"
+
+
+def read_set(path):
+    """(部 number or None for a change of rhyme, rhyme characters, text) per ci."""
+    entries = []
+    for block in open(path, encoding="utf-8").read().split("%%\n"):
+        lines = [line for line in block.split("\n") if not line.startswith("#")]
+        while lines and not lines[0].strip():
+            lines.pop(0)
+        if not lines:
+            continue
+        head = lines[0].split()
+        assert head[0] == "=", lines[0]
+        group = None if head[1] == "换" else int(head[1])
+        entries.append((group, head[2], "\n".join(lines[1:])))
+    return entries
+
+
+def run(cli, text):
+    done = subprocess.run([cli, "tones", "--json"], input=text.encode(), capture_output=True)
+    return json.loads(done.stdout) if done.returncode == 0 else None
+
+
+def expected_positions(lines, rhymes):
+    """The line indices whose last characters are the rhymes, matched in order."""
+    positions, k = set(), 0
+    for i, line in enumerate(lines):
+        if k < len(rhymes) and line and line[-1] == rhymes[k]:
+            positions.add(i)
+            k += 1
+    return positions if k == len(rhymes) else None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("cli")
+    parser.add_argument("--unihan", default="/usr/share/unicode")
+    parser.add_argument("--verbose", action="store_true")
+    args = parser.parse_args()
+
+    variants = tables.read_unihan(args.unihan, "Variants", ["kTraditionalVariant"])
+    traditional = {chr(cp): chr(tables.variant_targets(v)[0])
+                   for cp, v in variants["kTraditionalVariant"].items()}
+
+    # The two MIT collections hold shi only; counted so that the figure says so.
+    collection_ci = 0
+    for name in ("tangshisanbaishou.json", "qianjiashi.json"):
+        for kind, _, _ in tables.collection_poems(os.path.join(root, "resources/pingze", name)):
+            collection_ci += kind in ("詞", "词", "宋詞", "宋词")
+    print(f"ci in the two collections of resources/pingze: {collection_ci}")
+
+    entries = read_set(os.path.join(here, "ci.txt"))
+    figures = {}
+    for script in ("simplified", "traditional"):
+        convert = (lambda s: s) if script == "simplified" else (
+            lambda s: "".join(traditional.get(c, c) for c in s))
+        found = clear = marked = right = wanted = 0
+        for group, rhymes, text in entries:
+            result = run(args.cli, convert(text))
+            if result is None:
+                print(f"{script}: not read: {text.splitlines()[0]}")
+                continue
+            lines = [line["text"] for line in result["lines"]]
+            want = expected_positions(lines, convert(rhymes))
+            if want is None:
+                sys.exit(f"ci.txt: rhymes {rhymes} not at line ends of {text.splitlines()[0]}")
+            got = {i for i, line in enumerate(result["lines"]) if line["rhyme"]}
+            if group is not None:
+                clear += 1
+                found += result["rhymeGroup"] == group_name(group)
+            marked += len(got)
+            right += len(got & want)
+            wanted += len(want)
+            if args.verbose and (got != want or (group and result["rhymeGroup"] != group_name(group))):
+                print(f"  {text.splitlines()[0]}: 部 {result['rhymeGroup']} (want "
+                      f"{group_name(group) if group else '换'}), marked but not rhymes "
+                      f"{[lines[i][-1] for i in sorted(got - want)]}, rhymes not marked "
+                      f"{[lines[i][-1] for i in sorted(want - got)]}")
+        figures[script] = (found, clear, right, marked, wanted)
+    for script, (found, clear, right, marked, wanted) in figures.items():
+        print(f"{script}: ci read: {len(entries)}; 部 found for ci of one rhyme "
+              f"{found} / {clear} = {100.0 * found / clear:.2f} %")
+        print(f"{script}: rhyme characters marked: precision {right} / {marked} = "
+              f"{100.0 * right / marked:.2f} %, recall {right} / {wanted} = "
+              f"{100.0 * right / wanted:.2f} %")
+
+
+if __name__ == "__main__":
+    main()
