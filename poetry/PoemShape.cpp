@@ -237,8 +237,9 @@ std::optional<Header> ParseBooked(Row row) {
     return header;
 }
 
-// "静夜思 李白", "登高——杜甫", "登高 [唐] 杜甫" on one row.
-std::optional<Header> SplitTitlePoet(Row row) {
+// "静夜思 李白", "登高——杜甫", "登高 [唐] 杜甫" on one row. `header`: the row
+// is known not to be verse.
+std::optional<Header> SplitTitlePoet(Row row, bool header) {
     row = Trim(row);
     if (HasPunctuation(row)) {
         return std::nullopt;
@@ -258,7 +259,8 @@ std::optional<Header> SplitTitlePoet(Row row) {
             continue;
         }
         // Two halves of a verse line are as long as each other.
-        if (poet->marked || (NameLike(poet->name) && title.size() != poet->name.size())) {
+        if (poet->marked ||
+            (NameLike(poet->name) && (header || title.size() != poet->name.size()))) {
             return Header{std::u32string(title), std::u32string(poet->name)};
         }
     }
@@ -361,7 +363,7 @@ void ShapeReader::ReadHeader() {
         }
         return;
     }
-    if (const auto split = SplitTitlePoet(first)) {
+    if (const auto split = SplitTitlePoet(first, TitleShaped(0))) {
         shape_.author = split->author;
         takeTitle(split->title);
         return;

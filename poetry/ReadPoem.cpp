@@ -468,9 +468,6 @@ bool ReadPoem(std::string_view utf8, std::span<const ToneOverride> overrides, Po
 
     const int form = static_cast<int>(poem.form);
     const bool quatrain = poem.form == Form::Quatrain5 || poem.form == Form::Quatrain7;
-    // A quatrain that breaks its template beyond the licences is read again as a 古绝.
-    const Poem unjudged = quatrain ? poem : Poem{};
-    const auto unjudgedSlots = quatrain ? slots : decltype(slots){};
     Reader reader(poem, slots);
     if (form >= 1 && form <= 4) {
         reader.FitTemplate();
@@ -479,10 +476,16 @@ bool ReadPoem(std::string_view utf8, std::span<const ToneOverride> overrides, Po
         reader.ResolveStrictPositions();
         reader.CheckLines();
     }
+    // A quatrain that breaks its template beyond the licences is a 古绝: no
+    // template, no flags; its nearest template still settles the classes.
     if (quatrain && (!poem.Regulated() || BreaksTemplate(poem))) {
-        poem = unjudged;
-        slots = unjudgedSlots;
+        poem.fitted.reset();
         poem.ancient = true;
+        for (PoemLine& line : poem.lines) {
+            for (PoemChar& c : line.chars) {
+                c.rule = Rule::None;
+            }
+        }
     }
     reader.FindRhymes();
     for (std::size_t l = 0; l < poem.lines.size(); ++l) {
