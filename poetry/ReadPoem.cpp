@@ -321,15 +321,16 @@ std::vector<PoemSection> Sections(const std::vector<TextLine>& lines, Form form)
     return sections;
 }
 
+// More than one break of the template that no licence excuses: a single one
+// is a fault of a 律绝, more are another form.
 bool BreaksTemplate(const Poem& poem) {
+    int breaks = 0;
     for (const PoemLine& line : poem.lines) {
         for (const PoemChar& c : line.chars) {
-            if (c.rule != Rule::None && c.rule != Rule::OffRhyme) {
-                return true;
-            }
+            breaks += c.rule != Rule::None && c.rule != Rule::OffRhyme ? 1 : 0;
         }
     }
-    return false;
+    return breaks > 1;
 }
 
 }  // namespace
