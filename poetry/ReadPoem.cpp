@@ -309,10 +309,8 @@ std::vector<PoemSection> Sections(const std::vector<TextLine>& lines, Form form)
         } else if (end < count && lines[static_cast<std::size_t>(end)].stanza == stanza) {
             ++end;
         }
-        const int run = end - begin;
-        const int parts = (run + kMaxSectionLines - 1) / kMaxSectionLines;
-        for (int p = 0, first = begin; p < parts; ++p) {
-            const int size = run / parts + (p < run % parts ? 1 : 0);
+        int first = begin;
+        for (const int size : SplitRun(end - begin)) {
             sections.push_back({first, size});
             first += size;
         }
@@ -334,6 +332,15 @@ bool BreaksTemplate(const Poem& poem) {
 }
 
 }  // namespace
+
+std::vector<int> SplitRun(int lines) {
+    const int parts = (lines + kMaxSectionLines - 1) / kMaxSectionLines;
+    std::vector<int> sizes;
+    for (int p = 0; p < parts; ++p) {
+        sizes.push_back(lines / parts + (p < lines % parts ? 1 : 0));
+    }
+    return sizes;
+}
 
 std::string PoemLine::Text() const {
     std::string text;

@@ -80,6 +80,10 @@ struct Poem {
     std::size_t CharCount() const;
 };
 
+// The sizes of the sections a run of `lines` lines without a sentence end is
+// cut into: as few as hold it, as even as can be, the longer first.
+std::vector<int> SplitRun(int lines);
+
 std::string_view FormName(Form form);  // 五言绝句 ...
 // The form's name for this poem: 五言古绝 for a quatrain outside the templates.
 std::string_view FormName(const Poem& poem);
