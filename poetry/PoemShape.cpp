@@ -45,6 +45,9 @@ constexpr std::u32string_view kNoteHeadings[] = {
     U"创作背景", U"創作背景", U"简析",     U"簡析",     U"评析", U"評析", U"题解", U"題解",
     U"白话译文", U"白話譯文", U"词句注释", U"詞句注釋", U"译注", U"譯註", U"注音", U"拼音"};
 
+// Longer than any title with its poet; bounds the work on a pasted page.
+constexpr std::size_t kMaxHeaderRow = 80;
+
 constexpr std::u32string_view kOpenBrackets = U"[【(（〔［";
 constexpr std::u32string_view kCloseBrackets = U"]】)）〕］";
 constexpr std::u32string_view kDashes = U"—－-─–―~～";
@@ -241,7 +244,8 @@ std::optional<Header> ParseBooked(Row row) {
 // is known not to be verse.
 std::optional<Header> SplitTitlePoet(Row row, bool header) {
     row = Trim(row);
-    if (HasPunctuation(row)) {
+    // Each split point parses the rest again: a long row is no title line anyway.
+    if (row.size() > kMaxHeaderRow || HasPunctuation(row)) {
         return std::nullopt;
     }
     for (std::size_t i = 1; i < row.size(); ++i) {
