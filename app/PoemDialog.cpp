@@ -80,23 +80,20 @@ PoemDialog::PoemDialog(bool poemSet, QWidget* parent) : QDialog(parent) {
     auto* textLabel = new QLabel(Tr("Poem:"), this);
     textLabel->setBuddy(text_);
 
-    title_ = new QLineEdit(this);
-    title_->setObjectName(QStringLiteral("poemTitle"));
-    title_->setMaxLength(kMaxAuthorChars);
-    title_->setPlaceholderText(Tr("optional"));
-    auto* titleLabel = new QLabel(Tr("Title:"), this);
-    titleLabel->setBuddy(title_);
-    author_ = new QLineEdit(this);
-    author_->setObjectName(QStringLiteral("poemAuthor"));
-    author_->setMaxLength(kMaxAuthorChars);
-    author_->setPlaceholderText(Tr("optional"));
-    auto* authorLabel = new QLabel(Tr("Author:"), this);
-    authorLabel->setBuddy(author_);
     auto* headerRow = new QHBoxLayout;
-    headerRow->addWidget(titleLabel);
-    headerRow->addWidget(title_, 1);
-    headerRow->addWidget(authorLabel);
-    headerRow->addWidget(author_, 1);
+    const auto addField = [&](const char* name, const QString& label) {
+        auto* field = new QLineEdit(this);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setMaxLength(kMaxAuthorChars);
+        field->setPlaceholderText(Tr("optional"));
+        auto* fieldLabel = new QLabel(label, this);
+        fieldLabel->setBuddy(field);
+        headerRow->addWidget(fieldLabel);
+        headerRow->addWidget(field, 1);
+        return field;
+    };
+    title_ = addField("poemTitle", Tr("Title:"));
+    author_ = addField("poemAuthor", Tr("Author:"));
     dropped_ = new QLabel(this);
     dropped_->setObjectName(QStringLiteral("poemDropped"));
     dropped_->setWordWrap(true);

@@ -8,16 +8,12 @@ collections in resources/pingze, in simplified and in traditional characters
 Usage: bench/poetry/ci_accuracy.py SONVALE_CLI [--unihan DIR] [--verbose]
 """
 
-import argparse
-import json
 import os
-import subprocess
 import sys
 
+from common import parse_args, root, tables, tones
+
 here = os.path.dirname(os.path.abspath(__file__))
-root = os.path.dirname(os.path.dirname(here))
-sys.path.insert(0, os.path.join(root, "poetry"))
-import make_tone_table as tables  # noqa: E402
 
 NUMERALS = "一二三四五六七八九十"
 
@@ -44,11 +40,6 @@ def read_set(path):
     return entries
 
 
-def run(cli, text):
-    done = subprocess.run([cli, "tones", "--json"], input=text.encode(), capture_output=True)
-    return json.loads(done.stdout) if done.returncode == 0 else None
-
-
 def expected_positions(lines, rhymes):
     """The line indices whose last characters are the rhymes, matched in order."""
     positions, k = set(), 0
@@ -60,15 +51,7 @@ def expected_positions(lines, rhymes):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("cli")
-    parser.add_argument("--unihan", default="/usr/share/unicode")
-    parser.add_argument("--verbose", action="store_true")
-    args = parser.parse_args()
-
-    variants = tables.read_unihan(args.unihan, "Variants", ["kTraditionalVariant"])
-    traditional = {chr(cp): chr(tables.variant_targets(v)[0])
-                   for cp, v in variants["kTraditionalVariant"].items()}
+    args, scripts = parse_args(__doc__)
 
     # The two MIT collections hold shi only; counted so that the figure says so.
     collection_ci = 0
@@ -79,12 +62,10 @@ def main():
 
     entries = read_set(os.path.join(here, "ci.txt"))
     figures = {}
-    for script in ("simplified", "traditional"):
-        convert = (lambda s: s) if script == "simplified" else (
-            lambda s: "".join(traditional.get(c, c) for c in s))
+    for script, convert in scripts:
         found = clear = marked = right = wanted = 0
         for group, rhymes, text in entries:
-            result = run(args.cli, convert(text))
+            result = tones(args.cli, convert(text))
             if result is None:
                 print(f"{script}: not read: {text.splitlines()[0]}")
                 continue

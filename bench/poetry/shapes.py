@@ -7,15 +7,7 @@ traditional ones (converted with Unihan's kTraditionalVariant here).
 Usage: bench/poetry/shapes.py SONVALE_CLI [--unihan DIR] [--verbose]
 """
 
-import argparse
-import json
-import os
-import subprocess
-import sys
-
-root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-sys.path.insert(0, os.path.join(root, "poetry"))
-import make_tone_table as tables  # noqa: E402
+from common import parse_args, tones
 
 JYS = "床前明月光，疑是地上霜。\n举头望明月，低头思故乡。"
 JYS_LINES = ["床前明月光", "疑是地上霜", "举头望明月", "低头思故乡"]
@@ -72,23 +64,11 @@ SHAPES = [
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("cli")
-    parser.add_argument("--unihan", default="/usr/share/unicode")
-    parser.add_argument("--verbose", action="store_true")
-    args = parser.parse_args()
-    variants = tables.read_unihan(args.unihan, "Variants", ["kTraditionalVariant"])
-    traditional = {chr(cp): chr(tables.variant_targets(v)[0])
-                   for cp, v in variants["kTraditionalVariant"].items()}
-
-    for script in ("simplified", "traditional"):
-        convert = (lambda s: s) if script == "simplified" else (
-            lambda s: "".join(traditional.get(c, c) for c in s))
+    args, scripts = parse_args(__doc__)
+    for script, convert in scripts:
         right = 0
         for name, text, title, poet, lines, dropped in SHAPES:
-            done = subprocess.run([args.cli, "tones", "--json"], input=convert(text).encode(),
-                                  capture_output=True)
-            result = json.loads(done.stdout) if done.returncode == 0 else None
+            result = tones(args.cli, convert(text))
             want = (convert(title) or None, convert(poet) or None, [convert(l) for l in lines],
                     dropped)
             got = result and (result["title"], result["author"],
