@@ -240,7 +240,7 @@ std::optional<Header> ParseBooked(Row row) {
     return header;
 }
 
-// "静夜思 李白", "登高——杜甫", "登高 [唐] 杜甫" on one row. `header`: the row
+// "静夜思 李白", "登高——杜甫", "登高 [唐] 杜甫", "登高（唐）杜甫" on one row. `header`: the row
 // is known not to be verse.
 std::optional<Header> SplitTitlePoet(Row row, bool header) {
     row = Trim(row);
@@ -251,7 +251,8 @@ std::optional<Header> SplitTitlePoet(Row row, bool header) {
     for (std::size_t i = 1; i < row.size(); ++i) {
         const bool dash = In(kDashes, row[i]);
         const bool space = IsSpace(row[i]) && !IsSpace(row[i - 1]);
-        if (!dash && !space) {
+        const bool dynasty = In(kOpenBrackets, row[i]);  // 静夜思（唐）李白
+        if (!dash && !space && !dynasty) {
             continue;
         }
         const Row title = Trim(row.substr(0, i));

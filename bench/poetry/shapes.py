@@ -38,6 +38,7 @@ SHAPES = [
     ("——poet after the poem", f"静夜思\n\n{JYS}\n——李白", "静夜思", "李白", JYS_LINES, 0),
     ("title poet with a space", f"春晓 孟浩然\n{CX}", "春晓", "孟浩然", CX_LINES, 0),
     ("title poet, halves alike", f"登高 杜甫\n{DG}", "登高", "杜甫", DG_LINES, 0),
+    ("title（dynasty）poet on one line", f"登高（唐）杜甫\n{DG}", "登高", "杜甫", DG_LINES, 0),
     ("title——poet", f"登高——杜甫\n{DG}", "登高", "杜甫", DG_LINES, 0),
     ("作者：poet", f"静夜思\n作者：李白\n{JYS}", "静夜思", "李白", JYS_LINES, 0),
     ("numbered 1.", "静夜思\n李白\n1. 床前明月光，疑是地上霜。\n2. 举头望明月，低头思故乡。",
