@@ -5,7 +5,7 @@ in bench/poetry/ci.txt (typed from public-domain texts) and on any ci of the two
 collections in resources/pingze, in simplified and in traditional characters
 (converted with Unihan's kTraditionalVariant here, at bench time).
 
-Usage: bench/poetry/ci_accuracy.py SONVALE_CLI [--unihan DIR] [--verbose]
+Usage: bench/poetry/ci_accuracy.py SONVALE_CLI [--unihan DIR] [--set FILE] [--verbose]
 """
 
 import os
@@ -51,7 +51,8 @@ def expected_positions(lines, rhymes):
 
 
 def main():
-    args, scripts = parse_args(__doc__)
+    args, scripts = parse_args(__doc__, [("--set", {"default": os.path.join(here, "ci.txt"),
+                                                     "help": "the ci to read, as ci.txt"})])
 
     # The two MIT collections hold shi only; counted so that the figure says so.
     collection_ci = 0
@@ -60,7 +61,7 @@ def main():
             collection_ci += kind in ("詞", "词", "宋詞", "宋词")
     print(f"ci in the two collections of resources/pingze: {collection_ci}")
 
-    entries = read_set(os.path.join(here, "ci.txt"))
+    entries = read_set(args.set)
     figures = {}
     for script, convert in scripts:
         found = clear = marked = right = wanted = 0
@@ -86,13 +87,14 @@ def main():
                       f"{[lines[i][-1] for i in sorted(got - want)]}, rhymes not marked "
                       f"{[lines[i][-1] for i in sorted(want - got)]}")
         figures[script] = (found, clear, right, marked, wanted)
+    def share(good, total):
+        return f"{good} / {total} = " + (f"{100.0 * good / total:.2f} %" if total else "n/a")
+
     for script, (found, clear, right, marked, wanted) in figures.items():
         print(f"{script}: ci read: {len(entries)}; 部 found for ci of one rhyme "
-              f"{found} / {clear} = {100.0 * found / clear:.2f} %")
-        print(f"{script}: rhyme characters marked: precision {right} / {marked} = "
-              f"{100.0 * right / marked:.2f} %, recall {right} / {wanted} = "
-              f"{100.0 * right / wanted:.2f} %")
-
+              f"{share(found, clear)}")
+        print(f"{script}: rhyme characters marked: precision {share(right, marked)}, "
+              f"recall {share(right, wanted)}")
 
 if __name__ == "__main__":
     main()

@@ -13,12 +13,15 @@ sys.path.insert(0, os.path.join(root, "poetry"))
 import make_tone_table as tables  # noqa: E402
 
 
-def parse_args(doc):
-    """The options, and a function for each script: (name, convert)."""
+def parse_args(doc, more=()):
+    """The options (`more`: (name, keywords) of further ones), and for each
+    script its name and a function converting simplified text to it."""
     parser = argparse.ArgumentParser(description=doc)
     parser.add_argument("cli")
     parser.add_argument("--unihan", default="/usr/share/unicode")
     parser.add_argument("--verbose", action="store_true")
+    for name, keywords in more:
+        parser.add_argument(name, **keywords)
     args = parser.parse_args()
     variants = tables.read_unihan(args.unihan, "Variants", ["kTraditionalVariant"])
     traditional = {chr(cp): chr(tables.variant_targets(v)[0])
