@@ -107,7 +107,8 @@ bool ReadSongPoem(const std::string& path, const std::vector<std::string>& tones
         error = poetry::DescribeProblem(problem);
         return false;
     }
-    poem = poetry::ToSongPoem(read, author);
+    // --author overrides the poet the text names.
+    poem = poetry::ToSongPoem(read, author.empty() ? read.author : author);
     return true;
 }
 

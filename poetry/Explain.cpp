@@ -34,8 +34,20 @@ std::string ExplainFlag(const Poem& poem, std::size_t line, std::size_t index) {
         case Rule::OffRhyme:
             return Tr("off the rhyme: {} is not in the group {}", c.text,
                       RhymeGroupName(poem.rhymeGroup));
+        case Rule::MissingRhyme:
+            return Tr("{} should rhyme in {}, as the same line of another stanza does", c.text,
+                      RhymeName(poem));
     }
     return {};
+}
+
+std::string DescribeDropped(const Poem& poem) {
+    if (poem.dropped.empty()) {
+        return {};
+    }
+    return poem.notesDropped ? Tr("left out, not verse: {} rows, with the notes after the poem",
+                                  poem.dropped.size())
+                             : Tr("left out, not verse: {} rows", poem.dropped.size());
 }
 
 std::string DescribeProblem(const ReadProblem& problem) {

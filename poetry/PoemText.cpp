@@ -2,27 +2,13 @@
 
 #include <optional>
 
+#include "poetry/PoemShape.h"
+#include "poetry/TextChars.h"
 #include "poetry/ToneTable.h"
 
 namespace sonvale::poetry {
 
 namespace {
-
-constexpr std::u32string_view kSentenceEnds = U"。？！；.?!;｡．";
-constexpr std::u32string_view kClauseEnds = U"，、：,:";
-
-bool IsSentenceEnd(char32_t c) {
-    return kSentenceEnds.find(c) != std::u32string_view::npos;
-}
-bool IsPunctuation(char32_t c) {
-    return IsSentenceEnd(c) || kClauseEnds.find(c) != std::u32string_view::npos;
-}
-bool IsSpace(char32_t c) {
-    return c == U' ' || c == U'\t' || c == U'\f' || c == U'\v' || c == 0x3000 || c == 0xA0;
-}
-bool IsLineBreak(char32_t c) {
-    return c == U'\n' || c == U'\r' || c == 0x2028 || c == 0x2029 || c == 0x85;
-}
 
 // Decodes one code point at `pos`; nothing for an invalid, overlong or
 // surrogate sequence.
@@ -60,16 +46,6 @@ std::optional<char32_t> Decode(std::string_view text, std::size_t& pos) {
     }
     pos += length;
     return value;
-}
-
-std::u32string_view Trim(std::u32string_view line) {
-    while (!line.empty() && IsSpace(line.front())) {
-        line.remove_prefix(1);
-    }
-    while (!line.empty() && IsSpace(line.back())) {
-        line.remove_suffix(1);
-    }
-    return line;
 }
 
 bool HasHan(std::u32string_view line) {
@@ -129,31 +105,28 @@ bool ParsePoemText(std::string_view utf8, PoemText& poem, TextProblem& problem) 
         begin = end + 1;
     }
 
-    // A row without Han characters separates stanzas, as a blank one does.
-    std::size_t first = 0;
-    while (first < rows.size() && !HasHan(rows[first])) {
-        ++first;
-    }
-    if (first < rows.size()) {
-        const std::u32string_view row = Trim(rows[first]);
-        const bool blankFollows = first + 1 < rows.size() && !HasHan(rows[first + 1]);
-        bool moreFollows = false;
-        for (std::size_t r = first + 1; r < rows.size() && !moreFollows; ++r) {
-            moreFollows = HasHan(rows[r]);
+    PoemShape shape;
+    RecognisePoemShape(rows, shape);
+    const auto utf8Of = [](std::u32string_view part) {
+        std::string out;
+        for (const char32_t c : part) {
+            AppendUtf8(out, c);
         }
-        if (!IsPunctuation(row.back()) && blankFollows && moreFollows) {
-            for (const char32_t c : row) {
-                AppendUtf8(poem.title, c);
-            }
-            ++first;
-        }
+        return out;
+    };
+    poem.title = utf8Of(shape.title);
+    poem.author = utf8Of(shape.author);
+    for (const std::u32string& row : shape.dropped) {
+        poem.dropped.push_back(utf8Of(row));
     }
+    poem.notesDropped = shape.notesDropped;
 
     // More lines than this fit no form's sections; stopping here bounds the work.
     constexpr std::size_t kMaxLines = kMaxSections * kMaxSectionLines;
     int stanza = -1;
     bool blankBefore = true;
-    for (std::size_t r = first; r < rows.size(); ++r) {
+    // A row without Han characters separates stanzas, as a blank one does.
+    for (std::size_t r = 0; r < rows.size(); ++r) {
         if (!HasHan(rows[r])) {
             blankBefore = true;
             continue;

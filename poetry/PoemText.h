@@ -19,7 +19,11 @@ struct TextLine {
 };
 
 struct PoemText {
-    std::string title;  // as written, trimmed; empty when there is none
+    std::string title;   // trimmed, without 《》; empty when there is none
+    std::string author;  // the poet's name, without a dynasty; empty when there is none
+    // Rows of the text that are not verse (nor title nor poet), as written.
+    std::vector<std::string> dropped;
+    bool notesDropped = false;  // notes, a translation or a comment after the poem
     std::vector<TextLine> lines;
     int stanzaCount = 0;
 };
@@ -39,9 +43,9 @@ struct TextProblem {
 };
 
 // Splits a poem's text into lines at punctuation, white space and line breaks,
-// into stanzas at blank lines, and takes an unpunctuated first line followed
-// by a blank line as the title. Stops at the first broken limit, so time and
-// memory stay within the size of what is read.
+// and into stanzas at blank lines, after taking out the title and poet lines,
+// numbering and the notes after the poem (RecognisePoemShape). Stops at the
+// first broken limit, so time and memory stay within the size of what is read.
 bool ParsePoemText(std::string_view utf8, PoemText& poem, TextProblem& problem);
 
 // Appends the UTF-8 form of a code point.

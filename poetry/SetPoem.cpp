@@ -24,6 +24,41 @@ std::string OneLine(std::string_view text) {
     return out;
 }
 
+// In 长短句, the sections cut from one run of lines without a full stop: the
+// longest chains whose sizes SplitRun gives back and whose inner ends are no
+// rhymes. Those ends are written with a comma, so that a rhyme is read where
+// it was, and the run is cut again where it was.
+std::vector<bool> CutsOfRuns(const SongPoem& poem) {
+    const std::size_t count = poem.sections.size();
+    std::vector<bool> cut(count, false);
+    const auto size = [&](std::size_t s) {
+        return static_cast<int>(poem.sections[s].lines.size());
+    };
+    const auto endRhymes = [&](std::size_t s) {
+        const auto& last = poem.sections[s].lines.back().chars;
+        return !last.empty() && last.back().rhyme;
+    };
+    for (std::size_t a = 0; a < count;) {
+        std::size_t chainEnd = a;
+        int total = size(a);
+        for (std::size_t b = a + 1; b < count && !endRhymes(b - 1); ++b) {
+            total += size(b);
+            std::vector<int> sizes;
+            for (std::size_t s = a; s <= b; ++s) {
+                sizes.push_back(size(s));
+            }
+            if (total > kMaxSectionLines && SplitRun(total) == sizes) {
+                chainEnd = b;
+            }
+        }
+        for (std::size_t s = a; s < chainEnd; ++s) {
+            cut[s] = true;
+        }
+        a = chainEnd + 1;
+    }
+    return cut;
+}
+
 }  // namespace
 
 SongPoem ToSongPoem(const Poem& poem, std::string author) {
@@ -50,6 +85,8 @@ std::string PoemTextOf(const SongPoem& poem, std::vector<ToneOverride>& override
     // Forms of couplets pair lines within a stanza, so a lone line before the
     // end needs a stanza of its own; in 长短句 the 。 alone closes a section.
     const bool couplets = poem.form != static_cast<std::int32_t>(Form::UnequalLines);
+    const std::vector<bool> cuts =
+        couplets ? std::vector<bool>(poem.sections.size(), false) : CutsOfRuns(poem);
     std::size_t index = 0;
     for (std::size_t s = 0; s < poem.sections.size(); ++s) {
         const SongPoemSection& section = poem.sections[s];
@@ -61,7 +98,7 @@ std::string PoemTextOf(const SongPoem& poem, std::vector<ToneOverride>& override
                 }
                 ++index;
             }
-            text += l + 1 == section.lines.size() ? "。" : "，";
+            text += l + 1 == section.lines.size() && !cuts[s] ? "。" : "，";
         }
         text += "\n";
         if (couplets && section.lines.size() == 1 && s + 1 < poem.sections.size()) {

@@ -15,7 +15,8 @@ SongPoem ToSongPoem(const Poem& poem, std::string author = {});
 // The way back, for editing a poem that is set: its text, which ReadPoem reads
 // into the same lines and sections, and in `overrides` the classes the user
 // set. The title, if any, stands on its own line before a blank one; lines
-// end in "，" and each section's last in "。".
+// end in "，" and each section's last in "。", but where 长短句 cut a run of
+// lines without a full stop.
 std::string PoemTextOf(const SongPoem& poem, std::vector<ToneOverride>& overrides);
 
 }  // namespace sonvale::poetry

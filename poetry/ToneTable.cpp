@@ -40,6 +40,10 @@ std::optional<CharTones> LookUpCharacter(char32_t c) {
     const std::size_t begin = data::kRhymeSetStart[found->rhymeSet];
     const std::size_t end = data::kRhymeSetStart[found->rhymeSet + 1u];
     tones.rhymeGroups = std::span<const std::uint8_t>(data::kRhymePool + begin, end - begin);
+    const std::size_t ciBegin = data::kCiSetStart[found->ciSet];
+    const std::size_t ciEnd = data::kCiSetStart[found->ciSet + 1u];
+    tones.ciGroups = std::span<const std::uint8_t>(data::kCiPool + ciBegin, ciEnd - ciBegin);
+    tones.entering = (info & data::kEnteringBit) != 0;
     return tones;
 }
 
@@ -49,6 +53,15 @@ std::string_view RhymeGroupName(int group) {
 
 Tone RhymeGroupTone(int group) {
     return data::kRhymeGroups[group].classes == data::kLevelBit ? Tone::Level : Tone::Oblique;
+}
+
+std::string_view CiGroupName(int group) {
+    return data::kCiGroupNames[group];
+}
+
+bool CharTones::InCiGroup(int group) const {
+    return std::any_of(ciGroups.begin(), ciGroups.end(),
+                       [&](std::uint8_t code) { return CiGroupOf(code) == group; });
 }
 
 std::size_t ToneTableSize() {

@@ -42,5 +42,6 @@ mkdir -p "$poems"
 printf '静夜思\n\n床前明月光，疑是地上霜。\n举头望明月，低头思故乡。\n' >"$poems/quatrain"
 printf '风急天高猿啸哀，渚清沙白鸟飞回。无边落木萧萧下，不尽长江滚滚来。\n万里悲秋常作客，百年多病独登台。艰难苦恨繁霜鬓，潦倒新停浊酒杯。\n' >"$poems/regulated"
 printf '如梦令\n\n常记溪亭日暮，沉醉不知归路。\n\n争渡，争渡，惊起一滩鸥鹭。\n' >"$poems/lyric"
+printf '《卜算子》\n[宋] 陆游\n1. 驿外断桥边，寂寞开无主。已是黄昏独自愁，更著风和雨。\n\n2. 无意苦争春，一任群芳妒。零落成泥碾作尘，只有香如春。\n注释\n驿：驿站。\n' >"$poems/pasted"
 "$build/fuzz/poem_text_fuzz" -max_total_time="${SONVALE_POEM_FUZZ_SECONDS:-20}" -max_len=4096 \
     -print_final_stats=1 "$poems" 2>&1 | tail -n 12

@@ -313,12 +313,12 @@ TEST(PoemMusic, ASetPoemReadsBackFromItsText) {
 }
 
 TEST(PoemMusic, MarksOfTheReading) {
-    const SongPoem poem = Read("床前明月光，疑是地上霜。举头望明月，低头思故乡。");
+    const SongPoem poem = Read("白日依山尽，黄水入海流。欲穷千里目，更上一层楼。");
     const auto& second = poem.sections[0].lines[1].chars;
-    EXPECT_TRUE(second.back().rhyme);  // 霜
+    EXPECT_TRUE(second.back().rhyme);  // 流
     EXPECT_FALSE(second.front().rhyme);
-    EXPECT_EQ(second.back().text, "霜");
-    EXPECT_TRUE(second[3].flagged);  // 上 where the template wants 平
+    EXPECT_EQ(second.back().text, "流");
+    EXPECT_TRUE(second[1].flagged);  // 水 where the template wants 平
     EXPECT_FALSE(second.back().flagged);
 }
 
