@@ -63,6 +63,20 @@ struct End {
     double score = kInvalid;
 };
 
+// What a line's last note must be: a rhyme held at least as long as any other
+// character of its line, an entering tone clipped before its breath, and the
+// piece's last note the longest of all.
+bool EndAllowed(const Syllable& last, std::int32_t length, std::int32_t longestInLine,
+                std::int32_t longestInPiece, bool final, bool breathRoom) {
+    if (final) {
+        return length > longestInPiece && length > longestInLine;
+    }
+    if (last.entering) {
+        return !breathRoom || length <= 4;
+    }
+    return !last.rhyme || length >= longestInLine;
+}
+
 // The best way to close a line whose last character starts at `endStart`:
 // it and the breath after it fill the line to a whole number of bars.
 End ChooseEnd(const Draft& draft, const Line& line, const Syllable& last, std::int32_t endStart,
@@ -77,25 +91,19 @@ End ChooseEnd(const Draft& draft, const Line& line, const Syllable& last, std::i
         for (int b = 0; b < (breathRoom ? 3 : 1); ++b) {
             const std::int32_t rest = breathRoom ? kBreaths[b] : 0;
             const std::int32_t length = room - rest;
-            if (length <= 0 || !NiceEnd(length, final)) {
+            if (length <= 0 || !NiceEnd(length, final) ||
+                !EndAllowed(last, length, longestInLine, longestInPiece, final, breathRoom)) {
                 continue;
             }
-            if (final && (length <= longestInPiece || length <= longestInLine)) {
-                continue;
-            }
-            double score = -0.15 * std::abs(lineLength - target);
+            double score = -0.15 * std::abs(lineLength - target) + (rest == 6 ? -1.0 : 0.0);
             if (last.entering && !final) {
-                score += length <= 4 ? 3.0 : -3.0;
-                score += rest >= 4 ? 0.5 : 0.0;
+                score += rest >= 4 ? 1.5 : 0.0;
             } else if (last.rhyme || final) {
-                score += length >= longestInLine ? 3.0 : -4.0;
                 score += length > longestInLine ? 1.0 : 0.0;
                 score += length >= 8 && length <= 12 ? 1.0 : 0.0;
-                score += rest == 6 ? -1.0 : 0.0;
             } else {
                 score += length >= 6 && length <= 8 ? 1.0 : 0.0;
                 score += length >= longestInLine ? 0.5 : 0.0;
-                score += rest == 6 ? -1.0 : 0.0;
             }
             if (score > best.score) {
                 best = {length, rest, score};
@@ -103,6 +111,37 @@ End ChooseEnd(const Draft& draft, const Line& line, const Syllable& last, std::i
         }
     }
     return best;
+}
+
+// When no drawn candidate closes on a common length: each character's first
+// choice, and the last note and breath filling the line to a bar line.
+End FallbackLine(const Draft& draft, const Line& line, const Syllable* chars,
+                 std::int32_t lengths[kMaxNotes], std::int32_t longestInPiece, bool final) {
+    const int k = line.count;
+    const bool breathRoom = !final && k < kMaxNotes;
+    std::int32_t used = 0;
+    std::int32_t longest = 0;
+    for (int i = 0; i + 1 < k; ++i) {
+        std::int32_t options[3];
+        LengthOptions(chars[i], options);
+        lengths[i] = options[0];
+        used += lengths[i];
+        longest = std::max(longest, lengths[i]);
+    }
+    for (std::int32_t lineLength = draft.barUnits;; lineLength += draft.barUnits) {
+        const std::int32_t room = lineLength - used;
+        End end;
+        end.rest = breathRoom ? 2 : 0;
+        if (breathRoom && chars[k - 1].entering) {
+            end.rest = std::max(room - 4, 2);
+        }
+        end.length = room - end.rest;
+        if (end.length >= 2 &&
+            EndAllowed(chars[k - 1], end.length, longest, longestInPiece, final, breathRoom)) {
+            lengths[k - 1] = end.length;
+            return end;
+        }
+    }
 }
 
 // Lengths for one line, the best of a number of drawn candidates.
@@ -141,13 +180,7 @@ std::int32_t PlanLine(Random& random, Draft& draft, Line& line, std::int32_t lon
         }
     }
     if (bestScore == kInvalid) {
-        // No candidate closed on a common length: eighths, and the last note
-        // held to a bar line.
-        const std::int32_t used = 2 * (k - 1);
-        const std::int32_t least = final ? std::max(12, longestInPiece + 2) : kSungQuarter;
-        std::fill(best, best + k - 1, 2);
-        best[k - 1] = (used + least + draft.barUnits - 1) / draft.barUnits * draft.barUnits - used;
-        bestEnd.rest = 0;
+        bestEnd = FallbackLine(draft, line, chars, best, longestInPiece, final);
     }
     std::int32_t time = line.start;
     std::int32_t longest = 0;
