@@ -62,7 +62,9 @@ struct Draft {
     }
     bool Strong(std::int32_t time) const { return Grid(time) % kStrongUnits == 0; }
     // Slots a line has left for passing notes.
-    int FreeSlots(const Line& line) const;
+    static int FreeSlots(const Line& line) {
+        return kMaxNotes - line.count - (line.rest > 0 ? 1 : 0);
+    }
 };
 
 // The characters of `poem` laid out, unset.

@@ -9,7 +9,8 @@
 namespace sonvale::singing {
 namespace {
 
-// A singable register: 5̣ to 3̇ at most, so never wider than an octave and a sixth.
+// The outer bounds of a singable register, 5̣ to 3̇; a piece keeps to a
+// window of at most 16 semitones inside them.
 constexpr std::int32_t kLowest = -5;
 constexpr std::int32_t kHighest = 16;
 constexpr int kMaxCandidates = 10;
@@ -97,6 +98,10 @@ void ChooseRegister(Random& random, Draft& draft, std::int32_t& finalPitch) {
             }
         }
     }
+    if (count == 0) {
+        const std::int32_t final = DegreeSemitones(draft.finalDegree);
+        options[count++] = {final, final};  // unreachable: every final has a place
+    }
     const Placement chosen = options[random.Next() % count];
     finalPitch = chosen.final;
     draft.lowest = chosen.lowest;
@@ -128,7 +133,8 @@ void LineTargets(Random& random, const Draft& draft, double targets[kMaxSyllable
 }
 
 double IntervalCost(std::int32_t size) {
-    static constexpr double kCost[13] = {0.4, 0.0, 0.0, 0.9, 1.1, 1.4, 2.6, 2.6, 4.5, 5.0, 6.5, 6.5, 6.0};
+    static constexpr double kCost[13] = {0.4, 0.0, 0.0, 0.9, 1.1, 1.4, 2.6,
+                                         2.6, 4.5, 5.0, 6.5, 6.5, 6.0};
     return size <= 12 ? kCost[size] : 10.0;
 }
 

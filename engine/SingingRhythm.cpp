@@ -196,10 +196,6 @@ std::int32_t PlanLine(Random& random, Draft& draft, Line& line, std::int32_t lon
 
 }  // namespace
 
-int Draft::FreeSlots(const Line& line) const {
-    return kMaxNotes - line.count - (line.rest > 0 ? 1 : 0);
-}
-
 void PlanRhythm(Random& random, Draft& draft) {
     draft.barUnits = (random.Next() % 2 == 0 ? 2 : 4) * kSungQuarter;
     draft.pickup = random.Next() % 2 == 0 ? 0 : kSungQuarter;

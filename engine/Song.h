@@ -43,13 +43,15 @@ struct Song {
     std::int32_t tempo = 90;
     std::int32_t noteUnit = 4;
 
-    // Not in the plain saved record; classic pieces leave them as they are.
+    // How the piece was composed, and what only singing pieces use; none of
+    // it is in the plain saved record. In a singing piece a note of degree 0
+    // is a rest (a breath), and anchorDegree is the mode's final (1 宫 2 商
+    // 3 角 5 徵 6 羽), the degree the piece ends on.
     SongStyle style = SongStyle::kClassic;
     std::int32_t beatsPerBar = 0;  // singing: quarter beats per bar, 2 or 4
-    std::int32_t pickup = 0;       // singing: units every line sounds before its first bar line
-    // Singing: 1 when the note continues the syllable of the note before it
-    // (a passing note sung on the same character). A singing note of degree
-    // 0 is a rest; the anchor degree is the mode's final (1 宫 2 商 3 角 5 徵 6 羽).
+    std::int32_t pickup = 0;       // singing: units each line sounds before its first bar line
+    // Singing: 1 where the note continues the syllable of the note before it
+    // (a passing note sung on the same character); cleared by every composition.
     std::uint8_t melisma[kMaxSections][kMaxLines][kMaxNotes] = {};
 };
 
