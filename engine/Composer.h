@@ -9,7 +9,6 @@ namespace sonvale {
 
 class Random;
 class SeedSource;
-struct Song;
 struct SongPoem;
 struct SungPoem;
 
