@@ -4,6 +4,7 @@
 #include "engine/Composing.h"
 #include "engine/Random.h"
 #include "engine/SeedSource.h"
+#include "engine/Singing.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
 #include "engine/Tables.h"
@@ -29,7 +30,7 @@ std::int32_t ToneWord(const PoemVerse& line) {
 }
 
 const PoemSyllable& ClosingSyllable(const SongPoem& poem) {
-    return poem.sections.front().lines.back().chars.back();
+    return poem.sections.back().lines.back().chars.back();
 }
 
 }  // namespace
@@ -38,7 +39,11 @@ bool Composer::GeneratePoemPiece(const SongPoem& poem, SeedSource& seeds) {
     if (!PoemFitsSong(poem)) {
         return false;
     }
+    if (song_.style == SongStyle::kSinging) {
+        return GenerateSungPiece(ToSungPoem(poem), seeds);
+    }
     std::memset(song_.chord, 0, sizeof song_.chord);
+    std::memset(song_.melisma, 0, sizeof song_.melisma);
     random_.Seed(seeds.NextSeed());
     SetPoem(poem);
     ++song_.pieceNumber;
@@ -56,17 +61,14 @@ bool Composer::GeneratePoemPiece(const SongPoem& poem, SeedSource& seeds) {
 void Composer::SetPoem(const SongPoem& poem) {
     const std::int32_t form = poem.form;
     song_.form = form;
-    const bool regulated = form <= 4;
-    if (regulated) {
-        song_.anchorDegree = random_.Next() % 2 + 5;
-    } else {
-        // The composed forms draw the register too; a poem's own closing
-        // character decides it, so a 仄-rhymed poem closes low. The draw is
-        // made all the same.
-        random_.Next();
-        const bool high = ClosingSyllable(poem).tone == Tone::Level;
-        song_.anchorDegree = high ? random_.Next() % 2 + 5 : random_.Next() % 3 + 1;
+    // The poem's own closing character decides the closing register, so a
+    // 仄-rhymed poem closes low; the draws are those of the composed form.
+    const bool high = ClosingSyllable(poem).tone == Tone::Level;
+    if (form > 4) {
+        random_.Next();  // the composed forms' choice of register
     }
+    const std::int32_t draw = random_.Next();
+    song_.anchorDegree = high ? draw % 2 + 5 : draw % 3 + 1;
     if (form != 7) {
         const int row = random_.Next() % 4;
         composing::RepairNoteUnit(random_, song_.noteUnit);

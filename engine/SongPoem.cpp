@@ -22,10 +22,6 @@ bool PoemFitsSong(const SongPoem& poem) {
     return true;
 }
 
-int SyllableCount(const Song& song, int section, int line) {
-    return std::clamp(song.noteCount[section][line], 0, kMaxNotes);
-}
-
 bool PoemFitsPiece(const Song& song, const SongPoem& poem) {
     if (song.sectionCount < 1 || song.sectionCount > kMaxSections ||
         poem.sections.size() != static_cast<std::size_t>(song.sectionCount)) {
@@ -38,8 +34,12 @@ bool PoemFitsPiece(const Song& song, const SongPoem& poem) {
             return false;
         }
         for (int l = 0; l < song.lineCount[s]; ++l) {
-            if (lines[static_cast<std::size_t>(l)].chars.size() !=
-                static_cast<std::size_t>(SyllableCount(song, s, l))) {
+            // The renderings still set one character under every note, so a
+            // line with rests or melisma takes no poem yet.
+            const int syllables = SyllableCount(song, s, l);
+            if (syllables != std::clamp(song.noteCount[s][l], 0, kMaxNotes) ||
+                lines[static_cast<std::size_t>(l)].chars.size() !=
+                    static_cast<std::size_t>(syllables)) {
                 return false;
             }
         }

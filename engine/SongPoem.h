@@ -68,10 +68,6 @@ struct SongPoem {
 // 1..13 characters.
 bool PoemFitsSong(const SongPoem& poem);
 
-// How many characters line `line` of section `section` of the piece sings:
-// one per note. Both indices must lie within the record's arrays.
-int SyllableCount(const Song& song, int section, int line);
-
 // Whether `poem` has the piece's sections and lines and one character for
 // each syllable the piece sings. Every reader and writer of a poem beside a
 // piece asks this; an empty poem fits no piece.
