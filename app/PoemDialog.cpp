@@ -16,6 +16,7 @@
 #include "engine/SongPoem.h"
 #include "poetry/Explain.h"
 #include "poetry/SetPoem.h"
+#include "score/Names.h"
 
 namespace sonvale {
 namespace {
@@ -245,7 +246,7 @@ void PoemDialog::Reread() {
     }
 
     reading_->Show(read_);
-    const std::string formName(poetry::FormName(read_.form));
+    const std::string formName(FormName(static_cast<std::int32_t>(read_.form)));
     form_->setText(read_.fitted ? Tr("Form: {} ({})", formName, poetry::TemplateName(*read_.fitted))
                                 : Tr("Form: {}", formName));
     rhyme_->setText(read_.rhymeGroup >= 0

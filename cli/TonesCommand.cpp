@@ -9,6 +9,7 @@
 #include "i18n/Format.h"
 #include "poetry/Explain.h"
 #include "poetry/ReadPoem.h"
+#include "score/Names.h"
 
 namespace sonvale::cli {
 namespace {
@@ -115,7 +116,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
 std::string Json(const Poem& poem) {
     std::string out =
         "{\"form\": " + std::to_string(static_cast<int>(poem.form)) + ", \"formName\": ";
-    AppendJsonString(out, poetry::FormName(poem.form));
+    AppendJsonString(out, FormName(static_cast<std::int32_t>(poem.form)));
     out += ", \"template\": ";
     if (poem.fitted) {
         AppendJsonString(out, poetry::TemplateName(*poem.fitted));
@@ -195,7 +196,7 @@ std::string Plain(const Poem& poem) {
         }
     }
     out += "\n";
-    const std::string formName(poetry::FormName(poem.form));
+    const std::string formName(FormName(static_cast<std::int32_t>(poem.form)));
     if (poem.fitted) {
         out += Tr("Form: {} ({})", formName, poetry::TemplateName(*poem.fitted)) + "\n";
     } else {

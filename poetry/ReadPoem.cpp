@@ -348,12 +348,6 @@ std::size_t Poem::CharCount() const {
     return count;
 }
 
-std::string_view FormName(Form form) {
-    static constexpr std::string_view kNames[] = {"五言绝句", "七言绝句", "五言律诗", "七言律诗",
-                                                  "五言古体", "七言古体", "长短句"};
-    return kNames[static_cast<int>(form) - 1];
-}
-
 bool ReadPoem(std::string_view utf8, std::span<const ToneOverride> overrides, Poem& poem,
               ReadProblem& problem) {
     poem = Poem{};

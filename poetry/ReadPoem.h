@@ -68,8 +68,6 @@ struct Poem {
     std::size_t CharCount() const;
 };
 
-std::string_view FormName(Form form);  // 五言绝句 ...
-
 struct ToneOverride {
     std::size_t index = 0;  // counting the Han characters from 0, title excluded
     Tone tone = Tone::Level;
