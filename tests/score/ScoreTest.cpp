@@ -92,7 +92,8 @@ TEST(Score, OddValuesStayAsStoredAndCountsAreClamped) {
     song.chord[0][0][2] = -1;
     song.chord[0][0][1] = 9;
     song.chord[0][0][0] = 7;
-    const auto notes = Notes(MakeScore(song));
+    const Score odd = MakeScore(song);
+    const auto notes = Notes(odd);
     ASSERT_EQ(notes.size(), 3u);
     EXPECT_EQ(notes[0]->octave, 2);
     EXPECT_FALSE(notes[0]->OctaveShown());
