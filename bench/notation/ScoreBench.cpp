@@ -57,6 +57,16 @@ BENCHMARK(BM_ScorePdf)
     ->ArgNames({"lines", "notes"})
     ->Unit(benchmark::kMillisecond);
 
+// What every drawing, page, text and export pays first: the score of the
+// fullest record the file allows.
+void BM_MakeScore(benchmark::State& state) {
+    const Song song = SixteenSections(4, 13);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sonvale::MakeScore(song));
+    }
+}
+BENCHMARK(BM_MakeScore)->Unit(benchmark::kMicrosecond);
+
 void BM_ScoreLayout(benchmark::State& state) {
     const Song song = SixteenSections(4, 13);
     for (auto _ : state) {
