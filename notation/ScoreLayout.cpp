@@ -90,6 +90,18 @@ const ScoreLine& LineOf(const Score& score, int s, int l) {
     return score.sections[static_cast<std::size_t>(s)].lines[static_cast<std::size_t>(l)];
 }
 
+// The notes of a piece's verse line; none when the layout is not the score's.
+const std::vector<ScoreNote>& NotesOf(const Score& score, const RowPiece& piece) {
+    static const std::vector<ScoreNote> kNone;
+    const auto s = static_cast<std::size_t>(piece.section);
+    const auto l = static_cast<std::size_t>(piece.line);
+    if (piece.section < 0 || piece.line < 0 || s >= score.sections.size() ||
+        l >= score.sections[s].lines.size()) {
+        return kNone;
+    }
+    return score.sections[s].lines[l].notes;
+}
+
 void WrapSection(const Score& score, int s, const Geometry& geometry, const ScoreLayout& layout,
                  std::vector<ScoreRow>& rows) {
     const int lines = static_cast<int>(score.sections[static_cast<std::size_t>(s)].lines.size());
@@ -324,8 +336,9 @@ void DrawScorePage(DrawingSurface& surface, const Score& score, const ScoreLayou
             }
             int x = geometry.FirstNoteX();
             for (const RowPiece& piece : row.pieces) {
-                const auto& notes = LineOf(score, piece.section, piece.line).notes;
-                for (int n = piece.first; n < piece.end; ++n) {
+                const std::vector<ScoreNote>& notes = NotesOf(score, piece);
+                for (int n = std::max(piece.first, 0);
+                     n < piece.end && static_cast<std::size_t>(n) < notes.size(); ++n) {
                     const ScoreNote& note = notes[static_cast<std::size_t>(n)];
                     if (band && note.lyric) {
                         placed.push_back({x, y, &*note.lyric, note.units == kShortNoteDuration});
