@@ -4,15 +4,12 @@
 
 namespace sonvale {
 
-std::vector<std::string> SungSyllables(const Song& song, const SongPoem& poem) {
+std::vector<std::string> SungSyllables(const Score& score) {
     std::vector<std::string> syllables;
-    if (!PoemFitsPiece(song, poem)) {
-        return syllables;
-    }
-    for (const SongPoemSection& section : poem.sections) {
-        for (const PoemVerse& line : section.lines) {
-            for (const PoemSyllable& c : line.chars) {
-                syllables.push_back(c.text);
+    for (const ScoreSection& section : score.sections) {
+        for (const ScoreLine& line : section.lines) {
+            for (const ScoreNote& note : line.notes) {
+                syllables.push_back(note.lyric ? note.lyric->text : std::string());
             }
         }
     }
@@ -21,7 +18,7 @@ std::vector<std::string> SungSyllables(const Song& song, const SongPoem& poem) {
 
 std::vector<std::uint8_t> EncodeMidiFileWithLyrics(const Song& song, const SongPoem& poem,
                                                    std::uint8_t melodyProgram) {
-    return EncodeMidiFile(song, melodyProgram, SungSyllables(song, poem));
+    return EncodeMidiFile(song, melodyProgram, SungSyllables(MakeScore(song, &poem)));
 }
 
 }  // namespace sonvale
