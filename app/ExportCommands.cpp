@@ -1,10 +1,14 @@
 // The main window's export commands: the piece as a MIDI file or a WAV recording.
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
 
 #include "app/MainWindow.h"
 #include "app/Tr.h"
+#include "document/AtomicFile.h"
+#include "document/MidiLyrics.h"
+#include "session/AudioExport.h"
 
 namespace sonvale {
 namespace {
@@ -13,6 +17,15 @@ constexpr int kProgressSteps = 1000;
 constexpr int kProgressDelayMs = 500;
 
 }  // namespace
+
+bool WriteExport(const QString& path, std::span<const std::uint8_t> bytes, QString& error) {
+    std::string why;
+    if (!WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes, why)) {
+        error = QString::fromStdString(why);
+        return false;
+    }
+    return true;
+}
 
 QString MainWindow::AskExportPath(const QString& title, const QString& filter,
                                   const QString& extension) {
@@ -29,8 +42,12 @@ bool MainWindow::OnExportMidi() {
     if (path.isEmpty()) {
         return false;
     }
+    const PieceCopy piece = document_.song().CopyPiece();
     QString error;
-    if (!document_.ExportMidi(path, error)) {
+    if (!WriteExport(
+            path,
+            EncodeMidiFileWithLyrics(piece.song, piece.poem, document_.session().MelodyProgram()),
+            error)) {
         QMessageBox::warning(this, QStringLiteral("Sonvale"),
                              Tr("Cannot export the MIDI file '{}'.\n{}", path, error));
         return false;
@@ -48,14 +65,20 @@ bool MainWindow::OnExportAudio() {
     QProgressDialog progress(Tr("Exporting audio..."), Tr("Cancel"), 0, kProgressSteps, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(kProgressDelayMs);
+    const Song snapshot = document_.song().Copy();
+    std::vector<std::uint8_t> wav;
+    std::string why;
     QString error;
-    const bool done = document_.ExportAudio(
-        path,
-        [&progress](double fraction) {
-            progress.setValue(static_cast<int>(fraction * kProgressSteps));
-            return !progress.wasCanceled();
-        },
-        error);
+    const bool done = RenderWav(snapshot, document_.session().MelodyProgram(),
+                                QFile::encodeName(document_.soundfont()).toStdString(), wav, why,
+                                [&progress](double fraction) {
+                                    progress.setValue(static_cast<int>(fraction * kProgressSteps));
+                                    return !progress.wasCanceled();
+                                }) &&
+                      WriteExport(path, wav, error);
+    if (error.isEmpty()) {
+        error = QString::fromStdString(why);
+    }
     progress.reset();
     if (!done && !progress.wasCanceled()) {
         QMessageBox::warning(this, QStringLiteral("Sonvale"),

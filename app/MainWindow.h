@@ -2,7 +2,9 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "app/Document.h"
@@ -18,6 +20,13 @@ class HelpWindow;
 }
 
 namespace sonvale {
+
+// Writes an export's bytes at `path` through a temporary renamed into place.
+bool WriteExport(const QString& path, std::span<const std::uint8_t> bytes, QString& error);
+inline std::span<const std::uint8_t> AsBytes(const QByteArray& bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+            static_cast<std::size_t>(bytes.size())};
+}
 
 class ControlPanel;
 class NotationWidget;

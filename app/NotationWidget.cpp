@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/Document.h"
+#include "app/MainWindow.h"
 #include "app/Tr.h"
 #include "app/Zoom.h"
 #include "document/SharedSong.h"
@@ -230,10 +231,11 @@ bool NotationWidget::ExportNotation(const QString& chosen, const QString& filter
             format = entry.format;
         }
     }
-    PieceCopy piece = document_.song().CopyPiece();
-    notation_.SetPoem(std::move(piece.poem));
+    const PieceCopy piece = document_.song().CopyPiece();
+    const PictureTarget target = PictureTargetFor(chosen, format);
     QString error;
-    if (!SaveNotationPicture(notation_, &piece.song, PictureTargetFor(chosen, format), error)) {
+    const QByteArray picture = NotationPicture(piece.song, piece.poem, target.format, error);
+    if (picture.isEmpty() || !WriteExport(target.path, AsBytes(picture), error)) {
         QMessageBox::warning(this, Caption(), Tr("Cannot export the picture.\n{}", error));
         return false;
     }

@@ -7,8 +7,6 @@
 
 #include "app/MainWindow.h"
 #include "app/Tr.h"
-#include "document/AtomicFile.h"
-#include "document/MidiLyrics.h"
 #include "engine/Song.h"
 #include "notation/MusicXml.h"
 #include "notation/ScoreLayout.h"
@@ -41,7 +39,8 @@ bool MainWindow::OnExportPdf() {
     }
     const PieceCopy piece = document_.song().CopyPiece();
     QString error;
-    if (!WriteScorePdf(piece.song, pageSetup(), path, error, &piece.poem)) {
+    const QByteArray pdf = ScorePdf(piece.song, pageSetup(), &piece.poem, error);
+    if (pdf.isEmpty() || !WriteExport(path, AsBytes(pdf), error)) {
         QMessageBox::warning(this, QStringLiteral("Sonvale"),
                              Tr("Cannot export the PDF file '{}'.\n{}", path, error));
         return false;
@@ -56,11 +55,10 @@ bool MainWindow::OnExportMusicXml() {
         return false;
     }
     const PieceCopy piece = document_.song().CopyPiece();
-    const MusicXmlLyrics lyrics{SungSyllables(piece.song, piece.poem)};
-    const std::string xml = WriteMusicXml(piece.song, &lyrics);
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(xml.data());
-    std::string error;
-    if (!WriteFileAtomically(QFile::encodeName(path).toStdString(), {bytes, xml.size()}, error)) {
+    const std::string xml = WriteMusicXml(piece.song, piece.poem);
+    QString error;
+    if (!WriteExport(path, {reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()},
+                     error)) {
         QMessageBox::warning(this, QStringLiteral("Sonvale"),
                              Tr("Cannot export the MusicXML file '{}'.\n{}", path, error));
         return false;

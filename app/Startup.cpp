@@ -21,6 +21,7 @@
 #include "app/Printing.h"
 #include "app/Tr.h"
 #include "app/Version.h"
+#include "document/SongFile.h"
 #include "engine/Random.h"
 #include "engine/Song.h"
 #include "help/Icons.h"
@@ -122,11 +123,11 @@ void ConfigureApplication(QApplication& app) {
 int PrintWithoutWindow(const CommandLine& line) {
     Song song;
     std::int64_t pieces = 0;
-    QString why;
+    std::string why;
     // A file of several pieces prints its first, as the window opens it.
     SongPoem poem;
-    if (!ReadFirstPiece(line.file, song, poem, pieces, why)) {
-        PrintError(QString::fromStdString(i18n::Tr("cannot print: {}", why.toStdString())));
+    if (!ReadFirstPiece(QFile::encodeName(line.file).toStdString(), song, poem, pieces, why)) {
+        PrintError(QString::fromStdString(i18n::Tr("cannot print: {}", why)));
         return 1;
     }
     QString error;

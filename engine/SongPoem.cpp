@@ -51,4 +51,19 @@ const SongPoem* FittingPoem(const Song& song, const SongPoem* poem) {
     return poem != nullptr && PoemFitsPiece(song, *poem) ? poem : nullptr;
 }
 
+std::vector<std::string> SungSyllables(const Song& song, const SongPoem& poem) {
+    std::vector<std::string> syllables;
+    if (!PoemFitsPiece(song, poem)) {
+        return syllables;
+    }
+    for (const SongPoemSection& section : poem.sections) {
+        for (const PoemVerse& line : section.lines) {
+            for (const PoemSyllable& c : line.chars) {
+                syllables.push_back(c.text);
+            }
+        }
+    }
+    return syllables;
+}
+
 }  // namespace sonvale

@@ -80,4 +80,8 @@ bool PoemFitsPiece(const Song& song, const SongPoem& poem);
 // `poem` when it fits the piece, else null.
 const SongPoem* FittingPoem(const Song& song, const SongPoem* poem);
 
+// The poem's characters in the order they are sung: section, line, then the
+// notes from the highest slot down; none when the poem does not fit the piece.
+std::vector<std::string> SungSyllables(const Song& song, const SongPoem& poem);
+
 }  // namespace sonvale

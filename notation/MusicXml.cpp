@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/Song.h"
+#include "engine/SongPoem.h"
 #include "notation/NotationText.h"
 
 namespace sonvale {
@@ -444,6 +445,11 @@ class Writer {
 
 std::string WriteMusicXml(const Song& song, const MusicXmlLyrics* lyrics) {
     return Writer(song, lyrics).Write();
+}
+
+std::string WriteMusicXml(const Song& song, const SongPoem& poem) {
+    const MusicXmlLyrics lyrics{SungSyllables(song, poem)};
+    return WriteMusicXml(song, &lyrics);
 }
 
 }  // namespace sonvale

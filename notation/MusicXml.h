@@ -6,6 +6,7 @@
 namespace sonvale {
 
 struct Song;
+struct SongPoem;
 
 // Words to sing, one syllable per note in the order heard (section, line,
 // then the note); an empty string leaves that note without a syllable.
@@ -19,5 +20,9 @@ struct MusicXmlLyrics {
 // time units) is a sixteenth, and one time unit is one division of a
 // sixteenth, so every length, however odd, is exact.
 std::string WriteMusicXml(const Song& song, const MusicXmlLyrics* lyrics = nullptr);
+
+// The piece's score with the poem's characters as its lyrics (SungSyllables),
+// when the poem fits it: the MusicXML export.
+std::string WriteMusicXml(const Song& song, const SongPoem& poem);
 
 }  // namespace sonvale

@@ -12,7 +12,6 @@
 
 #include "i18n/Format.h"
 #include "notation/NotationView.h"
-#include "notation/qt/NotationPicture.h"
 #include "notation/qt/QPainterSurface.h"
 
 namespace sonvale {
@@ -65,11 +64,6 @@ QByteArray EncodeNotationImage(const NotationView& view, const Song* song, QStri
         return {};
     }
     return bytes;
-}
-
-bool SaveNotationImage(const NotationView& view, const Song* song, const QString& chosen,
-                       QString& error) {
-    return SaveNotationPicture(view, song, {PictureFormat::Bmp, NotationImagePath(chosen)}, error);
 }
 
 }  // namespace sonvale

@@ -25,11 +25,4 @@ QString NotationImagePath(const QString& chosen);
 // when it cannot be made. Needs a QGuiApplication.
 QByteArray EncodeNotationImage(const NotationView& view, const Song* song, QString& error);
 
-// Writes the image drawing as a BMP file at NotationImagePath(chosen),
-// replacing any file there by the rules of AtomicFileWriter (a temporary
-// renamed into place; a device or FIFO written through), so a failure leaves
-// no partial file; `error` then says why.
-bool SaveNotationImage(const NotationView& view, const Song* song, const QString& chosen,
-                       QString& error);
-
 }  // namespace sonvale

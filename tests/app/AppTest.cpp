@@ -750,7 +750,8 @@ void AppTest::poemFileEntersPoemMode() {
     QVERIFY(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), original.readAll());
     const QString midi = dir.filePath(QStringLiteral("sung.mid"));
-    QVERIFY2(app.document.ExportMidi(midi, error), qPrintable(error));
+    AnswerFileDialog(midi);
+    QVERIFY(app.window->OnExportMidi());
     QFile midiFile(midi);
     QVERIFY(midiFile.open(QIODevice::ReadOnly));
     QVERIFY(midiFile.readAll().contains(QByteArray("\xFF\x05\x03") + "白"));
