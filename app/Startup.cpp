@@ -16,9 +16,11 @@
 #include "app/CommandLine.h"
 #include "app/ConfigFile.h"
 #include "app/Document.h"
+#include "app/FileCommands.h"
+#include "app/HelpCommands.h"
 #include "app/MainWindow.h"
 #include "app/OnlineHelp.h"
-#include "app/Printing.h"
+#include "app/PrintCommands.h"
 #include "app/Tr.h"
 #include "app/Version.h"
 #include "document/SongFile.h"
@@ -169,7 +171,8 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
         PrintError(Tr("Cannot open the sound device; there will be no sound."));
     }
     const QString helpHost = SettingText(config::kHelpHost);
-    window->SetHelpHost(helpHost.isEmpty() ? QString::fromLatin1(kDefaultHelpHost) : helpHost);
+    window->helpCommands().SetHelpHost(helpHost.isEmpty() ? QString::fromLatin1(kDefaultHelpHost)
+                                                          : helpHost);
 
     // After the Song has drawn its form from the unseeded generator.
     SeedRandom(static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch()));
@@ -181,7 +184,8 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
     MainWindow* shown = window.get();
     if (!line.file.isEmpty()) {
         // Shown over the window; a bad file leaves an empty, untitled document.
-        QTimer::singleShot(0, shown, [shown, file = line.file] { shown->OpenDocumentFile(file); });
+        QTimer::singleShot(
+            0, shown, [shown, file = line.file] { shown->fileCommands().OpenDocumentFile(file); });
     }
     if (!problems.isEmpty()) {
         QTimer::singleShot(0, shown, [shown, problems] { ShowStartupProblems(shown, problems); });

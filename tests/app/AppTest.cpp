@@ -35,10 +35,14 @@
 #include "app/CommandLine.h"
 #include "app/ConfigFile.h"
 #include "app/ControlPanel.h"
+#include "app/ExportCommands.h"
+#include "app/FileCommands.h"
+#include "app/HelpCommands.h"
 #include "app/MainWindow.h"
 #include "app/NotationWidget.h"
 #include "app/OnlineHelp.h"
 #include "app/PoemDialog.h"
+#include "app/PrintCommands.h"
 #include "app/RecentFiles.h"
 #include "app/Startup.h"
 #include "app/Version.h"
@@ -599,7 +603,7 @@ void AppTest::titleStaysAndRecentFiles() {
     // Save As through the dialog: the name is used as typed, no extension added.
     QStringList filters;
     AnswerFileDialog(path(0), &filters);
-    QVERIFY(app.window->OnFileSaveAs());
+    QVERIFY(app.window->fileCommands().OnFileSaveAs());
     QCOMPARE(filters, QStringList{QStringLiteral("所有文件 (*)")});
     QVERIFY(QFile::exists(path(0)));
     QCOMPARE(app.document.filePath(), path(0));
@@ -609,14 +613,14 @@ void AppTest::titleStaysAndRecentFiles() {
     for (int i = 1; i <= 4; ++i) {
         QVERIFY(app.document.Save(path(i), error));
     }
-    app.window->OnFileNew();
+    app.window->fileCommands().OnFileNew();
     QVERIFY(app.document.filePath().isEmpty());
     QCOMPARE(app.window->windowTitle(), kTitle);
     for (int i = 0; i <= 4; ++i) {
-        QVERIFY(app.window->OpenDocumentFile(path(i)));
+        QVERIFY(app.window->fileCommands().OpenDocumentFile(path(i)));
         QCOMPARE(app.window->windowTitle(), kTitle);
     }
-    QVERIFY(app.window->OnFileSave());
+    QVERIFY(app.window->fileCommands().OnFileSave());
     QCOMPARE(app.window->windowTitle(), kTitle);
     QVERIFY(!app.document.isModified());
 
@@ -665,7 +669,7 @@ void AppTest::malformedFileLeavesSongUntouched() {
     const std::int32_t pieceNumber = app.song.Read([](const Song& s) { return s.pieceNumber; });
     QString message;
     CloseNextMessageBox(message);
-    QVERIFY(!app.window->OpenDocumentFile(path));
+    QVERIFY(!app.window->fileCommands().OpenDocumentFile(path));
     QVERIFY2(message.contains(path), qPrintable(message));
     QVERIFY2(message.contains(named), qPrintable(message));
     QVERIFY(Saved(app.song) == before);
@@ -692,7 +696,7 @@ void AppTest::saveAndOpenGiveBackThePiece() {
     MakePiece(app.song, 4, 1700000003);
     QVERIFY(Saved(app.song) != piece);
     const std::int32_t pieceNumber = app.song.Read([](const Song& s) { return s.pieceNumber; });
-    QVERIFY(app.window->OpenDocumentFile(path));
+    QVERIFY(app.window->fileCommands().OpenDocumentFile(path));
     QVERIFY(Saved(app.song) == piece);
     // Not in the file: the count of pieces goes on; the panel keeps its texts.
     QCOMPARE(app.song.Read([](const Song& s) { return s.pieceNumber; }), pieceNumber);
@@ -735,7 +739,7 @@ void AppTest::poemFileEntersPoemMode() {
     QComboBox* form = Combo(*app.window, "formCombo");
     form->setEditText(QStringLiteral("七言律诗"));
     QVERIFY(!a.clearPoem->isEnabled());
-    QVERIFY(app.window->OpenDocumentFile(poemFile));
+    QVERIFY(app.window->fileCommands().OpenDocumentFile(poemFile));
     QVERIFY(app.document.HasPoem());
     QVERIFY(!form->isEnabled());
     QCOMPARE(form->currentText(), QStringLiteral("五言绝句"));
@@ -751,7 +755,7 @@ void AppTest::poemFileEntersPoemMode() {
     QCOMPARE(copy.readAll(), original.readAll());
     const QString midi = dir.filePath(QStringLiteral("sung.mid"));
     AnswerFileDialog(midi);
-    QVERIFY(app.window->OnExportMidi());
+    QVERIFY(app.window->exportCommands().OnExportMidi());
     QFile midiFile(midi);
     QVERIFY(midiFile.open(QIODevice::ReadOnly));
     QVERIFY(midiFile.readAll().contains(QByteArray("\xFF\x05\x03") + "白"));
@@ -766,7 +770,7 @@ void AppTest::poemFileEntersPoemMode() {
     const auto before = Saved(app.song);
     QString message;
     CloseNextMessageBox(message);
-    QVERIFY(!app.window->OpenDocumentFile(damaged));
+    QVERIFY(!app.window->fileCommands().OpenDocumentFile(damaged));
     QVERIFY(Saved(app.song) == before);
     QVERIFY(app.document.HasPoem());
 
@@ -888,7 +892,8 @@ void AppTest::exportPiece() {
     MakePiece(app.song, 2, 1700000006);
     QStringList filters;
     AnswerFileDialog(dir.filePath(chosen), &filters);
-    QVERIFY(audio ? app.window->OnExportAudio() : app.window->OnExportMidi());
+    QVERIFY(audio ? app.window->exportCommands().OnExportAudio()
+                  : app.window->exportCommands().OnExportMidi());
     QCOMPARE(filters.size(), 1);
     QFile file(dir.filePath(written));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(written));
@@ -1003,13 +1008,13 @@ void AppTest::printsToPdf() {
     const QString pdf =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("sonvale-print.pdf"));
     printer.setOutputFileName(pdf);
-    QVERIFY(app.window->view().OnPrint(printer));
+    QVERIFY(app.window->printCommands().Print(printer));
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");
 
     QString error;
-    QVERIFY(!app.window->PrintDirect(QStringLiteral("没有这台打印机"), error));
+    QVERIFY(!app.window->printCommands().PrintDirect(QStringLiteral("没有这台打印机"), error));
     QVERIFY2(error.contains(QStringLiteral("没有这台打印机")), qPrintable(error));
 }
 
@@ -1029,7 +1034,7 @@ void AppTest::printPreviewShowsThePrintedPages() {
         modal->close();
         return true;
     });
-    app.window->OnFilePrintPreview();
+    app.window->printCommands().OnFilePrintPreview();
     QCOMPARE(pages, static_cast<int>(printed));
     app.window->close();
     const QSettings settings(config::Organisation(), config::Application());
@@ -1059,7 +1064,8 @@ void AppTest::scoreExports() {
     MakePiece(app.song, 2, 1700000008);
     QStringList filters;
     AnswerFileDialog(dir.filePath(chosen), &filters);
-    QVERIFY(pdf ? app.window->OnExportPdf() : app.window->OnExportMusicXml());
+    QVERIFY(pdf ? app.window->exportCommands().OnExportPdf()
+                : app.window->exportCommands().OnExportMusicXml());
     QCOMPARE(filters.size(), 1);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
     QFile file(dir.filePath(written));
@@ -1288,7 +1294,7 @@ void AppTest::onlineHelp() {
     // wrong with the setting.
     const bool guide = host.trimmed().isEmpty();
     AppFixture app;
-    app.window->SetHelpHost(host);
+    app.window->helpCommands().SetHelpHost(host);
     openedUrl_.clear();
     QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "captureUrl");
     QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "captureUrl");
@@ -1301,7 +1307,9 @@ void AppTest::onlineHelp() {
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     QCOMPARE(openedUrl_.toString(), url);
     QCOMPARE(message.contains(QStringLiteral("http")), url.isEmpty() && !guide);
-    QCOMPARE(app.window->helpWindow() != nullptr && app.window->helpWindow()->isVisible(), guide);
+    QCOMPARE(app.window->helpCommands().helpWindow() != nullptr &&
+                 app.window->helpCommands().helpWindow()->isVisible(),
+             guide);
 }
 
 void AppTest::guideOpens_data() {
@@ -1316,7 +1324,7 @@ void AppTest::guideOpens() {
     AppFixture app;
     app.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
-    QVERIFY(app.window->helpWindow() == nullptr);
+    QVERIFY(app.window->helpCommands().helpWindow() == nullptr);
     if (entry == QLatin1String("F1")) {
         QTest::keyClick(app.window.get(), Qt::Key_F1);
     } else if (entry == QLatin1String("menu")) {
@@ -1324,7 +1332,7 @@ void AppTest::guideOpens() {
     } else {
         QTest::mouseClick(Button(*app.window, "onlineHelpButton"), Qt::LeftButton);
     }
-    help::HelpWindow* guide = app.window->helpWindow();
+    help::HelpWindow* guide = app.window->helpCommands().helpWindow();
     QVERIFY(guide != nullptr);
     QCOMPARE(guide->objectName(), QStringLiteral("helpWindow"));
     QVERIFY(guide->isVisible());
@@ -1334,7 +1342,7 @@ void AppTest::guideOpens() {
     // Opened again, it is the same window.
     guide->close();
     app.window->actions().guide->trigger();
-    QCOMPARE(app.window->helpWindow(), guide);
+    QCOMPARE(app.window->helpCommands().helpWindow(), guide);
     QVERIFY(guide->isVisible());
 }
 
@@ -1390,7 +1398,7 @@ void AppTest::aboutBox() {
 void AppTest::noTextLeftInEnglish() {
     AppFixture app;
     app.window->actions().guide->trigger();
-    QVERIFY(app.window->helpWindow() != nullptr);
+    QVERIFY(app.window->helpCommands().helpWindow() != nullptr);
     const auto chinese = [](const QString& text) {
         return std::any_of(text.begin(), text.end(),
                            [](QChar c) { return c.script() == QChar::Script_Han; });
@@ -1404,7 +1412,7 @@ void AppTest::noTextLeftInEnglish() {
         }
     };
     for (QWidget* top : {static_cast<QWidget*>(app.window.get()),
-                         static_cast<QWidget*>(app.window->helpWindow())}) {
+                         static_cast<QWidget*>(app.window->helpCommands().helpWindow())}) {
         check(top, top->windowTitle());
         for (const QAction* action : top->findChildren<QAction*>()) {
             check(action, action->text());

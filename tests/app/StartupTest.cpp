@@ -8,6 +8,7 @@
 
 #include "app/CommandLine.h"
 #include "app/ConfigFile.h"
+#include "app/FileCommands.h"
 #include "app/Startup.h"
 #include "document/SongFile.h"
 #include "engine/Composer.h"
@@ -139,7 +140,7 @@ void StartupTest::severalPiecesOpenTheFirst() {
             return true;
         });
     }
-    QCOMPARE(app.window->OpenDocumentFile(path), opens);
+    QCOMPARE(app.window->fileCommands().OpenDocumentFile(path), opens);
     if (opens) {
         const QByteArray firstPiece = Piece(2, 1700000001);
         const auto saved = Saved(app.song);
