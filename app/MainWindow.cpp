@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScrollArea>
-#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -297,17 +296,17 @@ void MainWindow::OnPieceReady() {
 
 void MainWindow::readSettings() {
     recentFiles_->Load();
-    const QSettings settings(config::Organisation(), config::Application());
-    printCommands_->SetPreviewPages(
-        settings.value(QString::fromLatin1(config::kPreviewPages), 1).toInt());
-    view_->SetZoom(settings.value(QString::fromLatin1(config::kZoom), zoom::kActual).toInt());
+    printCommands_->SetPreviewPages(config::Value(config::kPreviewPages, 1).toInt());
+    view_->SetZoom(config::Value(config::kZoom, zoom::kActual).toInt());
 }
 
 void MainWindow::writeSettings() const {
     recentFiles_->Save();
-    QSettings settings(config::Organisation(), config::Application());
-    settings.setValue(QString::fromLatin1(config::kPreviewPages), printCommands_->previewPages());
-    settings.setValue(QString::fromLatin1(config::kZoom), view_->zoom());
+    if (const std::unique_ptr<QSettings> settings = config::Open()) {
+        settings->setValue(QString::fromLatin1(config::kPreviewPages),
+                           printCommands_->previewPages());
+        settings->setValue(QString::fromLatin1(config::kZoom), view_->zoom());
+    }
 }
 
 void MainWindow::UpdatePoemMode() {

@@ -7,7 +7,6 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QScreen>
-#include <QSettings>
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
@@ -48,8 +47,7 @@ void PrintError(const QString& text) {
 }
 
 QString SettingText(const char* key) {
-    const QSettings settings(config::Organisation(), config::Application());
-    return settings.value(QString::fromLatin1(key)).toString();
+    return config::Value(key).toString();
 }
 
 // The command line's device, else the settings' (a port before a soundfont).
@@ -110,6 +108,7 @@ void ConfigureApplication(QApplication& app) {
     InitResources();
     QApplication::setOrganizationName(config::Organisation());
     QApplication::setApplicationName(config::Application());
+    config::MoveOldSettings();
     QApplication::setApplicationVersion(QString::fromLatin1(version::kFull));
     // No display name: the window system would add it to the window's title.
     QApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));

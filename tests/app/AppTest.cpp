@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -188,7 +187,7 @@ class AppTest : public QObject {
     void captureUrl(const QUrl& url) { openedUrl_ = url; }
 
   private slots:
-    void init() { QSettings(config::Organisation(), config::Application()).clear(); }
+    void init() { config::Open()->clear(); }
     void cleanup() { sonvale::test::StopModalWatchers(); }
 
     void menus_data();
@@ -1037,8 +1036,7 @@ void AppTest::printPreviewShowsThePrintedPages() {
     app.window->printCommands().OnFilePrintPreview();
     QCOMPARE(pages, static_cast<int>(printed));
     app.window->close();
-    const QSettings settings(config::Organisation(), config::Application());
-    QCOMPARE(settings.value(QString::fromLatin1(config::kPreviewPages)).toInt(), 2);
+    QCOMPARE(config::Value(config::kPreviewPages).toInt(), 2);
 }
 
 void AppTest::scoreExports_data() {
