@@ -8,13 +8,13 @@
 #include "cli/Command.h"
 #include "cli/Output.h"
 #include "cli/PoemInput.h"
-#include "cli/TextNotation.h"
 #include "document/SongFile.h"
 #include "engine/Composer.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
 #include "i18n/Format.h"
+#include "notation/TextNotation.h"
 
 namespace sonvale::cli {
 namespace {

@@ -5,8 +5,8 @@
 #include "cli/Args.h"
 #include "cli/Command.h"
 #include "cli/PieceCommand.h"
-#include "cli/TextNotation.h"
 #include "i18n/Format.h"
+#include "notation/TextNotation.h"
 
 namespace sonvale::cli {
 namespace {

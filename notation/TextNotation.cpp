@@ -1,8 +1,8 @@
-#include "cli/TextNotation.h"
+#include "notation/TextNotation.h"
 
 #include <string>
 
-namespace sonvale::cli {
+namespace sonvale {
 namespace {
 
 const char* const kKeys[12] = {"C", "#C", "D", "#D", "E", "F", "#F", "G", "#G", "A", "#A", "B"};
@@ -165,4 +165,4 @@ std::string PoemTitleLine(const SongPoem& poem) {
     return line;
 }
 
-}  // namespace sonvale::cli
+}  // namespace sonvale

@@ -5,7 +5,7 @@
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
 
-namespace sonvale::cli {
+namespace sonvale {
 
 // The piece as numbered notation in plain UTF-8 for a terminal: a header, then
 // one row per section with octave dots above and below the digits, "_" under a
@@ -21,4 +21,4 @@ std::string RenderTextNotation(const Song& song, const SongPoem& poem);
 // 《title》 author, or empty when the poem gives neither.
 std::string PoemTitleLine(const SongPoem& poem);
 
-}  // namespace sonvale::cli
+}  // namespace sonvale
