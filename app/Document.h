@@ -22,8 +22,8 @@ struct DocumentSetup {
 };
 
 // The one document: the Song, the settings the control panel leaves random,
-// and the session that plays them; reads and writes song files and exports
-// the piece. It is never marked modified, so nothing ever asks to save it.
+// and the session that plays them; reads and writes song files. It is never
+// modified, so nothing ever asks to save it.
 class Document final : public QObject {
     Q_OBJECT
 
@@ -64,7 +64,6 @@ class Document final : public QObject {
     // The soundfont playback loads, which the audio export renders with;
     // empty: the default.
     const QString& soundfont() const { return soundfont_; }
-    bool isModified() const { return false; }
 
     SharedSong& song() { return song_; }
     Settings& settings() { return settings_; }

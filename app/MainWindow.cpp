@@ -1,9 +1,11 @@
 #include "app/MainWindow.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -12,6 +14,7 @@
 
 #include "app/ConfigFile.h"
 #include "app/ControlPanel.h"
+#include "app/EditCommands.h"
 #include "app/ExportCommands.h"
 #include "app/FileCommands.h"
 #include "app/HelpCommands.h"
@@ -47,6 +50,7 @@ MainWindow::MainWindow(const DocumentSetup& setup, QWidget* parent)
     fileCommands_ = std::make_unique<FileCommands>(document_, *recentFiles_, *this);
     poemCommands_ = std::make_unique<PoemCommands>(document_, *controlPanel_, *this);
     helpCommands_ = std::make_unique<HelpCommands>(setup.soundfont, *this);
+    editCommands_ = std::make_unique<EditCommands>(document_, *poemCommands_);
     createActions();
     createMenus();
     createToolBar();
@@ -159,9 +163,13 @@ void MainWindow::createActions() {
     a.copy->setShortcuts({Keys(Qt::CTRL | Qt::Key_C), Keys(Qt::CTRL | Qt::Key_Insert)});
     a.paste = AddAction(Tr("&Paste"), i18n::Noop("Insert Clipboard contents\nPaste"), "edit-paste");
     a.paste->setShortcuts({Keys(Qt::CTRL | Qt::Key_V), Keys(Qt::SHIFT | Qt::Key_Insert)});
-    for (QAction* edit : {a.undo, a.cut, a.copy, a.paste}) {
-        edit->setEnabled(false);
-    }
+    a.undo->setEnabled(false);
+    a.cut->setEnabled(false);
+    connect(a.copy, &QAction::triggered, editCommands_.get(), &EditCommands::OnCopy);
+    connect(a.paste, &QAction::triggered, editCommands_.get(), &EditCommands::OnPaste);
+    const auto enablePaste = [paste = a.paste] { paste->setEnabled(EditCommands::CanPaste()); };
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, a.paste, enablePaste);
+    enablePaste();
 
     a.nextPane = AddAction(QString(), i18n::Noop("Switch to the next window pane\nNext Pane"));
     a.nextPane->setShortcut(QKeySequence(Qt::Key_F6));

@@ -14,6 +14,7 @@ class QToolBar;
 namespace sonvale {
 
 class ControlPanel;
+class EditCommands;
 class ExportCommands;
 class FileCommands;
 class HelpCommands;
@@ -38,10 +39,10 @@ struct MainWindowActions {
     QAction* printPreview = nullptr;
     QAction* printSetup = nullptr;
     QAction* exit = nullptr;
-    QAction* undo = nullptr;  // the Edit commands have no handler: shown, never enabled
+    QAction* undo = nullptr;  // nothing to undo or cut: shown, never enabled
     QAction* cut = nullptr;
     QAction* copy = nullptr;
-    QAction* paste = nullptr;
+    QAction* paste = nullptr;     // enabled while the clipboard holds text
     QAction* nextPane = nullptr;  // the view is never split: they change nothing
     QAction* previousPane = nullptr;
     QAction* toggleToolBar = nullptr;
@@ -57,7 +58,7 @@ struct MainWindowActions {
 // bar around the one document, which it owns. It builds the actions, menus and
 // panel and connects them to the commands, each group a class of its own with
 // its dialogs: FileCommands, ExportCommands, PrintCommands, PoemCommands,
-// HelpCommands. Its title is "吟律坊1.0" whatever document is open. A new
+// HelpCommands, EditCommands. Its title is "吟律坊1.0" whatever document is open. A new
 // command is a QAction member above, made in createActions, placed in
 // createMenus and connected to its command.
 class MainWindow final : public QMainWindow {
@@ -69,7 +70,6 @@ class MainWindow final : public QMainWindow {
 
     Document& document() { return document_; }
     NotationWidget& view() const { return *view_; }
-    ControlPanel& controlPanel() const { return *controlPanel_; }
     RecentFiles& recentFiles() const { return *recentFiles_; }
     const MainWindowActions& actions() const { return actions_; }
     // Where the performer's notice of a new piece comes in.
@@ -78,7 +78,6 @@ class MainWindow final : public QMainWindow {
     FileCommands& fileCommands() const { return *fileCommands_; }
     ExportCommands& exportCommands() const { return *exportCommands_; }
     PrintCommands& printCommands() const { return *printCommands_; }
-    PoemCommands& poemCommands() const { return *poemCommands_; }
     HelpCommands& helpCommands() const { return *helpCommands_; }
 
     // A new piece is in the Song: the view redraws.
@@ -121,6 +120,7 @@ class MainWindow final : public QMainWindow {
     std::unique_ptr<FileCommands> fileCommands_;
     std::unique_ptr<PoemCommands> poemCommands_;
     std::unique_ptr<HelpCommands> helpCommands_;
+    std::unique_ptr<EditCommands> editCommands_;
 };
 
 }  // namespace sonvale

@@ -104,9 +104,4 @@ void PrintCommands::OnFilePrintSetup() {
     dialog.exec();
 }
 
-bool PrintCommands::PrintDirect(const QString& printerName, QString& error) {
-    return PrintWithoutDialog(
-        printerName, [this](QPrinter& target) { return Print(target); }, error);
-}
-
 }  // namespace sonvale

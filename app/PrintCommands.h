@@ -32,9 +32,6 @@ class PrintCommands final : public QObject {
     void OnFilePrint();
     void OnFilePrintPreview();
     void OnFilePrintSetup();
-    // Prints on `printerName` (the default printer when empty) without a
-    // dialog; false with `error` when it cannot.
-    bool PrintDirect(const QString& printerName, QString& error);
     // The score of the document's piece, full-page, on the printer's paper.
     // False when the printer cannot be painted on.
     bool Print(QPrinter& printer) const;

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
@@ -54,6 +55,8 @@
 #include "help/HelpWindow.h"
 #include "notation/RecordingSurface.h"
 #include "notation/ScoreLayout.h"
+#include "notation/TextNotation.h"
+#include "notation/qt/NotationPicture.h"
 #include "notation/qt/ScorePdf.h"
 #include "performance/FluidSynthDevice.h"
 #include "performance/MidiMessages.h"
@@ -193,6 +196,7 @@ class AppTest : public QObject {
     void menus_data();
     void menus();
     void toolbarAndEditCommands();
+    void copyAndPaste();
     void statusBarAndToggles();
     void panelContents_data();
     void panelContents();
@@ -307,8 +311,10 @@ void AppTest::toolbarAndEditCommands() {
     QCOMPARE(app.window->actions().newFile->toolTip(), QStringLiteral("新建"));
     QCOMPARE(app.window->actions().newFile->statusTip(), QStringLiteral("创建新文档"));
 
-    // Every key of the accelerator table, the alternates included; the Edit
-    // commands stay disabled, on the toolbar too.
+    // Every key of the accelerator table, the alternates included; 撤消 and
+    // 剪切 stay disabled, on the toolbar too, and 粘贴 while the clipboard holds
+    // no text.
+    QGuiApplication::clipboard()->clear();
     const struct {
         QAction* action;
         QStringList keys;
@@ -320,7 +326,7 @@ void AppTest::toolbarAndEditCommands() {
         {a.print, {"Ctrl+P"}, true},
         {a.undo, {"Ctrl+Z", "Alt+Backspace"}, false},
         {a.cut, {"Ctrl+X", "Shift+Del"}, false},
-        {a.copy, {"Ctrl+C", "Ctrl+Ins"}, false},
+        {a.copy, {"Ctrl+C", "Ctrl+Ins"}, true},
         {a.paste, {"Ctrl+V", "Shift+Ins"}, false},
         {a.nextPane, {"F6"}, true},
         {a.previousPane, {"Shift+F6"}, true},
@@ -621,12 +627,13 @@ void AppTest::titleStaysAndRecentFiles() {
     }
     QVERIFY(app.window->fileCommands().OnFileSave());
     QCOMPARE(app.window->windowTitle(), kTitle);
-    QVERIFY(!app.document.isModified());
 
     // Four entries, the latest first, kept across runs.
     const QStringList expected{path(4), path(3), path(2), path(1)};
     QCOMPARE(app.window->recentFiles().files(), expected);
-    app.window->close();
+    // Never modified, so closing asks nothing.
+    QVERIFY(app.window->close());
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
     app.Close();
     AppFixture again;
     QCOMPARE(again.window->recentFiles().files(), expected);
@@ -720,6 +727,51 @@ SongPoem Quatrain() {
         poem.sections[static_cast<std::size_t>(l / 2)].lines.push_back(verse);
     }
     return poem;
+}
+
+// 复制 puts the picture 保存简谱 saves and the text `show` prints on the
+// clipboard; 粘贴 opens 谱诗 with the clipboard's text.
+void AppTest::copyAndPaste() {
+    AppFixture app;
+    const Song composed = [] {
+        Song song;
+        SeedSource seeds([] { return std::int64_t{1700000005}; });
+        GeneratePoemPiece(song, Quatrain(), seeds);
+        return song;
+    }();
+    app.song.WritePiece([&](Song& song, SongPoem& poem) {
+        song = composed;
+        poem = Quatrain();
+        return true;
+    });
+    app.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    clipboard.clear();
+    QTest::keyClick(app.window.get(), Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* copied = clipboard.mimeData();
+    QVERIFY(copied != nullptr && copied->hasImage() && copied->hasText());
+    QCOMPARE(copied->text().toStdString(), RenderTextNotation(composed, Quatrain()));
+    QVERIFY(copied->text().contains(QStringLiteral("白")));
+    const QImage picture = qvariant_cast<QImage>(copied->imageData());
+    QCOMPARE(picture.convertToFormat(QImage::Format_RGB32),
+             NotationPictureImage(composed, Quatrain()).convertToFormat(QImage::Format_RGB32));
+    QVERIFY(app.window->actions().paste->isEnabled());
+
+    const QString poem = QStringLiteral("床前明月光，疑是地上霜。");
+    clipboard.setText(poem);
+    QString seen;
+    WhenModal("sonvale::PoemDialog", [&seen](QWidget* modal) {
+        seen = modal->findChild<QPlainTextEdit*>(QStringLiteral("poemText"))->toPlainText();
+        modal->close();
+        return true;
+    });
+    QTest::keyClick(app.window.get(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(seen, poem);
+    QCOMPARE(app.song.ReadPiece([](const Song&, const SongPoem& p) { return p; }), Quatrain());
+
+    clipboard.clear();
+    QVERIFY(!app.window->actions().paste->isEnabled());
 }
 
 void AppTest::poemFileEntersPoemMode() {
@@ -1013,7 +1065,10 @@ void AppTest::printsToPdf() {
     QVERIFY(file.read(5) == "%PDF-");
 
     QString error;
-    QVERIFY(!app.window->printCommands().PrintDirect(QStringLiteral("没有这台打印机"), error));
+    // As `sonvale --print --printer` meets it.
+    QVERIFY(!PrintWithoutDialog(
+        QStringLiteral("没有这台打印机"),
+        [&app](QPrinter& target) { return app.window->printCommands().Print(target); }, error));
     QVERIFY2(error.contains(QStringLiteral("没有这台打印机")), qPrintable(error));
 }
 
