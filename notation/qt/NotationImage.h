@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -20,9 +19,5 @@ QImage RenderNotationImage(const NotationView& view, const Song* song);
 // The chosen path with ".bmp" appended unless it already ends in ".bmp" in any
 // case (so "a.BMP" stays "a.BMP") or names an existing device, FIFO or folder.
 QString NotationImagePath(const QString& chosen);
-
-// The image drawing encoded as a BMP file; empty, with `error` saying why,
-// when it cannot be made. Needs a QGuiApplication.
-QByteArray EncodeNotationImage(const NotationView& view, const Song* song, QString& error);
 
 }  // namespace sonvale

@@ -79,15 +79,14 @@ PictureTarget PictureTargetFor(const QString& chosen, std::optional<PictureForma
 
 QByteArray EncodeNotationPicture(const NotationView& view, const Song* song, PictureFormat format,
                                  QString& error) {
-    if (format == PictureFormat::Bmp) {
-        return EncodeNotationImage(view, song, error);
-    }
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
         error = QStringLiteral("drawing text needs a QGuiApplication");
         return {};
     }
     QByteArray bytes;
-    if (format == PictureFormat::Png) {
+    if (format == PictureFormat::Svg) {
+        bytes = EncodeSvg(view, song);
+    } else {
         const QImage image = RenderNotationImage(view, song);
         if (image.isNull()) {
             error = QString::fromStdString(
@@ -96,11 +95,10 @@ QByteArray EncodeNotationPicture(const NotationView& view, const Song* song, Pic
             return {};
         }
         QBuffer buffer(&bytes);
-        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        if (!buffer.open(QIODevice::WriteOnly) ||
+            !image.save(&buffer, format == PictureFormat::Png ? "PNG" : "BMP")) {
             bytes.clear();
         }
-    } else {
-        bytes = EncodeSvg(view, song);
     }
     if (bytes.isEmpty()) {
         error = QString::fromStdString(i18n::Tr("the picture could not be encoded"));

@@ -128,7 +128,7 @@ TEST(NotationQt, ImagePathRuleAndTheBmpOfAViewDrawnAsOnScreen) {
     RecordingSurface screen;
     view.OnDraw(screen, &song);
     QString error;
-    const QByteArray bmp = EncodeNotationImage(view, &song, error);
+    const QByteArray bmp = EncodeNotationPicture(view, &song, PictureFormat::Bmp, error);
     ASSERT_FALSE(bmp.isEmpty()) << error.toStdString();
     EXPECT_EQ(QImage::fromData(bmp, "BMP").convertToFormat(QImage::Format_RGB32),
               RenderNotationImage(view, &song));
