@@ -12,6 +12,8 @@
 #include "document/SharedSong.h"
 #include "document/SongFile.h"
 #include "engine/Composer.h"
+#include "engine/PieceTimeline.h"
+#include "engine/SeedSource.h"
 #include "engine/SongPoem.h"
 #include "session/Session.h"
 #include "tests/performance/PerformanceFixtures.h"
@@ -247,6 +249,48 @@ TEST_F(SessionTest, SettingAPoemKeepsTheLoopAsTicked) {
         clock.WaitForSleep(begun + 1);
     }
     EXPECT_EQ(session->performer().looping(), 1);
+}
+
+// 上一首: a piece played again replaces the song and its poem, starts at its
+// first note with the melody's program sent, and the piece number goes on.
+TEST_F(SessionTest, APieceFromTheHistoryPlaysFromItsStart) {
+    Construct();
+    session->OnCompose(ReadPanelTexts(PanelTexts{}));
+    clock.WaitForSleep(1);
+    PieceCopy earlier;
+    earlier.poem = Quatrain({"22112", "11221", "11122", "22211"});
+    SeedSource seeds([] { return std::int64_t{1700000123}; });
+    ASSERT_TRUE(GeneratePoemPiece(earlier.song, earlier.poem, seeds));
+    earlier.song.pieceNumber = 3;
+    const std::int32_t number = song.Read([](const Song& s) { return s.pieceNumber; });
+    const std::size_t before = recorder.Count();
+
+    session->PlayPiece(earlier);
+    EXPECT_TRUE(session->performer().Running());
+    EXPECT_TRUE(session->HasPoem());
+    const auto [file, pieceNumber] = song.ReadPiece([](const Song& s, const SongPoem& p) {
+        return std::pair(EncodeSong(s, p), s.pieceNumber);
+    });
+    EXPECT_EQ(file, EncodeSong(earlier.song, earlier.poem));
+    EXPECT_EQ(pieceNumber, number);
+    const auto firstMelodyNote = [&] {
+        for (const std::string& line : Recorded(recorder, before)) {
+            if (line.starts_with("on 1 ")) {
+                return line;
+            }
+        }
+        return std::string();
+    };
+    while (firstMelodyNote().empty()) {
+        const std::size_t begun = clock.SleepsBegun();
+        clock.Release();
+        clock.WaitForSleep(begun + 1);
+    }
+    PiecePosition start = StartOfPiece(earlier.song);
+    const TimelineStep first = NextStep(earlier.song, start);
+    EXPECT_EQ(Recorded(recorder, before).front(), "program 1 107");
+    EXPECT_EQ(firstMelodyNote(),
+              "on 1 " + std::to_string(first.note) + " " + std::to_string(first.velocity));
 }
 
 // Under AddressSanitizer this also proves the performer never touches the
