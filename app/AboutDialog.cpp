@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <string_view>
 
+#include "app/LocalPath.h"
 #include "app/Tr.h"
 #include "app/Version.h"
 #include "help/Icons.h"
@@ -37,7 +38,7 @@ QString SoundfontInUse(const QString& soundfont) {
         return soundfont;
     }
     if (const auto found = FindSoundfont("")) {
-        return QFile::decodeName(found->c_str());
+        return DisplayPath(PathFromLocal(QByteArray::fromStdString(*found)));
     }
     return Tr("not found");
 }

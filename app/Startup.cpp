@@ -17,6 +17,7 @@
 #include "app/Document.h"
 #include "app/FileCommands.h"
 #include "app/HelpCommands.h"
+#include "app/LocalPath.h"
 #include "app/MainWindow.h"
 #include "app/OnlineHelp.h"
 #include "app/PrintCommands.h"
@@ -55,12 +56,12 @@ DeviceRequest RequestedDevice(const CommandLine& line) {
     DeviceRequest request;
     request.quietOpenFailure = true;  // said once, in Chinese, over the window
     if (!line.soundfont.isEmpty() || !line.midiPort.isEmpty()) {
-        request.soundfont = QFile::encodeName(line.soundfont).toStdString();
+        request.soundfont = LocalPath(line.soundfont);
         request.port = line.midiPort.toStdString();
     } else if (const QString port = SettingText(config::kMidiPort); !port.isEmpty()) {
         request.port = port.toStdString();
     } else if (const QString soundfont = SettingText(config::kSoundfont); !soundfont.isEmpty()) {
-        request.soundfont = QFile::encodeName(soundfont).toStdString();
+        request.soundfont = LocalPath(soundfont);
     }
     return request;
 }
@@ -68,7 +69,7 @@ DeviceRequest RequestedDevice(const CommandLine& line) {
 void ShowStartupProblems(MainWindow* window, const QStringList& problems) {
     for (const QString& problem : problems) {
         PrintError(problem);
-        QMessageBox::warning(window, QStringLiteral("Sonvale"), problem);
+        QMessageBox::warning(window, Tr("Sonvale"), problem);
     }
 }
 
@@ -77,7 +78,8 @@ void ShowStartupProblems(MainWindow* window, const QStringList& problems) {
 QStringList Arguments(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
+        // A file name keeps its bytes, UTF-8 or not.
+        arguments << PathFromLocal(QByteArray(argv[i]));
     }
     return arguments;
 }
@@ -127,7 +129,7 @@ int PrintWithoutWindow(const CommandLine& line) {
     std::string why;
     // A file of several pieces prints its first, as the window opens it.
     SongPoem poem;
-    if (!ReadFirstPiece(QFile::encodeName(line.file).toStdString(), song, poem, pieces, why)) {
+    if (!ReadFirstPiece(LocalPath(line.file), song, poem, pieces, why)) {
         PrintError(QString::fromStdString(i18n::Tr("cannot print: {}", why)));
         return 1;
     }
@@ -150,7 +152,7 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
         problems << Tr(
             "The soundfont '{}' does not exist or is not a readable .sf2 file; there will be no "
             "sound.",
-            QFile::decodeName(device.problem.c_str()));
+            DisplayPath(PathFromLocal(QByteArray::fromStdString(device.problem))));
     } else if (device.refusal == ChosenDevice::Refusal::kPortFailed) {
         problems << Tr("Cannot use the MIDI output port '{}'; there will be no sound.",
                        request.port);
@@ -158,16 +160,19 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
 
     DocumentSetup setup;
     setup.device = device.factory;
-    setup.soundfont = QFile::decodeName(device.soundfont.c_str());
+    setup.soundfont = PathFromLocal(QByteArray::fromStdString(device.soundfont));
     if (line.verbose) {
         setup.realtime.report = [](const RealtimeResult& result) {
             PrintError(QString::fromStdString(DescribeRealtime(result)));
         };
     }
     auto window = std::make_unique<MainWindow>(setup);
-    // No sound device is a normal state, said once on stderr rather than in a box.
+    // No sound device is a normal state: said once, on stderr and in a bar
+    // over the notation rather than in a box.
     if (device.refusal == ChosenDevice::Refusal::kNone && !device.openProblem->empty()) {
-        PrintError(Tr("Cannot open the sound device; there will be no sound."));
+        const QString notice = Tr("Cannot open the sound device; there will be no sound.");
+        PrintError(notice);
+        window->ShowNotice(notice);
     }
     const QString helpHost = SettingText(config::kHelpHost);
     window->helpCommands().SetHelpHost(helpHost.isEmpty() ? QString::fromLatin1(kDefaultHelpHost)

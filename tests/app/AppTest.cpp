@@ -256,6 +256,9 @@ void AppTest::menus_data() {
                                          "谱诗(&T)...\tCtrl+T",
                                          "清除诗词(&L)",
                                          "-",
+                                         "上一首(&B)\tCtrl+Left",
+                                         "收藏(&K)\tCtrl+D",
+                                         "-",
                                          "打印(&P)...\tCtrl+P",
                                          "打印预览(&V)",
                                          "打印设置(&R)...",
@@ -268,10 +271,10 @@ void AppTest::menus_data() {
                                          "复制(&C)\tCtrl+C", "粘贴(&P)\tCtrl+V"};
     QTest::newRow("view") << QStringLiteral("视图(&V)")
                           << QStringList{
-                                 "工具栏(&T)",       "状态栏(&S)",       "-",
+                                 "工具栏(&T)",       "状态栏(&S)",       "历史(&H)\tCtrl+H",    "-",
                                  "放大(&I)\tCtrl+=", "缩小(&O)\tCtrl+-", "实际大小(&A)\tCtrl+0"};
     QTest::newRow("help") << QStringLiteral("帮助(&H)")
-                          << QStringList{"使用指南(&G)\tF1", "-", "关于 Sonvale(&A)..."};
+                          << QStringList{"使用指南(&G)\tF1", "-", "关于吟律坊(&A)..."};
 }
 
 void AppTest::menus() {
@@ -305,7 +308,8 @@ void AppTest::toolbarAndEditCommands() {
         }
     }
     QCOMPARE(order, (QList<QAction*>{a.newFile, a.open, a.save, nullptr, a.composePoem, nullptr,
-                                     a.cut, a.copy, a.paste, nullptr, a.print, a.about}));
+                                     a.previousPiece, a.like, a.history, nullptr, a.cut, a.copy,
+                                     a.paste, nullptr, a.print, a.about}));
     QCOMPARE(toolBar->iconSize(), QSize(16, 16));
     QVERIFY(!app.window->windowIcon().isNull());
     QCOMPARE(app.window->actions().newFile->toolTip(), QStringLiteral("新建"));
@@ -1430,7 +1434,7 @@ void AppTest::aboutBox() {
         return true;
     });
     app.window->actions().about->trigger();
-    QCOMPARE(caption, QStringLiteral("关于 Sonvale"));
+    QCOMPARE(caption, QStringLiteral("关于吟律坊"));
     QVERIFY(hasIcon);
     QVERIFY(texts.contains(QStringLiteral("吟律坊，1.0 版")));
     QVERIFY(texts.contains(QStringLiteral("确定")));
