@@ -81,7 +81,7 @@ ReadOutcome ReadSongFileInBackground(QWidget& window, const QString& path, Opene
         QTimer poll;
         poll.setInterval(kPollMs);
         QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
-            if (const std::lock_guard done(job->mutex); job->done) {
+            if (const std::lock_guard done(job->mutex); job->done || progress.wasCanceled()) {
                 wait.quit();
             } else if (size > 0) {
                 progress.setValue(static_cast<int>(job->bytesRead.load() * kProgressSteps / size));

@@ -190,7 +190,10 @@ class AppTest : public QObject {
     void captureUrl(const QUrl& url) { openedUrl_ = url; }
 
   private slots:
-    void init() { config::Open()->clear(); }
+    void init() {
+        config::Open()->clear();
+        QFile::remove(config::HistoryFilePath());
+    }
     void cleanup() { sonvale::test::StopModalWatchers(); }
 
     void menus_data();
