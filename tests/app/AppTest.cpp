@@ -45,6 +45,7 @@
 #include "app/PrintCommands.h"
 #include "app/RecentFiles.h"
 #include "app/Startup.h"
+#include "app/Tr.h"
 #include "app/Version.h"
 #include "app/Zoom.h"
 #include "document/SongFile.h"
@@ -1457,21 +1458,25 @@ void AppTest::aboutBox() {
 }
 
 // A text that reached the window without the catalogue shows in English: every
-// menu, action, prompt, tip, label, button and title of the main window and the
-// guide's window is Chinese.
+// menu, action, prompt, tip, label, button, title, accessible name and combo
+// item of the main window (the history and the notices included) and of the
+// guide's window is Chinese: no Latin word but the names the Chinese texts
+// keep (MIDI, PDF, the tempo items' BPM, the lock keys).
 void AppTest::noTextLeftInEnglish() {
     AppFixture app;
     app.window->actions().guide->trigger();
+    app.window->ShowNotice(Tr("Cannot open the sound device; there will be no sound."));
     QVERIFY(app.window->helpCommands().helpWindow() != nullptr);
-    const auto chinese = [](const QString& text) {
-        return std::any_of(text.begin(), text.end(),
-                           [](QChar c) { return c.script() == QChar::Script_Han; });
-    };
-    // The lock keys read as they do in English.
-    const QStringList asInEnglish{"CAP", "NUM", "SCRL"};
+    const QStringList kept{"MIDI", "PDF", "MusicXML", "WAV", "BMP", "PNG",
+                           "SVG",  "BPM", "CAP",      "NUM", "SCRL"};
+    const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
     QStringList english;
     const auto check = [&](const QObject* owner, const QString& text) {
-        if (!text.isEmpty() && !chinese(text) && !asInEnglish.contains(text)) {
+        bool foreign = false;
+        for (const QRegularExpressionMatch& match : word.globalMatch(text)) {
+            foreign = foreign || !kept.contains(match.captured());
+        }
+        if (foreign) {
             english << owner->metaObject()->className() + QStringLiteral(" ") + text;
         }
     };
@@ -1486,8 +1491,12 @@ void AppTest::noTextLeftInEnglish() {
         for (const QMenu* menu : top->findChildren<QMenu*>()) {
             check(menu, menu->title());
         }
-        for (const QToolBar* bar : top->findChildren<QToolBar*>()) {
-            check(bar, bar->windowTitle());
+        QList<QWidget*> widgets = top->findChildren<QWidget*>();
+        widgets << top;
+        for (const QWidget* widget : widgets) {
+            check(widget, widget->toolTip());
+            check(widget, widget->accessibleName());
+            check(widget, widget->windowTitle());
         }
         for (const QLabel* label : top->findChildren<QLabel*>()) {
             check(label, label->text());
@@ -1497,6 +1506,11 @@ void AppTest::noTextLeftInEnglish() {
         }
         for (const QLineEdit* field : top->findChildren<QLineEdit*>()) {
             check(field, field->placeholderText());
+        }
+        for (const QComboBox* combo : top->findChildren<QComboBox*>()) {
+            for (int i = 0; i < combo->count(); ++i) {
+                check(combo, combo->itemText(i));
+            }
         }
     }
     QVERIFY2(english.isEmpty(), qPrintable(english.join(QStringLiteral("; "))));

@@ -145,6 +145,7 @@ class DocumentTest : public QObject {
     void damagedHistoryIsANote();
     void likedPieceAsksBeforeItGoes_data();
     void likedPieceAsksBeforeItGoes();
+    void dialogsSuggestANameAndTheLastFolder();
     void largeFileReadsInTheBackground();
     void fileNamesAreBytes();
 };
@@ -410,6 +411,58 @@ void DocumentTest::likedPieceAsksBeforeItGoes() {
     if (answer == QLatin1String("save")) {
         QVERIFY(!app.document.HoldsUnsavedLikedPiece());
     }
+}
+
+// Every file dialog starts in the folder last used, with the poem's title
+// or the piece's name 自动作曲第N首 (and the export's extension).
+void DocumentTest::dialogsSuggestANameAndTheLastFolder() {
+    QTemporaryDir dir;
+    AppFixture app;
+    app.MoveOn();
+    const std::int32_t number = app.song.Read([](const Song& s) { return s.pieceNumber; });
+    const auto seen = [](QString* folder, QString* name, const QString& answer) {
+        WhenModal("QFileDialog", [=](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (edit == nullptr) {
+                return false;
+            }
+            *folder = dialog->directory().absolutePath();
+            *name = edit->text();
+            edit->setText(answer);
+            static_cast<QDialog*>(dialog)->accept();
+            return true;
+        });
+    };
+    QString folder;
+    QString name;
+    seen(&folder, &name, dir.filePath(QStringLiteral("存")));
+    QVERIFY(app.window->fileCommands().OnFileSaveAs());
+    QCOMPARE(folder, QDir::currentPath());
+    QCOMPARE(name, QStringLiteral("自动作曲第%1首").arg(number));
+
+    seen(&folder, &name, dir.filePath(QStringLiteral("曲")));
+    QVERIFY(app.window->exportCommands().OnExportMidi());
+    QCOMPARE(folder, dir.path());
+    QCOMPARE(name, QStringLiteral("自动作曲第%1首.mid").arg(number));
+
+    // A poem's title, and the folder is kept for the next run.
+    app.window->close();
+    app.Close();
+    AppFixture again;
+    again.song.WritePiece([](Song& song, SongPoem& poem) {
+        const PieceCopy set = Piece(1, 1700000004, true);
+        song = set.song;
+        poem = set.poem;
+    });
+    WhenModal("QMessageBox", [](QWidget* modal) {
+        modal->close();
+        return true;
+    });
+    seen(&folder, &name, dir.filePath(QStringLiteral("图")));
+    again.window->exportCommands().OnSaveNotation();
+    QCOMPARE(folder, dir.path());
+    QCOMPARE(name, QStringLiteral("登鹳雀楼"));
 }
 
 // A file of many pieces is read off the window's thread with its progress,
