@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -50,12 +51,17 @@ MainWindow::MainWindow(const DocumentSetup& setup, QWidget* parent)
     auto* column = new QVBoxLayout(centre);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    controlPanel_ = new ControlPanel(centre);
+    column->addWidget(controlPanel_);
+    auto* rule = new QFrame(centre);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    column->addWidget(rule);
     noticeBar_ = new NoticeBar(centre);
     column->addWidget(noticeBar_);
     column->addWidget(view_->MakeScrollArea(centre), 1);
     setCentralWidget(centre);
     recentFiles_ = new RecentFiles(this);
-    controlPanel_ = new ControlPanel(this);
     printCommands_ = std::make_unique<PrintCommands>(document_, *this);
     exportCommands_ = std::make_unique<ExportCommands>(document_, *printCommands_, *this);
     fileCommands_ = std::make_unique<FileCommands>(document_, *recentFiles_, *this);
@@ -280,8 +286,6 @@ void MainWindow::createToolBar() {
 }
 
 void MainWindow::createControlPanel() {
-    addToolBarBreak();
-    addToolBar(controlPanel_);
     controlPanel_->FillControlPanel();
     connect(controlPanel_, &ControlPanel::composeClicked, &document_, &Document::OnCompose);
     connect(controlPanel_, &ControlPanel::pauseClicked, &document_, &Document::OnPause);

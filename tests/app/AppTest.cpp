@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -85,6 +86,25 @@ QStringList Items(const QComboBox& combo) {
         items << combo.itemText(i);
     }
     return items;
+}
+
+// The control panel's controls in their order: a label or button by its
+// text, a combo as its label and its name.
+QStringList PanelOrder(MainWindow& frame) {
+    QLayout* panel = frame.findChild<QWidget*>(QStringLiteral("controlPanel"))->layout();
+    QStringList order;
+    for (int i = 0; i < panel->count(); ++i) {
+        QWidget* widget = panel->itemAt(i)->widget();
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            order << label->text();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            order << button->text();
+        } else if (widget != nullptr) {
+            order << widget->findChild<QLabel*>()->text() + QLatin1Char(' ') +
+                         widget->findChild<QComboBox*>()->objectName();
+        }
+    }
+    return order;
 }
 
 // A menu as text: each item as "text\tshortcut", separators as "-".
@@ -204,6 +224,8 @@ class AppTest : public QObject {
     void statusBarAndToggles();
     void panelContents_data();
     void panelContents();
+    void panelWrapsInASmallWindow_data();
+    void panelWrapsInASmallWindow();
     void compose_data();
     void compose();
     void selectionHandlers_data();
@@ -387,7 +409,7 @@ void AppTest::statusBarAndToggles() {
     auto* toolBar = app.window->findChild<QToolBar*>(QStringLiteral("toolBar"));
     app.window->actions().toggleToolBar->trigger();
     QVERIFY(!toolBar->isVisible());
-    QVERIFY(app.window->findChild<QToolBar*>(QStringLiteral("controlPanel"))->isVisible());
+    QVERIFY(app.window->findChild<QWidget*>(QStringLiteral("controlPanel"))->isVisible());
     app.window->actions().toggleStatusBar->trigger();
     QVERIFY(!app.window->statusBar()->isVisible());
     app.window->actions().toggleToolBar->trigger();
@@ -439,27 +461,59 @@ void AppTest::panelContents() {
     QVERIFY(box->isEditable());
     QCOMPARE(box->isEnabled(), combo != QLatin1String("modeCombo"));
 
+    // Each combo says what it is: its label, and a tool tip for a reader.
+    auto* label = qobject_cast<QLabel*>(box->parentWidget()->layout()->itemAt(0)->widget());
+    QVERIFY(label != nullptr);
+    QCOMPARE(label->buddy(), box);
+    QCOMPARE(box->accessibleName(), label->text());
+    QVERIFY(box->toolTip().startsWith(label->text() + QStringLiteral("：")));
+
     // The panel's controls in their order, and every flag random before 作曲/继续.
     if (combo == QLatin1String("tempoCombo")) {
-        auto* panel = app.window->findChild<QToolBar*>(QStringLiteral("controlPanel"));
-        QStringList order;
-        for (QAction* action : panel->actions()) {
-            QWidget* widget = panel->widgetForAction(action);
-            if (auto* label = qobject_cast<QLabel*>(widget)) {
-                order << label->text();
-            } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-                order << button->text();
-            } else if (widget != nullptr) {
-                order << widget->objectName();
-            }
-        }
-        QCOMPARE(order, (QStringList{"控制台", "modeCombo", "keyCombo", "rhythmCombo", "tempoCombo",
-                                     "formCombo", "instrumentCombo", "单曲循环", "作曲/继续",
-                                     "暂停", "保存简谱", "在线帮助"}));
+        QCOMPARE(PanelOrder(*app.window),
+                 (QStringList{"控制台", "调式 modeCombo", "调 keyCombo", "节奏 rhythmCombo",
+                              "速度 tempoCombo", "体裁 formCombo", "乐器 instrumentCombo",
+                              "单曲循环", "作曲/继续", "暂停", "保存简谱", "在线帮助"}));
         QCOMPARE(app.settings.randomKey.load() + app.settings.randomForm.load() +
                      app.settings.randomRhythm.load() + app.settings.randomTempo.load(),
                  4);
     }
+}
+
+void AppTest::panelWrapsInASmallWindow_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("800×600") << QSize(800, 600);
+    QTest::newRow("640×480") << QSize(640, 480);
+    QTest::newRow("1280×800") << QSize(1280, 800);
+}
+
+// However narrow the window, every control of the panel is shown whole,
+// inside the window and over none of the others: the panel wraps to more
+// rows rather than hiding any, and the notation keeps the rest.
+void AppTest::panelWrapsInASmallWindow() {
+    QFETCH(QSize, size);
+    AppFixture app;
+    app.window->resize(size);
+    app.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
+    QCOMPARE(app.window->size(), size);
+    auto* panel = app.window->findChild<QWidget*>(QStringLiteral("controlPanel"));
+    QList<QRect> placed;
+    for (int i = 0; i < panel->layout()->count(); ++i) {
+        QWidget* control = panel->layout()->itemAt(i)->widget();
+        QVERIFY(control->isVisible());
+        const QRect at(control->mapTo(app.window.get(), QPoint(0, 0)), control->size());
+        QVERIFY2(app.window->rect().contains(at), qPrintable(control->objectName()));
+        QVERIFY(control->width() >= control->sizeHint().width());
+        for (const QRect& other : placed) {
+            QVERIFY2(!other.intersects(at), qPrintable(control->objectName()));
+        }
+        placed << at;
+    }
+    QCOMPARE(PanelOrder(*app.window).size(), panel->layout()->count());
+    auto* area = app.window->findChild<QScrollArea*>(QStringLiteral("notationScroll"));
+    QVERIFY(area->isVisible());
+    QVERIFY(area->viewport()->height() > size.height() / 3);
 }
 
 void AppTest::compose_data() {
