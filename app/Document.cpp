@@ -98,8 +98,9 @@ void Document::RecordNewPiece() {
     const PieceCopy piece = song_.CopyPiece();
     shownPiece_ = piece.song.pieceNumber;
     DropFile();
-    liked_ = loop_;
     const std::size_t index = history_.Add(piece);
+    // A piece shown again keeps its mark.
+    liked_ = loop_ || history_.at(index).liked;
     history_.SetLiked(index, liked_);
     SaveHistory();
     emit historyChanged();
@@ -170,6 +171,8 @@ bool Document::HoldsUnsavedLikedPiece() const {
 
 void Document::PlayFromHistory(std::size_t index) {
     session_.PlayPiece(history_.Piece(index));
+    // A notice of the piece it replaced, still on its way, is no new piece.
+    shownPiece_ = song_.Read([](const Song& s) { return s.pieceNumber; });
     history_.SetCurrent(index);
     DropFile();
     liked_ = history_.at(index).liked || loop_;

@@ -40,6 +40,7 @@
 #include "notation/MusicXml.h"
 #include "notation/qt/NotationPicture.h"
 #include "tests/app/AppFixture.h"
+#include "tests/engine/QuatrainPoem.h"
 
 using namespace sonvale;
 using sonvale::test::AppFixture;
@@ -63,23 +64,13 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
-// A piece of `form` at tempo 70 set to 登鹳雀楼 when `poem` holds.
+// A piece of `form` at tempo 70, or a melody for 登鹳雀楼 when `poem` holds.
 PieceCopy Piece(std::int32_t form, std::int64_t clock, bool poem = false) {
     PieceCopy piece;
     SeedSource seeds([clock] { return clock; });
     if (poem) {
+        piece.poem = testing::QuatrainPoem();
         piece.poem.title = "登鹳雀楼";
-        piece.poem.form = 1;
-        piece.poem.sections.resize(2);
-        const char* tones[] = {"22112", "11221", "21122", "22211"};
-        for (int l = 0; l < 4; ++l) {
-            PoemVerse verse;
-            for (const char* t = tones[l]; *t != '\0'; ++t) {
-                verse.chars.push_back(
-                    {.text = "字", .tone = *t == '1' ? Tone::Level : Tone::Oblique});
-            }
-            piece.poem.sections[static_cast<std::size_t>(l / 2)].lines.push_back(verse);
-        }
         GeneratePoemPiece(piece.song, piece.poem, seeds);
     } else {
         GeneratePiece(piece.song, form, seeds);

@@ -16,6 +16,7 @@
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
 #include "session/PieceHistory.h"
+#include "tests/engine/QuatrainPoem.h"
 
 namespace sonvale {
 namespace {
@@ -31,18 +32,9 @@ PieceCopy Composed(std::int32_t form, std::int64_t clock) {
 // A quatrain with one melody composed for it.
 PieceCopy WithPoem(std::int64_t clock) {
     PieceCopy piece;
+    piece.poem = testing::QuatrainPoem();
     piece.poem.title = "登鹳雀楼";
     piece.poem.author = "王之涣";
-    piece.poem.form = 1;
-    piece.poem.sections.resize(2);
-    const char* tones[] = {"22112", "11221", "21122", "22211"};
-    for (int l = 0; l < 4; ++l) {
-        PoemVerse verse;
-        for (const char* t = tones[l]; *t != '\0'; ++t) {
-            verse.chars.push_back({.text = "字", .tone = *t == '1' ? Tone::Level : Tone::Oblique});
-        }
-        piece.poem.sections[static_cast<std::size_t>(l / 2)].lines.push_back(verse);
-    }
     SeedSource seeds([clock] { return clock; });
     EXPECT_TRUE(GeneratePoemPiece(piece.song, piece.poem, seeds));
     return piece;
