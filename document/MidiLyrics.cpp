@@ -9,10 +9,17 @@ std::vector<std::string> SungSyllables(const Song& song, const SongPoem& poem) {
     if (!PoemFitsPiece(song, poem)) {
         return syllables;
     }
-    for (const SongPoemSection& section : poem.sections) {
-        for (const PoemVerse& line : section.lines) {
-            for (const PoemSyllable& c : line.chars) {
-                syllables.push_back(c.text);
+    for (int s = 0; s < song.sectionCount; ++s) {
+        for (int l = 0; l < song.lineCount[s]; ++l) {
+            const auto& chars =
+                poem.sections[static_cast<std::size_t>(s)].lines[static_cast<std::size_t>(l)].chars;
+            int slots[kMaxNotes];
+            const int count = SyllableSlots(song, s, l, slots);
+            int next = 0;
+            for (int n = song.noteCount[s][l] - 1; n >= 0; --n) {
+                const bool syllable = next < count && slots[next] == n;
+                syllables.push_back(syllable ? chars[static_cast<std::size_t>(next++)].text
+                                             : std::string());
             }
         }
     }

@@ -9,8 +9,10 @@
 
 namespace sonvale {
 
-// The poem's characters in the order they are sung: section, line, then the
-// notes from the highest slot down; none when the poem does not fit the piece.
+// One entry per note in the order heard (section, line, then the notes from
+// the highest slot down): the poem's character on the first note of each
+// syllable (SyllableSlots), empty on melisma notes and rests; none when the
+// poem does not fit the piece.
 std::vector<std::string> SungSyllables(const Song& song, const SongPoem& poem);
 
 // EncodeMidiFile with the poem's characters as lyrics; without a poem, or
