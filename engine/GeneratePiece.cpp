@@ -55,6 +55,8 @@ bool Composer::GeneratePiece(std::int32_t formRequest, SeedSource& seeds) {
     song_.cursorLine = 0;
     song_.cursorNote = 0;
     if (!sung) {
+        song_.beatsPerBar = 0;  // no metre
+        song_.pickup = 0;
         FinishPiece();
     }
     song_.cursorNote = song_.noteCount[song_.cursorSection][song_.cursorLine] - 1;
