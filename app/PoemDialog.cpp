@@ -17,6 +17,7 @@
 #include "engine/SongPoem.h"
 #include "poetry/Explain.h"
 #include "poetry/SetPoem.h"
+#include "score/Names.h"
 
 namespace sonvale {
 namespace {

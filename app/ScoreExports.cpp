@@ -8,11 +8,11 @@
 #include "app/MainWindow.h"
 #include "app/Tr.h"
 #include "document/AtomicFile.h"
-#include "document/MidiLyrics.h"
 #include "engine/Song.h"
 #include "notation/MusicXml.h"
 #include "notation/ScoreLayout.h"
 #include "notation/qt/ScorePdf.h"
+#include "score/Score.h"
 
 namespace sonvale {
 
@@ -56,8 +56,7 @@ bool MainWindow::OnExportMusicXml() {
         return false;
     }
     const PieceCopy piece = document_.song().CopyPiece();
-    const MusicXmlLyrics lyrics{SungSyllables(piece.song, piece.poem)};
-    const std::string xml = WriteMusicXml(piece.song, &lyrics);
+    const std::string xml = WriteMusicXml(MakeScore(piece.song, &piece.poem));
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(xml.data());
     std::string error;
     if (!WriteFileAtomically(QFile::encodeName(path).toStdString(), {bytes, xml.size()}, error)) {

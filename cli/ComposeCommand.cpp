@@ -15,6 +15,7 @@
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
 #include "i18n/Format.h"
+#include "score/Score.h"
 
 namespace sonvale::cli {
 namespace {
@@ -135,7 +136,8 @@ int Run(const std::vector<std::string>& argv) {
     if (writeFiles && !out.Finish(error)) {
         return Fail(error);
     }
-    if (print && (!WriteStdout(RenderTextNotation(song, poem), error) || !FlushStdout(error))) {
+    if (print &&
+        (!WriteStdout(RenderTextNotation(MakeScore(song, &poem)), error) || !FlushStdout(error))) {
         return Fail(error);
     }
     return kExitOk;

@@ -6,11 +6,11 @@
 #include "cli/Args.h"
 #include "cli/Command.h"
 #include "cli/Output.h"
-#include "document/MidiLyrics.h"
 #include "document/SongFile.h"
 #include "engine/Song.h"
 #include "i18n/Format.h"
 #include "notation/MusicXml.h"
+#include "score/Score.h"
 
 namespace sonvale::cli {
 namespace {
@@ -47,8 +47,7 @@ int Run(const std::vector<std::string>& argv) {
         return kExitFailure;
     }
     song.pieceNumber = pieceNumber;
-    const MusicXmlLyrics lyrics{SungSyllables(song, poem)};
-    const std::string xml = WriteMusicXml(song, &lyrics);
+    const std::string xml = WriteMusicXml(MakeScore(song, &poem));
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(xml.data());
     Output out;
     if (!out.Open(*output, error) || !out.Write({bytes, xml.size()}, error) || !out.Finish(error)) {

@@ -23,6 +23,7 @@
 #include "performance/DeviceChoice.h"
 #include "performance/StopAfterEnds.h"
 #include "session/Session.h"
+#include "score/Names.h"
 
 namespace sonvale::cli {
 namespace {
@@ -82,21 +83,13 @@ class PieceReadyQueue final : public PieceReadyListener {
     BlockingQueue<bool> notices_;
 };
 
-std::string_view FormName(std::int32_t form) {
-    for (const ComboItem& item : kFormItems) {
-        if (item.text != kRandomText && item.value == form) {
-            return item.text;
-        }
-    }
-    return "?";
-}
-
 void PrintPiece(const SharedSong& song) {
     const Song copy = song.Copy();
-    std::printf("%s\n",
-                i18n::Tr("piece {}: {}, key offset {}, {} BPM, note unit {}", copy.pieceNumber,
-                         FormName(copy.form), copy.keyOffset, copy.tempo, copy.noteUnit)
-                    .c_str());
+    const std::string_view form = FormName(copy.form);
+    std::printf("%s\n", i18n::Tr("piece {}: {}, key offset {}, {} BPM, note unit {}",
+                                 copy.pieceNumber, form.empty() ? std::string_view("?") : form,
+                                 copy.keyOffset, copy.tempo, copy.noteUnit)
+                            .c_str());
     std::fflush(stdout);
 }
 

@@ -11,6 +11,7 @@
 #include "document/SongFile.h"
 #include "engine/Song.h"
 #include "i18n/Format.h"
+#include "score/Score.h"
 
 namespace sonvale::cli {
 namespace {
@@ -47,7 +48,8 @@ int Run(const std::vector<std::string>& argv) {
     std::string error;
     if (index) {
         if (!ReadPiece(path, index, song, poem, error) ||
-            !WriteStdout(RenderTextNotation(song, poem), error) || !FlushStdout(error)) {
+            !WriteStdout(RenderTextNotation(MakeScore(song, &poem)), error) ||
+            !FlushStdout(error)) {
             return Fail(error);
         }
         return kExitOk;
@@ -58,7 +60,7 @@ int Run(const std::vector<std::string>& argv) {
     }
     while (in.Next(song, poem, error)) {
         if ((in.PiecesRead() > 1 && !WriteStdout("\n", error)) ||
-            !WriteStdout(RenderTextNotation(song, poem), error)) {
+            !WriteStdout(RenderTextNotation(MakeScore(song, &poem)), error)) {
             return Fail(error);
         }
     }

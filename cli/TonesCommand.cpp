@@ -9,6 +9,7 @@
 #include "i18n/Format.h"
 #include "poetry/Explain.h"
 #include "poetry/ReadPoem.h"
+#include "score/Names.h"
 
 namespace sonvale::cli {
 namespace {

@@ -4,10 +4,22 @@
 
 namespace sonvale {
 
-std::vector<std::string> SungSyllables(const Song& song, const SongPoem& poem) {
+std::vector<std::string> SungSyllables(const Score& score) {
     std::vector<std::string> syllables;
+    for (const ScoreSection& section : score.sections) {
+        for (const ScoreLine& line : section.lines) {
+            for (const ScoreNote& note : line.notes) {
+                syllables.push_back(note.lyric ? note.lyric->text : std::string());
+            }
+        }
+    }
+    return syllables;
+}
+
+std::vector<std::string> LyricsBySyllable(const Song& song, const SongPoem& poem) {
+    std::vector<std::string> lyrics;
     if (!PoemFitsPiece(song, poem)) {
-        return syllables;
+        return lyrics;
     }
     for (int s = 0; s < song.sectionCount; ++s) {
         for (int l = 0; l < song.lineCount[s]; ++l) {
@@ -18,17 +30,17 @@ std::vector<std::string> SungSyllables(const Song& song, const SongPoem& poem) {
             int next = 0;
             for (int n = song.noteCount[s][l] - 1; n >= 0; --n) {
                 const bool syllable = next < count && slots[next] == n;
-                syllables.push_back(syllable ? chars[static_cast<std::size_t>(next++)].text
-                                             : std::string());
+                lyrics.push_back(syllable ? chars[static_cast<std::size_t>(next++)].text
+                                          : std::string());
             }
         }
     }
-    return syllables;
+    return lyrics;
 }
 
 std::vector<std::uint8_t> EncodeMidiFileWithLyrics(const Song& song, const SongPoem& poem,
                                                    std::uint8_t melodyProgram) {
-    return EncodeMidiFile(song, melodyProgram, SungSyllables(song, poem));
+    return EncodeMidiFile(song, melodyProgram, LyricsBySyllable(song, poem));
 }
 
 }  // namespace sonvale

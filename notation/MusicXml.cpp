@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "engine/Song.h"
-#include "notation/NotationText.h"
+#include "score/Score.h"
 
 namespace sonvale {
 
@@ -36,8 +35,8 @@ constexpr KeySpelling kKeys[12] = {{0, 0, 0},   {0, 1, 7},  {1, 0, 2},   {2, -1,
 constexpr const char* kTriadKinds[7] = {"major", "minor", "minor",     "major",
                                         "major", "minor", "diminished"};
 
-// Every length is counted in time units; a sixteenth is noteUnit of them.
-// A damaged file may give a unit of 0 or below; a sixteenth of 4 units then.
+// Every length is counted in time units; a sixteenth is a beat of them.
+// A damaged file may give no beat; a sixteenth of 4 units then.
 constexpr std::int32_t kFallbackUnit = 4;
 
 // A note split into more tied pieces than this is written as one note of the
@@ -58,10 +57,7 @@ struct Spelled {
 
 // Degree 1..7 in octave -1..1 of the key. Anything else shows no digit that
 // could be sung (0 is the rest of numbered notation), so it is written as a rest.
-bool SpellPitch(std::uint16_t stored, std::int32_t keyOffset, Spelled& out) {
-    const auto pitch = static_cast<std::int16_t>(stored);
-    const int degree = pitch & 0xF;
-    const int octave = pitch >> 4;
+bool SpellPitch(int degree, int octave, std::int32_t keyOffset, Spelled& out) {
     if (degree < 1 || degree > 7 || octave < -1 || octave > 1) {
         return false;
     }
@@ -176,10 +172,10 @@ std::string Decimal(double value) {
 
 class Writer {
   public:
-    Writer(const Song& song, const MusicXmlLyrics* lyrics)
-        : song_(song),
-          lyrics_(lyrics),
-          unit_(song.noteUnit > 0 ? song.noteUnit : kFallbackUnit),
+    explicit Writer(const Score& score)
+        : score_(score),
+          header_(score.header),
+          unit_(score.beat.unitsPerBeat > 0 ? score.beat.unitsPerBeat : kFallbackUnit),
           whole_(std::int64_t{16} * unit_) {}
 
     std::string Write() {
@@ -188,7 +184,7 @@ class Writer {
             "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 4.0 Partwise//EN\" "
             "\"http://www.musicxml.org/dtds/partwise.dtd\">\n"
             "<score-partwise version=\"4.0\">\n";
-        out_ += "  <work>\n    <work-title>" + Escaped(ScreenTitle(song_.pieceNumber)) +
+        out_ += "  <work>\n    <work-title>" + Escaped(header_.pieceTitle) +
                 "</work-title>\n  </work>\n";
         out_ +=
             "  <identification>\n    <encoding>\n      <software>Sonvale</software>\n"
@@ -203,13 +199,11 @@ class Writer {
   private:
     void WriteMeasures() {
         // Verse lines without notes have nothing to measure and are left out.
-        std::vector<std::pair<int, int>> lines;
-        const int sections = std::clamp(song_.sectionCount, 0, kMaxSections);
-        for (int s = 0; s < sections; ++s) {
-            const int count = std::clamp(song_.lineCount[s], 0, kMaxLines);
-            for (int l = 0; l < count; ++l) {
-                if (std::clamp(song_.noteCount[s][l], 0, kMaxNotes) > 0) {
-                    lines.emplace_back(s, l);
+        std::vector<const ScoreLine*> lines;
+        for (const ScoreSection& section : score_.sections) {
+            for (const ScoreLine& line : section.lines) {
+                if (!line.notes.empty()) {
+                    lines.push_back(&line);
                 }
             }
         }
@@ -222,17 +216,15 @@ class Writer {
             return;
         }
         for (std::size_t m = 0; m < lines.size(); ++m) {
-            const auto [s, l] = lines[m];
+            const ScoreLine& line = *lines[m];
             out_ += "    <measure number=\"" + std::to_string(m + 1) + "\">\n";
-            WriteAttributes(LineLength(s, l), m == 0);
+            WriteAttributes(LineLength(line), m == 0);
             if (m == 0) {
                 WriteTempo();
             }
-            const int count = std::clamp(song_.noteCount[s][l], 0, kMaxNotes);
-            for (int n = count - 1; n >= 0; --n) {
-                WriteHarmony(song_.chord[s][l][n]);
-                WriteNote(song_.pitch[s][l][n], song_.duration[s][l][n]);
-                ++noteIndex_;
+            for (const ScoreNote& note : line.notes) {
+                WriteHarmony(note.ChordRoot());
+                WriteNote(note);
             }
             out_ += m + 1 == lines.size() ? "      <barline location=\"right\">\n        "
                                             "<bar-style>light-heavy</bar-style>\n      </barline>\n"
@@ -242,10 +234,10 @@ class Writer {
         }
     }
 
-    std::int64_t LineLength(int s, int l) const {
+    static std::int64_t LineLength(const ScoreLine& line) {
         std::int64_t length = 0;
-        for (int n = std::clamp(song_.noteCount[s][l], 0, kMaxNotes) - 1; n >= 0; --n) {
-            length += std::max(song_.duration[s][l][n], 0);
+        for (const ScoreNote& note : line.notes) {
+            length += std::max(note.units, 0);
         }
         return length;
     }
@@ -261,7 +253,7 @@ class Writer {
         out_ += "      <attributes>\n";
         if (first) {
             out_ += "        <divisions>" + std::to_string(unit_ * 4) + "</divisions>\n";
-            const int fifths = kKeys[KeyIndex(song_.keyOffset)].fifths;
+            const int fifths = kKeys[KeyIndex(header_.keyOffset)].fifths;
             out_ += "        <key>\n          <fifths>" + std::to_string(fifths) +
                     "</fifths>\n          <mode>major</mode>\n        </key>\n";
         }
@@ -289,10 +281,10 @@ class Writer {
         return "        <time print-object=\"no\">\n          <senza-misura/>\n        </time>\n";
     }
 
-    // The speed the piece really plays at: a sixteenth lasts noteUnit units of
-    // ⌊⌊6000 / tempo⌋ / 2⌋ ms.
+    // The speed the piece really plays at: a sixteenth lasts a beat of units
+    // of ⌊⌊6000 / tempo⌋ / 2⌋ ms.
     void WriteTempo() {
-        const std::int64_t unitMs = song_.tempo > 0 ? (6000 / song_.tempo) / 2 : 0;
+        const std::int64_t unitMs = header_.tempo > 0 ? (6000 / header_.tempo) / 2 : 0;
         if (unitMs <= 0) {
             return;  // the piece plays in no time; no mark can say that
         }
@@ -308,14 +300,12 @@ class Writer {
             Decimal(quarter) + "\"/>\n      </direction>\n";
     }
 
-    void WriteHarmony(std::int32_t chord) {
-        if (chord <= 0) {
+    void WriteHarmony(int degree) {
+        if (degree == 0) {
             return;
         }
-        // The accompaniment plays an unknown chord number as the tonic's triad.
-        const int degree = chord <= 7 ? chord : 1;
         Spelled root{};
-        if (!SpellPitch(static_cast<std::uint16_t>(degree), KeyIndex(song_.keyOffset), root)) {
+        if (!SpellPitch(degree, 0, KeyIndex(header_.keyOffset), root)) {
             return;
         }
         out_ += "      <harmony>\n        <root>\n          <root-step>";
@@ -328,11 +318,11 @@ class Writer {
                 "</kind>\n      </harmony>\n";
     }
 
-    void WriteNote(std::uint16_t pitch, std::int32_t duration) {
+    void WriteNote(const ScoreNote& note) {
         Spelled spelled{};
-        const bool sounding = SpellPitch(pitch, song_.keyOffset, spelled);
-        const std::string syllable = Syllable();
-        const std::int64_t length = std::max(duration, 0);
+        const bool sounding = SpellPitch(note.degree, note.octave, header_.keyOffset, spelled);
+        const std::string syllable = note.lyric ? note.lyric->text : std::string();
+        const std::int64_t length = std::max(note.units, 0);
         if (length == 0) {
             // A note of no length still stands in the notation: a grace note.
             out_ += "      <note>\n        <grace slash=\"yes\"/>\n";
@@ -414,13 +404,6 @@ class Writer {
             "          <octave>" + std::to_string(spelled.octave) + "</octave>\n        </pitch>\n";
     }
 
-    std::string Syllable() const {
-        if (lyrics_ == nullptr || noteIndex_ >= lyrics_->syllables.size()) {
-            return {};
-        }
-        return lyrics_->syllables[noteIndex_];
-    }
-
     void WriteLyric(const std::string& syllable) {
         if (syllable.empty()) {
             return;
@@ -431,19 +414,18 @@ class Writer {
             Escaped(syllable) + "</text>\n        </lyric>\n";
     }
 
-    const Song& song_;
-    const MusicXmlLyrics* lyrics_;
+    const Score& score_;
+    const ScoreHeader& header_;
     const std::int64_t unit_;
     const std::int64_t whole_;
-    std::size_t noteIndex_ = 0;
     std::string lastTime_;
     std::string out_;
 };
 
 }  // namespace
 
-std::string WriteMusicXml(const Song& song, const MusicXmlLyrics* lyrics) {
-    return Writer(song, lyrics).Write();
+std::string WriteMusicXml(const Score& score) {
+    return Writer(score).Write();
 }
 
 }  // namespace sonvale

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/Song.h"
-#include "engine/SongPoem.h"
 #include "notation/DrawingSurface.h"
 #include "notation/NotationLayout.h"
 #include "notation/NotationRows.h"
@@ -22,12 +21,12 @@ void NotationView::OnDraw(DrawingSurface& surface, const Song* song) {
     if (song == nullptr) {
         return;
     }
-    const bool fontSelected = surface.SelectFont(kNotationFont);
-    surface.DrawText(kHeaderX, kTopTextY, ScreenHeader(*song));
     // A poem that does not fit the piece (another piece was opened) is not drawn.
-    const SongPoem* poem = FittingPoem(*song, &poem_);
-    surface.DrawText(kTitleX, kTopTextY, PoemTitleLine(poem, ScreenTitle(song->pieceNumber)));
-    const RowExtents reached = DrawRows(surface, *song, poem, sounding_ ? &*sounding_ : nullptr);
+    const Score score = MakeScore(*song, &poem_);
+    const bool fontSelected = surface.SelectFont(kNotationFont);
+    surface.DrawText(kHeaderX, kTopTextY, ScreenHeader(score.header));
+    surface.DrawText(kTitleX, kTopTextY, TitleLine(score.header, score.header.pieceTitle));
+    const RowExtents reached = DrawRows(surface, score, sounding_ ? &*sounding_ : nullptr);
     extentX = reached.x;
     extentY = reached.y;
     soundingAt_ = reached.sounding;
@@ -41,11 +40,12 @@ void NotationView::DrawNotationImage(DrawingSurface& surface, const Song* song) 
     if (song == nullptr) {
         return;
     }
+    const Score score = MakeScore(*song, &poem_);
     const bool fontSelected = surface.SelectFont(kNotationFont);
-    surface.DrawText(kImageHeaderX, kTopTextY, ImageHeader(song->keyOffset));
-    const SongPoem* poem = FittingPoem(*song, &poem_);
-    surface.DrawText(kImageTitleX, kTopTextY, PoemTitleLine(poem, ImageTitle(song->pieceNumber)));
-    DrawRows(surface, *song, poem);
+    surface.DrawText(kImageHeaderX, kTopTextY, ImageHeader(score.header));
+    surface.DrawText(kImageTitleX, kTopTextY,
+                     TitleLine(score.header, ImageTitle(song->pieceNumber)));
+    DrawRows(surface, score);
     if (fontSelected) {
         surface.RestoreFont();
     }

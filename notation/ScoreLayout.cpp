@@ -6,11 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Song.h"
-#include "engine/SongPoem.h"
 #include "notation/DrawingSurface.h"
 #include "notation/NotationLayout.h"
-#include "notation/NotationRows.h"
 #include "notation/NotationText.h"
 
 namespace sonvale {
@@ -69,13 +66,13 @@ class Geometry {
     explicit Geometry(const ScoreLayout& layout) : layout_(layout), m_(layout.metrics) {}
 
     // Screen rules: a duration of exactly 2 is half as wide and underlined;
-    // each further note unit adds a dash. Dashes stop where the note would
+    // each further beat adds a dash. Dashes stop where the note would
     // no longer fit on an empty row, so no length, however large, runs off
     // the page or makes the layout work in proportion to it.
-    NoteShape Note(std::int32_t duration, std::int32_t unit) const {
+    NoteShape Note(const ScoreNote& note) const {
         const int body =
-            duration == kShortNoteDuration ? m_.noteWidth - m_.shortSaving : m_.noteWidth;
-        std::int64_t dashes = unit > 0 ? std::max<std::int64_t>(duration / unit - 1, 0) : 0;
+            note.units == kShortNoteDuration ? m_.noteWidth - m_.shortSaving : m_.noteWidth;
+        std::int64_t dashes = std::max<std::int64_t>(note.WholeBeats() - 1, 0);
         const int room = std::max(0, RowSpan() - body) / std::max(1, m_.noteWidth);
         dashes = std::min<std::int64_t>(dashes, room);
         return NoteShape{body + static_cast<int>(dashes) * m_.noteWidth, static_cast<int>(dashes)};
@@ -89,18 +86,25 @@ class Geometry {
     const ScoreMetrics& m_;
 };
 
-int Notes(const Song& song, int s, int l) {
-    return std::clamp(song.noteCount[s][l], 0, kMaxNotes);
+const ScoreLine& LineOf(const Score& score, int s, int l) {
+    return score.sections[static_cast<std::size_t>(s)].lines[static_cast<std::size_t>(l)];
 }
 
-// The slot of the i-th note heard in a line: slots run backwards in time.
-int Slot(const Song& song, int s, int l, int i) {
-    return Notes(song, s, l) - 1 - i;
+// The notes of a piece's verse line; none when the layout is not the score's.
+const std::vector<ScoreNote>& NotesOf(const Score& score, const RowPiece& piece) {
+    static const std::vector<ScoreNote> kNone;
+    const auto s = static_cast<std::size_t>(piece.section);
+    const auto l = static_cast<std::size_t>(piece.line);
+    if (piece.section < 0 || piece.line < 0 || s >= score.sections.size() ||
+        l >= score.sections[s].lines.size()) {
+        return kNone;
+    }
+    return score.sections[s].lines[l].notes;
 }
 
-void WrapSection(const Song& song, int s, const Geometry& geometry, const ScoreLayout& layout,
+void WrapSection(const Score& score, int s, const Geometry& geometry, const ScoreLayout& layout,
                  std::vector<ScoreRow>& rows) {
-    const int lines = std::clamp(song.lineCount[s], 0, kMaxLines);
+    const int lines = static_cast<int>(score.sections[static_cast<std::size_t>(s)].lines.size());
     if (lines == 0) {
         return;
     }
@@ -113,10 +117,11 @@ void WrapSection(const Song& song, int s, const Geometry& geometry, const ScoreL
         x = geometry.FirstNoteX();
     };
     for (int l = 0; l < lines; ++l) {
-        const int count = Notes(song, s, l);
+        const std::vector<ScoreNote>& notes = LineOf(score, s, l).notes;
+        const int count = static_cast<int>(notes.size());
         std::int64_t width = 0;
-        for (int i = 0; i < count; ++i) {
-            width += geometry.Note(song.duration[s][l][Slot(song, s, l, i)], song.noteUnit).width;
+        for (const ScoreNote& note : notes) {
+            width += geometry.Note(note).width;
         }
         if (!row.pieces.empty() && x + width > layout.right) {
             nextRow();
@@ -129,8 +134,7 @@ void WrapSection(const Song& song, int s, const Geometry& geometry, const ScoreL
         // Wider than the page alone: break it before the note that would overflow.
         RowPiece piece{s, l, 0, 0, true, true};
         for (int i = 0; i < count; ++i) {
-            const int w =
-                geometry.Note(song.duration[s][l][Slot(song, s, l, i)], song.noteUnit).width;
+            const int w = geometry.Note(notes[static_cast<std::size_t>(i)]).width;
             if (x + w > layout.right && piece.end > piece.first) {
                 piece.closes = false;
                 row.pieces.push_back(piece);
@@ -148,19 +152,17 @@ void WrapSection(const Song& song, int s, const Geometry& geometry, const ScoreL
 
 // Draws one note at pen x on base line y and returns the pen after it.
 int DrawNote(DrawingSurface& surface, const ScoreMetrics& m, const NoteShape& shape, int x, int y,
-             std::uint16_t storedPitch, std::int32_t duration) {
-    const auto pitch = static_cast<std::int16_t>(storedPitch);
-    const int degree = pitch & 0xF;
-    const int octave = pitch >> 4;
-    if (octave >= -1 && octave <= 1) {
-        if (octave == 1) {
+             const ScoreNote& note) {
+    if (note.OctaveShown()) {
+        if (note.octave == 1) {
             surface.DrawText(x + m.dotShift, y - m.upperDotRise, ".");
-        } else if (octave == -1) {
+        } else if (note.octave == -1) {
             surface.DrawText(x + m.dotShift, y - m.lowerDotRise, ".");
         }
-        surface.DrawText(x, y - m.digitRise, std::to_string(degree).substr(0, 1));
+        const char digit = note.Digit();
+        surface.DrawText(x, y - m.digitRise, std::string_view(&digit, 1));
     }
-    if (duration == kShortNoteDuration) {
+    if (note.units == kShortNoteDuration) {
         surface.DrawLine(x, y, x + m.shortLineLength, y);
         x -= m.shortSaving;
     }
@@ -218,7 +220,7 @@ int ScoreLayout::LyricsTop(int baseLine) const {
     return baseLine + metrics.barBottom;
 }
 
-ScoreLayout LayOutScore(const Song& song, const PageSetup& page, const ScoreOptions& options) {
+ScoreLayout LayOutScore(const Score& score, const PageSetup& page, const ScoreOptions& options) {
     ScoreLayout layout;
     layout.page = page;
     const int dpi = std::max(page.dotsPerInch, 1);
@@ -258,9 +260,8 @@ ScoreLayout LayOutScore(const Song& song, const PageSetup& page, const ScoreOpti
     layout.footerTop = layout.bottom - m.footerCell;
 
     const Geometry geometry(layout);
-    const int sections = std::clamp(song.sectionCount, 0, kMaxSections);
-    for (int s = 0; s < sections; ++s) {
-        WrapSection(song, s, geometry, layout, layout.rows);
+    for (int s = 0; s < static_cast<int>(score.sections.size()); ++s) {
+        WrapSection(score, s, geometry, layout, layout.rows);
     }
 
     // Pages break between rows; a page holds at least one row, however short.
@@ -284,23 +285,22 @@ std::string PageNumberText(int page, int count) {
     return "第 " + std::to_string(page + 1) + " 页 / 共 " + std::to_string(count) + " 页";
 }
 
-ScoreOptions ScoreOptionsFor(const Song& song, const SongPoem* poem) {
+ScoreOptions ScoreOptionsFor(const Score& score) {
     ScoreOptions options;
-    options.lyricsBand = FittingPoem(song, poem) != nullptr;
+    options.lyricsBand = score.sung;
     return options;
 }
 
-void DrawScorePage(DrawingSurface& surface, const Song& song, const ScoreLayout& layout, int page,
-                   const SongPoem* poem) {
+void DrawScorePage(DrawingSurface& surface, const Score& score, const ScoreLayout& layout,
+                   int page) {
     if (page < 0 || page >= static_cast<int>(layout.pages.size())) {
         return;
     }
-    poem = FittingPoem(song, poem);
-    const bool band = poem != nullptr && layout.metrics.lyricsHeight > 0;
+    const bool band = layout.metrics.lyricsHeight > 0;
     struct Placed {
         int x;
         int y;
-        const PoemSyllable* syllable;
+        const NoteLyric* lyric;
         bool shortNote;
     };
     std::vector<Placed> placed;
@@ -315,13 +315,13 @@ void DrawScorePage(DrawingSurface& surface, const Song& song, const ScoreLayout&
     };
 
     if (page == 0) {
-        const std::string title = PoemTitleLine(poem, ScreenTitle(song.pieceNumber));
+        const std::string title = TitleLine(score.header, score.header.pieceTitle);
         withFont(FontRequest{kFace, m.titleCell, 700}, [&] {
             surface.DrawText(centre - EstimatedWidth(title, m.titleCell) / 2, layout.top, title);
         });
         withFont(FontRequest{kFace, m.headerCell, 400}, [&] {
             surface.DrawText(layout.left, layout.top + m.titleCell + m.digitCell / 3,
-                             ScreenHeader(song));
+                             ScreenHeader(score.header));
         });
     }
 
@@ -336,18 +336,14 @@ void DrawScorePage(DrawingSurface& surface, const Song& song, const ScoreLayout&
             }
             int x = geometry.FirstNoteX();
             for (const RowPiece& piece : row.pieces) {
-                for (int n = piece.first; n < piece.end; ++n) {
-                    const int slot = Slot(song, piece.section, piece.line, n);
-                    const std::int32_t duration = song.duration[piece.section][piece.line][slot];
-                    if (band) {
-                        const auto& chars = poem->sections[static_cast<std::size_t>(piece.section)]
-                                                .lines[static_cast<std::size_t>(piece.line)]
-                                                .chars;
-                        placed.push_back({x, y, &chars[static_cast<std::size_t>(n)],
-                                          duration == kShortNoteDuration});
+                const std::vector<ScoreNote>& notes = NotesOf(score, piece);
+                for (int n = std::max(piece.first, 0);
+                     n < piece.end && static_cast<std::size_t>(n) < notes.size(); ++n) {
+                    const ScoreNote& note = notes[static_cast<std::size_t>(n)];
+                    if (band && note.lyric) {
+                        placed.push_back({x, y, &*note.lyric, note.units == kShortNoteDuration});
                     }
-                    x = DrawNote(surface, m, geometry.Note(duration, song.noteUnit), x, y,
-                                 song.pitch[piece.section][piece.line][slot], duration);
+                    x = DrawNote(surface, m, geometry.Note(note), x, y, note);
                 }
                 if (piece.closes) {
                     surface.DrawLine(x, y - m.barTop, x, y - m.barBottom);
@@ -369,16 +365,16 @@ void DrawScorePage(DrawingSurface& surface, const Song& song, const ScoreLayout&
     const int markCell = std::max(1, charCell / 2);
     withFont(FontRequest{kFace, charCell, 400}, [&] {
         for (const Placed& p : placed) {
-            const int left = p.x + m.digitCell / 4 - EstimatedWidth(p.syllable->text, charCell) / 2;
-            const bool flagged = p.syllable->flagged;
+            const int left = p.x + m.digitCell / 4 - EstimatedWidth(p.lyric->text, charCell) / 2;
+            const bool flagged = p.lyric->flagged;
             if (flagged) {
-                surface.SetTextColor(0xD00000);
+                surface.SetTextColor(layout::kFlaggedColor);
             }
-            surface.DrawText(left, layout.LyricsTop(p.y), p.syllable->text);
+            surface.DrawText(left, layout.LyricsTop(p.y), p.lyric->text);
             if (flagged) {
                 surface.SetTextColor(0);
             }
-            if (p.syllable->rhyme) {
+            if (p.lyric->rhyme) {
                 const int under = layout.LyricsTop(p.y) + charCell + charCell / 16;
                 surface.DrawLine(left, under, left + charCell, under);
             }
@@ -386,10 +382,9 @@ void DrawScorePage(DrawingSurface& surface, const Song& song, const ScoreLayout&
     });
     withFont(FontRequest{layout::kToneMarkFace, markCell, 400}, [&] {
         for (const Placed& p : placed) {
-            const PoemSyllable& c = *p.syllable;
-            const char* mark = c.Settled() ? "◐" : c.tone == Tone::Level ? "○" : "●";
             surface.DrawText(p.x + m.digitCell / 4 - markCell / 2,
-                             layout.LyricsTop(p.y) + charCell + charCell / 8, mark);
+                             layout.LyricsTop(p.y) + charCell + charCell / 8,
+                             ToneMarkText(p.lyric->mark));
         }
     });
 

@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "score/Score.h"
+
 namespace sonvale {
 
 class DrawingSurface;
-struct Song;
-struct SongPoem;
 
 enum class PageSize { A4, Letter, A5 };
 
@@ -36,7 +36,7 @@ struct PageSetup {
 
 struct ScoreOptions {
     // Rows get a band under the digits for a line of characters with their
-    // tone marks, which DrawScorePage fills when it is given a poem.
+    // tone marks, which DrawScorePage fills when the score is sung.
     bool lyricsBand = false;
 };
 
@@ -104,20 +104,21 @@ struct ScoreLayout {
     int LyricsTop(int baseLine) const;
 };
 
-// Wraps the piece's rows to the page and breaks them into pages. Every
-// section starts a row; there is always at least one page.
-ScoreLayout LayOutScore(const Song& song, const PageSetup& page, const ScoreOptions& options = {});
+// Wraps the score's rows to the page and breaks them into pages. Every
+// section with lines starts a row; there is always at least one page.
+ScoreLayout LayOutScore(const Score& score, const PageSetup& page,
+                        const ScoreOptions& options = {});
 
-// Draws page `page` (0-based) of the layout: on the first, the title and
-// header; on every one, its rows and "第 i 页 / 共 n 页" at the foot. With a
-// poem that fits the piece and a layout with a lyrics band, the band holds
-// the characters under their notes and their tone marks, and the poem's
-// title and author stand in the title.
-void DrawScorePage(DrawingSurface& surface, const Song& song, const ScoreLayout& layout, int page,
-                   const SongPoem* poem = nullptr);
+// Draws page `page` (0-based) of the layout of `score`: on the first, the
+// title and header; on every one, its rows and "第 i 页 / 共 n 页" at the
+// foot. A sung score laid out with a lyrics band has the characters under
+// their notes with their tone marks, and the poem's title and author stand
+// in the title.
+void DrawScorePage(DrawingSurface& surface, const Score& score, const ScoreLayout& layout,
+                   int page);
 
-// The score options for a piece and its poem (null or empty for none).
-ScoreOptions ScoreOptionsFor(const Song& song, const SongPoem* poem);
+// The score options for a score: a lyrics band when it is sung.
+ScoreOptions ScoreOptionsFor(const Score& score);
 
 // The footer text of page `page` (0-based) of `count`.
 std::string PageNumberText(int page, int count);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "poetry/CiRhymes.h"
+#include "score/Names.h"
 
 namespace sonvale::poetry {
 
@@ -374,17 +375,11 @@ std::size_t Poem::CharCount() const {
     return count;
 }
 
-std::string_view FormName(Form form) {
-    static constexpr std::string_view kNames[] = {"五言绝句", "七言绝句", "五言律诗", "七言律诗",
-                                                  "五言古体", "七言古体", "长短句"};
-    return kNames[static_cast<int>(form) - 1];
-}
-
 std::string_view FormName(const Poem& poem) {
     if (poem.ancient) {
         return poem.form == Form::Quatrain5 ? "五言古绝" : "七言古绝";
     }
-    return FormName(poem.form);
+    return sonvale::FormName(static_cast<std::int32_t>(poem.form));
 }
 
 std::string_view RhymeName(const Poem& poem) {

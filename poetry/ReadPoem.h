@@ -80,8 +80,8 @@ struct Poem {
 // cut into: as few as hold it, as even as can be, the longer first.
 std::vector<int> SplitRun(int lines);
 
-std::string_view FormName(Form form);  // 五言绝句 ...
-// The form's name for this poem: 五言古绝 for a quatrain outside the templates.
+// The form's name for this poem (score/Names.h), but 五言古绝 or 七言古绝 for a
+// quatrain outside the templates.
 std::string_view FormName(const Poem& poem);
 // The 平水韵 group or the 部 the poem rhymes in, a line's own for `line`; empty for none.
 std::string_view RhymeName(const Poem& poem);

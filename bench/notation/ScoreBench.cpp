@@ -8,6 +8,7 @@
 #include "notation/MusicXml.h"
 #include "notation/ScoreLayout.h"
 #include "notation/qt/ScorePdf.h"
+#include "score/Score.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ void BM_ScorePdf(benchmark::State& state) {
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["pdf_bytes"] = static_cast<double>(bytes);
-    state.counters["pages"] = static_cast<double>(sonvale::LayOutScore(song, page).pages.size());
+    state.counters["pages"] =
+        static_cast<double>(sonvale::LayOutScore(sonvale::MakeScore(song), page).pages.size());
 }
 BENCHMARK(BM_ScorePdf)
     ->Args({2, 7})
@@ -55,10 +57,21 @@ BENCHMARK(BM_ScorePdf)
     ->ArgNames({"lines", "notes"})
     ->Unit(benchmark::kMillisecond);
 
+// What every drawing, page, text and export pays first: the score of the
+// fullest record the file allows.
+void BM_MakeScore(benchmark::State& state) {
+    const Song song = SixteenSections(4, 13);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sonvale::MakeScore(song));
+    }
+}
+BENCHMARK(BM_MakeScore)->Unit(benchmark::kMicrosecond);
+
 void BM_ScoreLayout(benchmark::State& state) {
     const Song song = SixteenSections(4, 13);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(sonvale::LayOutScore(song, sonvale::PageSetup{}));
+        benchmark::DoNotOptimize(
+            sonvale::LayOutScore(sonvale::MakeScore(song), sonvale::PageSetup{}));
     }
 }
 BENCHMARK(BM_ScoreLayout)->Unit(benchmark::kMicrosecond);
@@ -66,7 +79,7 @@ BENCHMARK(BM_ScoreLayout)->Unit(benchmark::kMicrosecond);
 void BM_MusicXml(benchmark::State& state) {
     const Song song = SixteenSections(4, 13);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(sonvale::WriteMusicXml(song));
+        benchmark::DoNotOptimize(sonvale::WriteMusicXml(sonvale::MakeScore(song)));
     }
 }
 BENCHMARK(BM_MusicXml)->Unit(benchmark::kMicrosecond);

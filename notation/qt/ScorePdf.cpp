@@ -13,7 +13,6 @@
 
 #include "engine/Song.h"
 #include "i18n/Format.h"
-#include "notation/NotationText.h"
 #include "notation/qt/QPainterSurface.h"
 
 namespace sonvale {
@@ -25,26 +24,27 @@ bool HaveGuiApplication() {
 }
 
 bool PaintPdf(QIODevice& out, const Song& song, const PageSetup& page, const SongPoem* poem) {
+    const Score score = MakeScore(song, poem);
     QPdfWriter writer(&out);
     writer.setCreator(QStringLiteral("Sonvale"));
-    writer.setTitle(QString::fromStdString(PoemTitleLine(poem, ScreenTitle(song.pieceNumber))));
+    writer.setTitle(QString::fromStdString(TitleLine(score.header, score.header.pieceTitle)));
     writer.setResolution(page.dotsPerInch);
     writer.setPageLayout(
         QPageLayout(QPageSize(QSizeF(page.widthMm, page.heightMm), QPageSize::Millimeter),
                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    const ScoreLayout layout = LayOutScore(song, page, ScoreOptionsFor(song, poem));
+    const ScoreLayout layout = LayOutScore(score, page, ScoreOptionsFor(score));
     QPainter painter;
     if (!painter.begin(&writer)) {
         return false;
     }
-    PaintScorePages(painter, writer, song, layout, 0, -1, poem);
+    PaintScorePages(painter, writer, score, layout, 0, -1);
     return painter.end();
 }
 
 }  // namespace
 
-void PaintScorePages(QPainter& painter, QPagedPaintDevice& device, const Song& song,
-                     const ScoreLayout& layout, int first, int last, const SongPoem* poem) {
+void PaintScorePages(QPainter& painter, QPagedPaintDevice& device, const Score& score,
+                     const ScoreLayout& layout, int first, int last) {
     const int count = static_cast<int>(layout.pages.size());
     first = std::max(first, 0);
     last = last < 0 ? count - 1 : std::min(last, count - 1);
@@ -59,7 +59,7 @@ void PaintScorePages(QPainter& painter, QPagedPaintDevice& device, const Song& s
         QPainterSurface surface(painter);
         // Book lines, not the screen's hairlines.
         painter.setPen(QPen(Qt::black, layout.metrics.penWidth, Qt::SolidLine, Qt::FlatCap));
-        DrawScorePage(surface, song, layout, page, poem);
+        DrawScorePage(surface, score, layout, page);
         painter.restore();
     }
 }

@@ -21,7 +21,8 @@ bool PrintScore(QPrinter& printer, const Song& song, const SongPoem* poem) {
     page.dotsPerInch = printer.resolution();
     // The layout measures from the paper's corner and keeps its own margins.
     printer.setFullPage(true);
-    const ScoreLayout layout = LayOutScore(song, page, ScoreOptionsFor(song, poem));
+    const Score score = MakeScore(song, poem);
+    const ScoreLayout layout = LayOutScore(score, page, ScoreOptionsFor(score));
     int first = 0;
     int last = -1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -32,7 +33,7 @@ bool PrintScore(QPrinter& printer, const Song& song, const SongPoem* poem) {
     if (!painter.begin(&printer)) {
         return false;
     }
-    PaintScorePages(painter, printer, song, layout, first, last, poem);
+    PaintScorePages(painter, printer, score, layout, first, last);
     return painter.end();
 }
 

@@ -1017,7 +1017,10 @@ void AppTest::printPreviewShowsThePrintedPages() {
     MakeLongPiece(app.song, 1700000007);
     // The window's printer starts on A4 with the score's own margins.
     const std::size_t printed =
-        app.song.Read([](const Song& s) { return LayOutScore(s, PageSetup::For(PageSize::A4)); })
+        app.song
+            .Read([](const Song& s) {
+                return LayOutScore(MakeScore(s), PageSetup::For(PageSize::A4));
+            })
             .pages.size();
     QVERIFY(printed > 1);
     int pages = -1;

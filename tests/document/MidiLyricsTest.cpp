@@ -191,7 +191,7 @@ TEST(MidiLyrics, ASingingPieceTakesOneLyricPerSyllable) {
         }
     }
     ASSERT_GT(melisma, 0);
-    EXPECT_EQ(SungSyllables(song, poem), perNote);
+    EXPECT_EQ(LyricsBySyllable(song, poem), perNote);
 
     const std::vector<std::uint8_t> midi = EncodeMidiFileWithLyrics(song, poem, 107);
     EXPECT_EQ(midi[12] << 8 | midi[13], 4);  // ticks per quarter

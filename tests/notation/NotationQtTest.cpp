@@ -20,6 +20,7 @@
 #include "notation/RecordingSurface.h"
 #include "notation/qt/NotationImage.h"
 #include "notation/qt/QPainterSurface.h"
+#include "score/Score.h"
 #include "tests/notation/QtEnvironment.h"
 #include "tests/notation/SongBuilder.h"
 
@@ -190,7 +191,7 @@ int InkOf(const QImage& image) {
 TEST(NotationQt, ChineseHeaderFindsRealGlyphs) {
     Song song = MakeSong({});
     song.keyOffset = 6;
-    const QString header = QString::fromStdString(ScreenHeader(song));
+    const QString header = QString::fromStdString(ScreenHeader(MakeScore(song).header));
 
     // Glyph 0 is the missing-glyph box of a face.
     QTextLayout layout(header, QPainterSurface::MakeFont(layout::kNotationFont));

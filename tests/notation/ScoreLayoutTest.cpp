@@ -60,7 +60,7 @@ Drawn DrawAll(const Song& song, const ScoreLayout& layout) {
     Drawn drawn;
     for (int p = 0; p < static_cast<int>(layout.pages.size()); ++p) {
         RecordingSurface surface;
-        DrawScorePage(surface, song, layout, p);
+        DrawScorePage(surface, MakeScore(song), layout, p);
         drawn.pages.push_back(surface.Ops());
         drawn.ops.insert(drawn.ops.end(), surface.Ops().begin(), surface.Ops().end());
     }
@@ -130,7 +130,7 @@ TEST(ScoreLayout, WrapsAtVerseLinesAndSplitsOnlyALineWiderThanThePage) {
     for (const WrapCase& c : cases) {
         SCOPED_TRACE(c.name);
         const Song song = MakeSong(c.sections);
-        const ScoreLayout layout = LayOutScore(song, NarrowPage(c.contentMm));
+        const ScoreLayout layout = LayOutScore(MakeScore(song), NarrowPage(c.contentMm));
         ASSERT_EQ(layout.metrics.noteWidth, 70);
         ASSERT_EQ(layout.metrics.barGap, 35);
         ASSERT_EQ(layout.metrics.shortSaving, 35);
@@ -157,12 +157,12 @@ TEST(ScoreLayout, DrawsTheScreenRulesForDotsShortNotesDashesAndBars) {
     // Page rows start at the left margin (100) with the opening bar; the
     // first digit is 35 dots after it.
     const Song song = MakeSong({{{Note{17, 4}, Note{-15, 2}, Note{3, 12}}}});
-    const ScoreLayout layout = LayOutScore(song, NarrowPage(150.0));
+    const ScoreLayout layout = LayOutScore(MakeScore(song), NarrowPage(150.0));
     ASSERT_EQ(layout.rows.size(), 1u);
     const int y = layout.BaseLine(0, 0);
     const ScoreMetrics& m = layout.metrics;
     RecordingSurface surface;
-    DrawScorePage(surface, song, layout, 0);
+    DrawScorePage(surface, MakeScore(song), layout, 0);
     std::vector<std::string> rows;
     for (const std::string& line : surface.Lines()) {
         rows.push_back(line);
@@ -222,7 +222,7 @@ TEST(ScoreLayout, LongPieceBreaksBetweenRowsAndNumbersEveryPage) {
     std::size_t a4Pages = 0;
     for (const PageCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const ScoreLayout layout = LayOutScore(song, c.page, c.options);
+        const ScoreLayout layout = LayOutScore(MakeScore(song), c.page, c.options);
         const int count = static_cast<int>(layout.pages.size());
         ASSERT_GE(count, 2);
         if (std::string(c.name) == "A4") {
@@ -263,10 +263,10 @@ TEST(ScoreLayout, LongPieceBreaksBetweenRowsAndNumbersEveryPage) {
 
 TEST(ScoreLayout, EmptyPieceIsOneNumberedPage) {
     const Song song = MakeSong({});
-    const ScoreLayout layout = LayOutScore(song, PageSetup{});
+    const ScoreLayout layout = LayOutScore(MakeScore(song), PageSetup{});
     ASSERT_EQ(layout.pages.size(), 1u);
     RecordingSurface surface;
-    DrawScorePage(surface, song, layout, 0);
+    DrawScorePage(surface, MakeScore(song), layout, 0);
     const auto lines = surface.Lines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[0].find("自动作曲第0首"), std::string::npos);

@@ -84,13 +84,13 @@ TEST(ScoreQt, DigitsArePrintedBookSizeWhateverThePieceWidth) {
         SCOPED_TRACE(c.name);
         PageSetup page = PageSetup::For(c.size);
         page.dotsPerInch = 254;  // ten dots to the millimetre
-        const ScoreLayout layout = LayOutScore(c.song, page);
+        const ScoreLayout layout = LayOutScore(MakeScore(c.song), page);
         QImage image(layout.pageWidth, layout.pageHeight, QImage::Format_RGB32);
         image.fill(Qt::white);
         {
             QPainter painter(&image);
             QPainterSurface surface(painter);
-            DrawScorePage(surface, c.song, layout, 0);
+            DrawScorePage(surface, MakeScore(c.song), layout, 0);
         }
         // The first digit, a 5, between its cell top and the bar line's foot.
         const int y = layout.BaseLine(0, 0);
@@ -159,8 +159,8 @@ TEST(ScoreQt, PdfTextHasTheHeaderThenTheDigitsInOrderOnNumberedPages) {
             pages.removeLast();
         }
         const auto count = static_cast<int>(pages.size());
-        EXPECT_EQ(count,
-                  static_cast<int>(LayOutScore(c.song, PageSetup::For(c.size)).pages.size()));
+        EXPECT_EQ(count, static_cast<int>(
+                             LayOutScore(MakeScore(c.song), PageSetup::For(c.size)).pages.size()));
         if (std::string(c.name) == "several pages") {
             EXPECT_GE(count, 2);
         }
@@ -206,7 +206,7 @@ TEST(ScoreQt, PrintingGivesTheChosenPagesOfTheSameLayout) {
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     }
     const int count =
-        static_cast<int>(LayOutScore(song, PageSetup::For(PageSize::A5)).pages.size());
+        static_cast<int>(LayOutScore(MakeScore(song), PageSetup::For(PageSize::A5)).pages.size());
     ASSERT_GE(count, 3);
     QStringList pages = text->split(QChar('\f'));
     while (!pages.isEmpty() && WithoutSpaces(pages.back()).isEmpty()) {
