@@ -9,6 +9,7 @@
 #include "document/MidiLyrics.h"
 #include "document/SongFile.h"
 #include "engine/Song.h"
+#include "poetry/SetPoem.h"
 
 namespace sonvale {
 namespace {
@@ -77,8 +78,8 @@ void Document::NewFile() {
     NotifyChanged();
 }
 
-bool Document::SetPoem(const SongPoem& poem, const PanelChoices& choices) {
-    if (!session_.SetPoem(poem, choices)) {
+bool Document::SetPoem(const SongPoem& poem, const PanelChoices& choices, SongStyle style) {
+    if (!session_.SetPoem(poem, choices, style)) {
         return false;
     }
     NotifyChanged();
@@ -97,6 +98,8 @@ bool Document::Open(const QString& path, QString& error) {
     if (!ReadFirstPiece(path, first, poem, pieces, error)) {
         return false;
     }
+    // The file keeps no entering tones; the poem's next melodies need them.
+    poetry::MarkEnteringTones(poem);
     std::string why;
     const std::vector<std::uint8_t> bytes = EncodeSong(first);
     // Decoded under the guard, so the performer never sees half a piece, nor

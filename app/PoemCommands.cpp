@@ -72,12 +72,13 @@ void MainWindow::OnComposePoem(const QString& text) {
         dialog.SetText(text);
     } else if (const PieceCopy piece = document_.song().CopyPiece(); !piece.poem.empty()) {
         dialog.SetPoem(piece.poem);
+        dialog.SetStyle(piece.song.style);
     }
     const int result = dialog.exec();
     if (result == PoemDialog::kClearPoem) {
         OnClearPoem();
     } else if (result == QDialog::Accepted &&
-               !document_.SetPoem(dialog.poem(), controlPanel_->Choices())) {
+               !document_.SetPoem(dialog.poem(), controlPanel_->Choices(), dialog.style())) {
         QMessageBox::warning(this, QStringLiteral("Sonvale"),
                              Tr("This poem does not fit into a piece: at most 16 sections of "
                                 "4 lines of 13 characters."));
