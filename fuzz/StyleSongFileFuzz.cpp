@@ -10,19 +10,14 @@
 #include "engine/Composer.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
+#include "fuzz/FuzzSong.h"
 
 namespace {
 
 // A singing quatrain: two sections of two lines, some notes sung on one
 // character with the one before.
 const sonvale::Song& Piece() {
-    static const sonvale::Song song = [] {
-        sonvale::Song composed;
-        composed.style = sonvale::SongStyle::kSinging;
-        sonvale::SeedSource seeds([] { return std::int64_t{1700000000}; });
-        GeneratePiece(composed, 1, seeds);
-        return composed;
-    }();
+    static const sonvale::Song song = sonvale::fuzz::ComposedPiece(1, sonvale::SongStyle::kSinging);
     return song;
 }
 
@@ -36,18 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > sonvale::kMaxStylePayload + 16) {
         return 0;
     }
+    const std::uint8_t marker[12] = {'S', 'V', 'S', 'T', 'Y', 'L', 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
     std::vector<std::uint8_t> file = sonvale::EncodeSong(Piece());
     std::size_t record = file.size();
     while (!sonvale::StartsStyleBlock(std::span(file).subspan(record))) {
         --record;  // the record ends where the block's marker starts
     }
-    file.resize(record + 12);
-    const auto length = static_cast<std::uint32_t>(size);
-    for (std::uint32_t v : {1u, length}) {
-        for (int i = 0; i < 4; ++i) {
-            file.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-        }
-    }
+    file.resize(record);
+    sonvale::fuzz::AppendBlockHeader(file, marker, static_cast<std::uint32_t>(size));
     file.insert(file.end(), data, data + size);
 
     sonvale::Song song;

@@ -14,38 +14,12 @@
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
-#include "i18n/Catalogue.h"
+#include "tests/document/QuatrainPoem.h"
 
 namespace sonvale {
 namespace {
 
-class EnglishMessages : public ::testing::Environment {
-  public:
-    void SetUp() override { i18n::SetLanguage(i18n::Language::English); }
-};
-[[maybe_unused]] ::testing::Environment* const kEnglish =
-    ::testing::AddGlobalTestEnvironment(new EnglishMessages);
-
-// Two couplets of five characters, the second line of each rhyming.
-SongPoem Quatrain() {
-    static const char* const kLines[4] = {"床前明月光", "疑是地上霜", "举头望明月", "低头思故乡"};
-    SongPoem poem;
-    poem.title = "静夜思";
-    poem.form = 1;
-    for (int s = 0; s < 2; ++s) {
-        SongPoemSection& section = poem.sections.emplace_back();
-        for (int l = 0; l < 2; ++l) {
-            PoemVerse& verse = section.lines.emplace_back();
-            const std::string text = kLines[2 * s + l];
-            for (std::size_t i = 0; i < text.size(); i += 3) {
-                verse.chars.push_back({.text = text.substr(i, 3),
-                                       .tone = i % 2 == 0 ? Tone::Level : Tone::Oblique,
-                                       .rhyme = i == 12 && l == 1});
-            }
-        }
-    }
-    return poem;
-}
+// The reasons are matched in English, the language SongFileTest sets for all.
 
 SeedSource Seeds(std::int32_t counter) {
     return SeedSource([] { return std::int64_t{1700000000}; }, counter);
