@@ -13,7 +13,7 @@
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
-#include "tests/document/QuatrainPoem.h"
+#include "tests/document/FileFixtures.h"
 
 namespace sonvale {
 namespace {
@@ -145,16 +145,7 @@ TEST(PoemFile, MalformedPoemsAreRejectedAndLeaveThePieceAlone) {
         if (c.edit) {
             c.edit(bytes);
         }
-        Song target = Piece(Quatrain(), 9);
-        const Song before = target;
-        SongPoem targetPoem;
-        targetPoem.title = "kept";
-        std::string error;
-        EXPECT_FALSE(DecodeSong(bytes, target, targetPoem, error)) << c.name;
-        EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
-        EXPECT_EQ(std::memcmp(&target, &before, sizeof target), 0) << c.name;
-        EXPECT_EQ(targetPoem.title, "kept") << c.name;
-        EXPECT_TRUE(targetPoem.sections.empty()) << c.name;
+        ExpectRefused(bytes, Piece(Quatrain(), 9), c.error, c.name);
     }
 }
 

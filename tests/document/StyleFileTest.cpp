@@ -14,7 +14,7 @@
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
-#include "tests/document/QuatrainPoem.h"
+#include "tests/document/FileFixtures.h"
 
 namespace sonvale {
 namespace {
@@ -206,15 +206,7 @@ TEST(StyleFile, DamagedStyleBlocksAreRefusedAndLeaveThePieceAlone) {
     for (const Case& c : cases) {
         std::vector<std::uint8_t> bytes = c.bytes;
         c.edit(bytes);
-        Song target = Composed(SongStyle::kClassic, 4);
-        const Song before = target;
-        SongPoem targetPoem;
-        targetPoem.title = "kept";
-        std::string error;
-        EXPECT_FALSE(DecodeSong(bytes, target, targetPoem, error)) << c.name;
-        EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
-        EXPECT_EQ(std::memcmp(&target, &before, sizeof target), 0) << c.name;
-        EXPECT_EQ(targetPoem.title, "kept") << c.name;
+        ExpectRefused(bytes, Composed(SongStyle::kClassic, 4), c.error, c.name);
     }
 }
 

@@ -1,7 +1,14 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <span>
 #include <string>
 
+#include "document/SongFile.h"
+#include "engine/Song.h"
 #include "engine/SongPoem.h"
 
 namespace sonvale {
@@ -31,6 +38,21 @@ inline SongPoem Quatrain() {
     poem.sections[0].lines[0].chars[1].flagged = true;
     poem.sections[0].lines[0].chars[2].guess = true;
     return poem;
+}
+
+// Reading `bytes` over `target` fails with a reason that contains `expected`,
+// and leaves the piece and its poem as they were.
+inline void ExpectRefused(std::span<const std::uint8_t> bytes, Song target,
+                          const std::string& expected, const std::string& name) {
+    const Song before = target;
+    SongPoem targetPoem;
+    targetPoem.title = "kept";
+    std::string error;
+    EXPECT_FALSE(DecodeSong(bytes, target, targetPoem, error)) << name;
+    EXPECT_NE(error.find(expected), std::string::npos) << name << ": " << error;
+    EXPECT_EQ(std::memcmp(&target, &before, sizeof target), 0) << name;
+    EXPECT_EQ(targetPoem.title, "kept") << name;
+    EXPECT_TRUE(targetPoem.sections.empty()) << name;
 }
 
 }  // namespace sonvale
