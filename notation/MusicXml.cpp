@@ -428,4 +428,8 @@ std::string WriteMusicXml(const Score& score) {
     return Writer(score).Write();
 }
 
+std::string WriteMusicXml(const Song& song, const SongPoem& poem) {
+    return WriteMusicXml(MakeScore(song, &poem));
+}
+
 }  // namespace sonvale
