@@ -143,6 +143,12 @@ TEST(StyleFile, DamagedStyleBlocksAreRefusedAndLeaveThePieceAlone) {
     const Song song = SungPoemPiece(poem);
     const std::vector<std::uint8_t> good = EncodeSong(song, poem);
     const std::vector<std::uint8_t> bare = EncodeSong(song);
+    // A poem block whose line is a character short, behind the whole piece.
+    SongPoem shortLine = poem;
+    shortLine.sections[1].lines[0].chars.pop_back();
+    std::vector<std::uint8_t> shortPoem = bare;
+    const std::vector<std::uint8_t> poemBlock = EncodePoemBlock(shortLine);
+    shortPoem.insert(shortPoem.end(), poemBlock.begin(), poemBlock.end());
     const std::size_t block = RecordSize(song);
     // A line's first note, a rest, if any, and a note that follows a sung one.
     const std::size_t first = MarkAt(song, 1, 0, song.noteCount[1][0] - 1);
@@ -200,6 +206,8 @@ TEST(StyleFile, DamagedStyleBlocksAreRefusedAndLeaveThePieceAlone) {
         {"a line opening on a melisma", good, set(first, 1),
          "style: section 2, line 1, note " + std::to_string(song.noteCount[1][0]) +
              ": a melisma note follows no sung note" + at + std::to_string(first)},
+        {"a poem line a character short", shortPoem, [](auto&) {},
+         "poem: section 2, line 1: 4 characters for a line of 5 sung syllables"},
         {"a stray byte", bare, [](auto& b) { b.push_back(0); },
          "1 unexpected bytes after the style block" + at + std::to_string(bare.size())},
     };
