@@ -51,7 +51,8 @@ ControlPanel::ControlPanel(QWidget* parent) : QWidget(parent) {
                                 i18n::Noop("Tempo: beats per minute, or random"));
     AddCombo(kForm, "formCombo", i18n::Noop("Form"),
              i18n::Noop("Form: the verse form each piece follows, or random"));
-    // The style (曲风) combo goes here, between the form and the instrument.
+    AddCombo(kStyle, "styleCombo", i18n::Noop("Style"),
+             i18n::Noop("Style: 古法 by the verse patterns, or 歌唱 in bars, to be sung"));
     AddCombo(kInstrument, "instrumentCombo", i18n::Noop("Instrument"),
              i18n::Noop("Instrument: what plays the melody"));
     connect(tempo, &QComboBox::activated, this, [this, tempo](int index) {
@@ -115,11 +116,13 @@ QComboBox* ControlPanel::AddCombo(Combo combo, const char* objectName, std::stri
 }
 
 void ControlPanel::FillControlPanel() {
-    // In this order; every combo starts at its first item but the instrument (筝).
+    // In this order; every combo starts at its first item (古法 for the
+    // style) but the instrument (筝).
     const std::pair<Combo, ComboContents> fills[] = {
         {kTempo, {kTempoItems, 0}},           {kKey, {kKeyItems, 0}},
         {kInstrument, {kInstrumentItems, 2}}, {kForm, {kFormItems, 0}},
         {kRhythm, {kRhythmItems, 0}},         {kMode, {kModeItems, 0}},
+        {kStyle, {kStyleItems, 0}},
     };
     for (const auto& [combo, contents] : fills) {
         QComboBox* box = combos_[combo];
@@ -167,6 +170,7 @@ PanelChoices ControlPanel::Choices() const {
     texts.form = Utf8(Text(kForm));
     texts.key = Utf8(Text(kKey));
     texts.mode = Utf8(Text(kMode));
+    texts.style = Utf8(Text(kStyle));
     return ReadPanelTexts(texts);
 }
 

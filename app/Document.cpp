@@ -12,6 +12,7 @@
 #include "document/AtomicFile.h"
 #include "document/SongFile.h"
 #include "engine/Song.h"
+#include "poetry/SetPoem.h"
 
 namespace sonvale {
 namespace {
@@ -67,8 +68,8 @@ void Document::NewFile() {
     NotifyChanged();
 }
 
-bool Document::SetPoem(const SongPoem& poem, const PanelChoices& choices) {
-    if (!session_.SetPoem(poem, choices)) {
+bool Document::SetPoem(const SongPoem& poem, const PanelChoices& choices, SongStyle style) {
+    if (!session_.SetPoem(poem, choices, style)) {
         return false;
     }
     RecordNewPiece();
@@ -109,6 +110,9 @@ void Document::RecordNewPiece() {
 
 bool Document::Open(const QString& path, const OpenedFile& file, QString& error) {
     const std::vector<std::uint8_t> bytes = EncodeSong(file.first.song);
+    // The file keeps no entering tones; the poem's next melodies need them.
+    SongPoem poem = file.first.poem;
+    poetry::MarkEnteringTones(poem);
     std::string why;
     // Decoded under the guard, so the performer never sees half a piece, nor
     // a piece with another's poem.
@@ -116,7 +120,7 @@ bool Document::Open(const QString& path, const OpenedFile& file, QString& error)
         if (!DecodeSong(bytes, target, why)) {
             return false;
         }
-        targetPoem = file.first.poem;
+        targetPoem = std::move(poem);
         return true;
     });
     if (!decoded) {

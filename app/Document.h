@@ -51,7 +51,8 @@ class Document final : public QObject {
 
     // 谱曲 and 清除诗词; see Session. SetPoem is false when the song record
     // cannot hold the poem.
-    bool SetPoem(const SongPoem& poem, const PanelChoices& choices);
+    bool SetPoem(const SongPoem& poem, const PanelChoices& choices,
+                 SongStyle style = SongStyle::kSinging);
     void ClearPoem();
     bool HasPoem() const { return session_.HasPoem(); }
 
@@ -61,9 +62,10 @@ class Document final : public QObject {
     // New keeps the current piece (it goes on playing); only the name goes.
     void NewFile();
     // Takes the file at `path` as read (ReadSongFileInBackground): its first
-    // piece's saved fields replace the Song's, and its poem the poem (a
-    // plain file clears it). False, with the Song untouched, when the piece
-    // cannot be taken; `error` says why.
+    // piece's saved fields (its style too) replace the Song's, and its poem
+    // the poem: a poem file sets the poem, whose later melodies keep the
+    // piece's style, a plain one clears it. False, with the Song untouched,
+    // when the piece cannot be taken; `error` says why.
     bool Open(const QString& path, const OpenedFile& file, QString& error);
     // How many pieces the file last opened holds, one after another.
     std::int64_t piecesInFile() const { return piecesInFile_; }
