@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -295,19 +296,16 @@ TEST_F(SessionTest, SettingAPoemKeepsTheLoopAsTicked) {
 }
 
 // 上一首: a piece played again replaces the song and its poem, starts at its
-// first note with the melody's program sent, and the piece number goes on.
+// first note with the melody's program sent, even before the first
+// 作曲/继续, and the piece number goes on.
 TEST_F(SessionTest, APieceFromTheHistoryPlaysFromItsStart) {
     Construct();
-    session->OnCompose(ReadPanelTexts(PanelTexts{}));
-    clock.WaitForSleep(1);
     PieceCopy earlier;
     earlier.poem = Quatrain({"22112", "11221", "11122", "22211"});
     SeedSource seeds([] { return std::int64_t{1700000123}; });
     ASSERT_TRUE(GeneratePoemPiece(earlier.song, earlier.poem, seeds));
     earlier.song.pieceNumber = 3;
     const std::int32_t number = song.Read([](const Song& s) { return s.pieceNumber; });
-    const std::size_t before = recorder.Count();
-
     session->PlayPiece(earlier);
     EXPECT_TRUE(session->performer().Running());
     EXPECT_TRUE(session->HasPoem());
@@ -317,7 +315,7 @@ TEST_F(SessionTest, APieceFromTheHistoryPlaysFromItsStart) {
     EXPECT_EQ(file, EncodeSong(earlier.song, earlier.poem));
     EXPECT_EQ(pieceNumber, number);
     const auto firstMelodyNote = [&] {
-        for (const std::string& line : Recorded(recorder, before)) {
+        for (const std::string& line : Recorded(recorder)) {
             if (line.starts_with("on 1 ")) {
                 return line;
             }
@@ -331,9 +329,12 @@ TEST_F(SessionTest, APieceFromTheHistoryPlaysFromItsStart) {
     }
     PiecePosition start = StartOfPiece(earlier.song);
     const TimelineStep first = NextStep(earlier.song, start);
-    EXPECT_EQ(Recorded(recorder, before).front(), "program 1 107");
     EXPECT_EQ(firstMelodyNote(),
               "on 1 " + std::to_string(first.note) + " " + std::to_string(first.velocity));
+    // The program went out before that note.
+    const std::vector<std::string> sent = Recorded(recorder);
+    const auto program = std::find(sent.begin(), sent.end(), "program 1 107");
+    EXPECT_LT(program, std::find(sent.begin(), sent.end(), firstMelodyNote()));
 }
 
 // Under AddressSanitizer this also proves the performer never touches the
