@@ -63,7 +63,14 @@ class TextReach final : public DrawingSurface {
         const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         right_ = std::max(right_, x + painter_.fontMetrics().horizontalAdvance(shown));
     }
+    void DrawTextCentred(int cx, int y, std::string_view text) override {
+        inner_.DrawTextCentred(cx, y, text);
+        const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        right_ = std::max(right_, cx + painter_.fontMetrics().horizontalAdvance(shown) / 2);
+    }
     void DrawLine(int x1, int y1, int x2, int y2) override { inner_.DrawLine(x1, y1, x2, y2); }
+    void DrawArc(int x1, int x2, int y, int rise) override { inner_.DrawArc(x1, x2, y, rise); }
+    void FillDot(int cx, int cy, int diameter) override { inner_.FillDot(cx, cy, diameter); }
     void DrawRectangle(int x1, int y1, int x2, int y2) override {
         inner_.DrawRectangle(x1, y1, x2, y2);
     }

@@ -18,20 +18,27 @@ namespace sonvale::cli {
 namespace {
 
 constexpr std::string_view kUsage = i18n::Noop(
-    "Usage: sonvale-cli pdf FILE --output OUT.pdf [--page-size A4|Letter|A5] [--piece-number N]\n"
+    "Usage: sonvale-cli pdf FILE --output OUT.pdf [--page-size A4|Letter|A5] [--landscape]\n"
+    "                       [--no-tone-marks] [--chords] [--piece-number N]\n"
     "\n"
-    "Writes the notation of the song file FILE as a printable score in PDF: the title\n"
-    "and header on the first page, rows wrapped to the page width between verse\n"
-    "lines, digits at the size of a printed book, and every page numbered. An\n"
-    "existing file is replaced.\n"
+    "Writes the song file FILE as a printable score in numbered notation (PDF): the\n"
+    "title, the poet's and the composer's credit, the key, time signature and tempo on\n"
+    "the first page; bars by measure, underlines by beat, dashes, dots, ties and\n"
+    "slurs; the poem's characters under their notes with their tone marks; rows\n"
+    "wrapped between verse lines, digits at the size of a printed book, and every page\n"
+    "numbered. An existing file is replaced.\n"
     "\n"
     "Options:\n"
     "  --output OUT       the PDF file to write (required)\n"
     "  --page-size SIZE   A4 (default), Letter or A5\n"
+    "  --landscape        the page turned a quarter\n"
+    "  --no-tone-marks    the characters without their tone marks\n"
+    "  --chords           the chords' names above the digits\n"
     "  --piece-number N   the piece number in the title (default 0)\n");
 
 int Run(const std::vector<std::string>& argv) {
-    const Args args(argv, {"output", "page-size", "piece-number"}, {});
+    const Args args(argv, {"output", "page-size", "piece-number"},
+                    {"landscape", "no-tone-marks", "chords"});
     if (args.Positionals().size() != 1) {
         throw UsageError{i18n::Tr("expected exactly one song file")};
     }
@@ -66,8 +73,11 @@ int Run(const std::vector<std::string>& argv) {
     const QGuiApplication app(qtArgc, qtArgv);
 
     QString why;
-    if (!WriteScorePdf(song, PageSetup::For(*size), QFile::decodeName(output->c_str()), why,
-                       &poem)) {
+    EngraveOptions options;
+    options.toneMarks = !args.Has("no-tone-marks");
+    options.chordNames = args.Has("chords");
+    if (!WriteScorePdf(song, PageSetup::For(*size, args.Has("landscape")),
+                       QFile::decodeName(output->c_str()), why, &poem, options)) {
         std::fprintf(stderr, "sonvale-cli pdf: %s\n", why.toLocal8Bit().constData());
         return kExitFailure;
     }

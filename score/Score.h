@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -131,6 +132,9 @@ struct ScoreHeader {
     // classic piece's short note is a sixteenth); 0 when it plays in no time.
     double quarterTempo = 0;
     std::string modeName;  // 徵调式 for a singing piece; empty for a classic one
+
+    // The metronome mark's number: ♩ = quarterTempo, rounded.
+    std::int64_t TempoMark() const { return std::llround(quarterTempo); }
 };
 
 struct Score {

@@ -23,7 +23,8 @@ bool HaveGuiApplication() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-bool PaintPdf(QIODevice& out, const Song& song, const PageSetup& page, const SongPoem* poem) {
+bool PaintPdf(QIODevice& out, const Song& song, const PageSetup& page, const SongPoem* poem,
+              const EngraveOptions& options) {
     const Score score = MakeScore(song, poem);
     QPdfWriter writer(&out);
     writer.setCreator(QStringLiteral("Sonvale"));
@@ -32,7 +33,7 @@ bool PaintPdf(QIODevice& out, const Song& song, const PageSetup& page, const Son
     writer.setPageLayout(
         QPageLayout(QPageSize(QSizeF(page.widthMm, page.heightMm), QPageSize::Millimeter),
                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    const ScoreLayout layout = LayOutScore(score, page, ScoreOptionsFor(score));
+    const ScoreLayout layout = LayOutScore(score, page, options);
     QPainter painter;
     if (!painter.begin(&writer)) {
         return false;
@@ -58,7 +59,8 @@ void PaintScorePages(QPainter& painter, QPagedPaintDevice& device, const Score& 
         painter.scale(scale, scale);
         QPainterSurface surface(painter);
         // Book lines, not the screen's hairlines.
-        painter.setPen(QPen(Qt::black, layout.metrics.penWidth, Qt::SolidLine, Qt::FlatCap));
+        painter.setPen(
+            QPen(Qt::black, layout.engraving.metrics.penWidth, Qt::SolidLine, Qt::FlatCap));
         DrawScorePage(surface, score, layout, page);
         painter.restore();
     }
@@ -78,14 +80,15 @@ PageSetup PageSetupFromLayout(const QPageLayout& pageLayout) {
     return page;
 }
 
-QByteArray ScorePdf(const Song& song, const PageSetup& page, const SongPoem* poem) {
+QByteArray ScorePdf(const Song& song, const PageSetup& page, const SongPoem* poem,
+                    const EngraveOptions& options) {
     if (!HaveGuiApplication()) {
         return {};
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!PaintPdf(buffer, song, page, poem)) {
+    if (!PaintPdf(buffer, song, page, poem, options)) {
         return {};
     }
     buffer.close();
@@ -93,7 +96,7 @@ QByteArray ScorePdf(const Song& song, const PageSetup& page, const SongPoem* poe
 }
 
 bool WriteScorePdf(const Song& song, const PageSetup& page, const QString& path, QString& error,
-                   const SongPoem* poem) {
+                   const SongPoem* poem, const EngraveOptions& options) {
     if (!HaveGuiApplication()) {
         error = QStringLiteral("drawing text needs a QGuiApplication");
         return false;
@@ -103,7 +106,7 @@ bool WriteScorePdf(const Song& song, const PageSetup& page, const QString& path,
         error = path + QStringLiteral(": ") + file.errorString();
         return false;
     }
-    if (!PaintPdf(file, song, page, poem)) {
+    if (!PaintPdf(file, song, page, poem, options)) {
         file.cancelWriting();
         error = QString::fromStdString(
             i18n::Tr("{}: the PDF could not be drawn", QFile::encodeName(path).toStdString()));

@@ -28,11 +28,12 @@ PageSetup PageSetupFromLayout(const QPageLayout& pageLayout);
 
 // The score of the piece and its poem (when it fits) as PDF bytes; empty
 // when the writer fails. Needs a QGuiApplication.
-QByteArray ScorePdf(const Song& song, const PageSetup& page, const SongPoem* poem = nullptr);
+QByteArray ScorePdf(const Song& song, const PageSetup& page, const SongPoem* poem = nullptr,
+                    const EngraveOptions& options = {});
 
 // Writes the score as a PDF file through a temporary renamed into place; on
 // failure `error` says why and nothing is left behind.
 bool WriteScorePdf(const Song& song, const PageSetup& page, const QString& path, QString& error,
-                   const SongPoem* poem = nullptr);
+                   const SongPoem* poem = nullptr, const EngraveOptions& options = {});
 
 }  // namespace sonvale

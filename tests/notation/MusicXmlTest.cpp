@@ -35,7 +35,7 @@ TEST(MusicXml, SyllablesGoOnePerNoteInTheOrderHeard) {
                        PoemVerse{{{.text = ""}, {.text = "A&B"}}}}}};
     const std::string xml = WriteMusicXml(MakeScore(song, &poem));
     EXPECT_EQ(Between(xml, "<text>", "</text>"), (std::vector<std::string>{"床", "前", "A&amp;B"}));
-    EXPECT_EQ(Between(xml, "<tie type=\"", "\"/>"), (std::vector<std::string>{"start", "stop"}));
+    EXPECT_EQ(Between(xml, "<tie type=\"", "\""), (std::vector<std::string>{"start", "stop"}));
     const auto notes = Between(xml, "<note>", "</note>");
     ASSERT_EQ(notes.size(), 5u);
     EXPECT_NE(notes[1].find("<text>前</text>"), std::string::npos);
