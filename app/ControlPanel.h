@@ -27,8 +27,6 @@ class ControlPanel final : public QToolBar {
     // What the six combos' texts mean now.
     PanelChoices Choices() const;
 
-    QCheckBox* loopCheck() const { return loopCheck_; }
-
     // While a poem is set, the form box shows the poem's form (1..7) and is
     // disabled; 0 gives it back with the text it had before.
     void ShowPoemForm(int form);

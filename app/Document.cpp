@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "document/AtomicFile.h"
-#include "document/MidiFile.h"
-#include "document/MidiLyrics.h"
 #include "document/SongFile.h"
 #include "engine/Song.h"
 
@@ -18,27 +16,6 @@ std::string ToLocalPath(const QString& path) {
 }
 
 }  // namespace
-
-bool ReadFirstPiece(const QString& path, Song& first, SongPoem& poem, std::int64_t& pieces,
-                    QString& error) {
-    SongStreamReader in;
-    std::string why;
-    if (!in.Open(ToLocalPath(path), why) || !in.Next(first, poem, why)) {
-        error = QString::fromStdString(why);
-        return false;
-    }
-    // The rest is only counted and checked, one piece in memory at a time.
-    Song other = first;
-    SongPoem otherPoem;
-    while (in.Next(other, otherPoem, why)) {
-    }
-    if (!why.empty()) {
-        error = QString::fromStdString(why);
-        return false;
-    }
-    pieces = in.PiecesRead();
-    return true;
-}
 
 Document::Document(const DocumentSetup& setup, PieceReadyListener& pieceReady, QObject* parent)
     : QObject(parent),
@@ -94,10 +71,11 @@ bool Document::Open(const QString& path, QString& error) {
     Song first;
     SongPoem poem;
     std::int64_t pieces = 0;
-    if (!ReadFirstPiece(path, first, poem, pieces, error)) {
+    std::string why;
+    if (!ReadFirstPiece(ToLocalPath(path), first, poem, pieces, why)) {
+        error = QString::fromStdString(why);
         return false;
     }
-    std::string why;
     const std::vector<std::uint8_t> bytes = EncodeSong(first);
     // Decoded under the guard, so the performer never sees half a piece, nor
     // a piece with another's poem.
@@ -128,31 +106,6 @@ bool Document::Save(const QString& path, QString& error) {
     }
     filePath_ = path;
     NotifyChanged();
-    return true;
-}
-
-bool Document::ExportMidi(const QString& path, QString& error) {
-    const PieceCopy piece = song_.CopyPiece();
-    const std::vector<std::uint8_t> bytes =
-        EncodeMidiFileWithLyrics(piece.song, piece.poem, session_.MelodyProgram());
-    std::string why;
-    if (!WriteFileAtomically(ToLocalPath(path), bytes, why)) {
-        error = QString::fromStdString(why);
-        return false;
-    }
-    return true;
-}
-
-bool Document::ExportAudio(const QString& path, const RenderProgress& progress, QString& error) {
-    const Song snapshot = song_.Copy();
-    std::vector<std::uint8_t> wav;
-    std::string why;
-    if (!RenderWav(snapshot, session_.MelodyProgram(), ToLocalPath(soundfont_), wav, why,
-                   progress) ||
-        !WriteFileAtomically(ToLocalPath(path), wav, why)) {
-        error = QString::fromStdString(why);
-        return false;
-    }
     return true;
 }
 

@@ -9,16 +9,9 @@
 #include "document/SharedSong.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
-#include "session/AudioExport.h"
 #include "session/Session.h"
 
 namespace sonvale {
-
-// The first piece of a song file with its poem (empty when it has none), and
-// how many pieces the file holds one after another (each checked, so that a
-// damaged file is refused whole).
-bool ReadFirstPiece(const QString& path, Song& first, SongPoem& poem, std::int64_t& pieces,
-                    QString& error);
 
 // What a document plays with.
 struct DocumentSetup {
@@ -29,8 +22,8 @@ struct DocumentSetup {
 };
 
 // The one document: the Song, the settings the control panel leaves random,
-// and the session that plays them; reads and writes song files and exports
-// the piece. It is never marked modified, so nothing ever asks to save it.
+// and the session that plays them; reads and writes song files. It is never
+// modified, so nothing ever asks to save it.
 class Document final : public QObject {
     Q_OBJECT
 
@@ -66,16 +59,11 @@ class Document final : public QObject {
     // when the piece is set to one.
     bool Save(const QString& path, QString& error);
 
-    // The piece as a Standard MIDI File, the melody in the melody voice's
-    // instrument, with the poem's characters as lyrics.
-    bool ExportMidi(const QString& path, QString& error);
-    // The piece rendered offline to a WAV file through the synthesizer that
-    // plays it; `progress` may cancel, which writes nothing.
-    bool ExportAudio(const QString& path, const RenderProgress& progress, QString& error);
-
     // Empty while the document is untitled.
     const QString& filePath() const { return filePath_; }
-    bool isModified() const { return false; }
+    // The soundfont playback loads, which the audio export renders with;
+    // empty: the default.
+    const QString& soundfont() const { return soundfont_; }
 
     SharedSong& song() { return song_; }
     Settings& settings() { return settings_; }

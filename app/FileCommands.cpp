@@ -1,10 +1,12 @@
-// The main window's file commands: new, open, save, save as, recent files.
+#include "app/FileCommands.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QStatusBar>
 
-#include "app/MainWindow.h"
+#include "app/Document.h"
 #include "app/RecentFiles.h"
 #include "app/Tr.h"
 
@@ -17,55 +19,65 @@ QString AllFilesFilter() {
 
 }  // namespace
 
-void MainWindow::OnFileNew() {
+FileCommands::FileCommands(Document& document, RecentFiles& recentFiles, QMainWindow& window)
+    : document_(document), recentFiles_(recentFiles), window_(window) {}
+
+void FileCommands::OnFileNew() {
     document_.NewFile();
 }
 
-void MainWindow::OnFileOpen() {
+void FileCommands::OnFileOpen() {
     const QString path = QFileDialog::getOpenFileName(
-        this, Tr("Open"), QFileInfo(document_.filePath()).path(), AllFilesFilter());
+        &window_, Tr("Open"), QFileInfo(document_.filePath()).path(), AllFilesFilter());
     if (!path.isEmpty()) {
         OpenDocumentFile(path);
     }
 }
 
-bool MainWindow::OpenDocumentFile(const QString& path) {
+bool FileCommands::OpenDocumentFile(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     QString error;
     if (!document_.Open(absolute, error)) {
-        QMessageBox::warning(this, QStringLiteral("Sonvale"),
+        QMessageBox::warning(&window_, QStringLiteral("Sonvale"),
                              Tr("Cannot open the document '{}'.\n{}", absolute, error));
         return false;
     }
-    recentFiles_->Add(absolute);
+    recentFiles_.Add(absolute);
     if (const std::int64_t pieces = document_.piecesInFile(); pieces > 1) {
-        statusBar()->showMessage(Tr("This file holds {} pieces; the first one is open.", pieces));
+        window_.statusBar()->showMessage(
+            Tr("This file holds {} pieces; the first one is open.", pieces));
     }
     return true;
 }
 
-bool MainWindow::OnFileSave() {
+void FileCommands::OnRecentFile(const QString& path) {
+    if (!OpenDocumentFile(path) && !QFileInfo::exists(path)) {
+        recentFiles_.Remove(path);
+    }
+}
+
+bool FileCommands::OnFileSave() {
     if (document_.filePath().isEmpty()) {
         return OnFileSaveAs();
     }
     return SaveTo(document_.filePath());
 }
 
-bool MainWindow::OnFileSaveAs() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, Tr("Save As"), document_.filePath(), AllFilesFilter());
+bool FileCommands::OnFileSaveAs() {
+    const QString path = QFileDialog::getSaveFileName(&window_, Tr("Save As"), document_.filePath(),
+                                                      AllFilesFilter());
     return !path.isEmpty() && SaveTo(path);
 }
 
-bool MainWindow::SaveTo(const QString& path) {
+bool FileCommands::SaveTo(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     QString error;
     if (!document_.Save(absolute, error)) {
-        QMessageBox::warning(this, QStringLiteral("Sonvale"),
+        QMessageBox::warning(&window_, QStringLiteral("Sonvale"),
                              Tr("Cannot save the document '{}'.\n{}", absolute, error));
         return false;
     }
-    recentFiles_->Add(absolute);
+    recentFiles_.Add(absolute);
     return true;
 }
 

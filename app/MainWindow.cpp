@@ -1,21 +1,27 @@
 #include "app/MainWindow.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
-#include <QFileInfo>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPrinter>
 #include <QScrollArea>
-#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include "app/ConfigFile.h"
 #include "app/ControlPanel.h"
+#include "app/EditCommands.h"
+#include "app/ExportCommands.h"
+#include "app/FileCommands.h"
+#include "app/HelpCommands.h"
 #include "app/LockKeyIndicators.h"
 #include "app/NotationWidget.h"
-#include "app/OnlineHelp.h"
+#include "app/PoemCommands.h"
+#include "app/PrintCommands.h"
 #include "app/RecentFiles.h"
 #include "app/Tr.h"
 #include "app/Version.h"
@@ -32,15 +38,19 @@ QKeySequence Keys(QKeyCombination combination) {
 }  // namespace
 
 MainWindow::MainWindow(const DocumentSetup& setup, QWidget* parent)
-    : QMainWindow(parent),
-      document_(setup, relay_),
-      helpHost_(QString::fromLatin1(kDefaultHelpHost)),
-      soundfont_(setup.soundfont) {
+    : QMainWindow(parent), document_(setup, relay_) {
     setWindowTitle(QStringLiteral("吟律坊%1").arg(QLatin1String(version::kShort)));
     setWindowIcon(help::ApplicationIcon());
     view_ = new NotationWidget(document_, this);
     setCentralWidget(view_->MakeScrollArea(this));
     recentFiles_ = new RecentFiles(this);
+    controlPanel_ = new ControlPanel(this);
+    printCommands_ = std::make_unique<PrintCommands>(document_, *this);
+    exportCommands_ = std::make_unique<ExportCommands>(document_, *printCommands_, *this);
+    fileCommands_ = std::make_unique<FileCommands>(document_, *recentFiles_, *this);
+    poemCommands_ = std::make_unique<PoemCommands>(document_, *controlPanel_, *this);
+    helpCommands_ = std::make_unique<HelpCommands>(setup.soundfont, *this);
+    editCommands_ = std::make_unique<EditCommands>(document_, *poemCommands_);
     createActions();
     createMenus();
     createToolBar();
@@ -77,60 +87,66 @@ void MainWindow::createActions() {
     MainWindowActions& a = actions_;
     a.newFile = AddAction(Tr("&New"), i18n::Noop("Create a new document\nNew"), "document-new");
     a.newFile->setShortcut(Keys(Qt::CTRL | Qt::Key_N));
-    connect(a.newFile, &QAction::triggered, this, &MainWindow::OnFileNew);
+    connect(a.newFile, &QAction::triggered, fileCommands_.get(), &FileCommands::OnFileNew);
 
     a.open =
         AddAction(Tr("&Open..."), i18n::Noop("Open an existing document\nOpen"), "document-open");
     a.open->setShortcut(Keys(Qt::CTRL | Qt::Key_O));
-    connect(a.open, &QAction::triggered, this, &MainWindow::OnFileOpen);
+    connect(a.open, &QAction::triggered, fileCommands_.get(), &FileCommands::OnFileOpen);
 
     a.save = AddAction(Tr("&Save"), i18n::Noop("Save the active document\nSave"), "document-save");
     a.save->setShortcut(Keys(Qt::CTRL | Qt::Key_S));
-    connect(a.save, &QAction::triggered, this, &MainWindow::OnFileSave);
+    connect(a.save, &QAction::triggered, fileCommands_.get(), &FileCommands::OnFileSave);
 
     a.saveAs = AddAction(Tr("Save &As..."),
                          i18n::Noop("Save the active document with a new name\nSave As"));
-    connect(a.saveAs, &QAction::triggered, this, &MainWindow::OnFileSaveAs);
+    connect(a.saveAs, &QAction::triggered, fileCommands_.get(), &FileCommands::OnFileSaveAs);
 
     a.exportMidi = AddAction(Tr("Export &MIDI..."),
                              i18n::Noop("Export the piece as a standard MIDI file\nExport MIDI"));
-    connect(a.exportMidi, &QAction::triggered, this, &MainWindow::OnExportMidi);
+    connect(a.exportMidi, &QAction::triggered, exportCommands_.get(),
+            &ExportCommands::OnExportMidi);
     a.exportAudio = AddAction(Tr("Export &WAV Audio..."),
                               i18n::Noop("Render the piece as a WAV audio file\nExport Audio"));
-    connect(a.exportAudio, &QAction::triggered, this, &MainWindow::OnExportAudio);
+    connect(a.exportAudio, &QAction::triggered, exportCommands_.get(),
+            &ExportCommands::OnExportAudio);
     a.exportPdf =
         AddAction(Tr("Export P&DF..."),
                   i18n::Noop("Lay the score out in pages and export it as a PDF file\nExport PDF"));
-    connect(a.exportPdf, &QAction::triggered, this, &MainWindow::OnExportPdf);
+    connect(a.exportPdf, &QAction::triggered, exportCommands_.get(), &ExportCommands::OnExportPdf);
     a.exportMusicXml = AddAction(Tr("Export Music&XML..."),
                                  i18n::Noop("Export the piece as a MusicXML file that notation "
                                             "software can open\nExport MusicXML"));
-    connect(a.exportMusicXml, &QAction::triggered, this, &MainWindow::OnExportMusicXml);
+    connect(a.exportMusicXml, &QAction::triggered, exportCommands_.get(),
+            &ExportCommands::OnExportMusicXml);
 
     a.composePoem = AddAction(
         Tr("Set a &Poem to Music..."),
         i18n::Noop("Set a poem to music by its level and oblique tones\nSet a Poem to Music"),
         "sonvale-poem");
     a.composePoem->setShortcut(Keys(Qt::CTRL | Qt::Key_T));
-    connect(a.composePoem, &QAction::triggered, this, [this] { OnComposePoem(); });
+    connect(a.composePoem, &QAction::triggered, poemCommands_.get(),
+            [this] { poemCommands_->OnComposePoem(); });
     a.clearPoem = AddAction(
         Tr("C&lear the Poem"),
         i18n::Noop("Compose from the verse patterns again, without the poem\nClear the Poem"));
     a.clearPoem->setEnabled(false);
-    connect(a.clearPoem, &QAction::triggered, this, &MainWindow::OnClearPoem);
+    connect(a.clearPoem, &QAction::triggered, poemCommands_.get(), &PoemCommands::OnClearPoem);
 
     a.print = AddAction(Tr("&Print..."), i18n::Noop("Print the active document\nPrint"),
                         "document-print");
     a.print->setShortcut(Keys(Qt::CTRL | Qt::Key_P));
-    connect(a.print, &QAction::triggered, this, &MainWindow::OnFilePrint);
+    connect(a.print, &QAction::triggered, printCommands_.get(), &PrintCommands::OnFilePrint);
 
     a.printPreview =
         AddAction(Tr("Print Pre&view"), i18n::Noop("Display full pages\nPrint Preview"));
-    connect(a.printPreview, &QAction::triggered, this, &MainWindow::OnFilePrintPreview);
+    connect(a.printPreview, &QAction::triggered, printCommands_.get(),
+            &PrintCommands::OnFilePrintPreview);
 
     a.printSetup = AddAction(Tr("P&rint Setup..."),
                              i18n::Noop("Change the printer and printing options\nPrint Setup"));
-    connect(a.printSetup, &QAction::triggered, this, &MainWindow::OnFilePrintSetup);
+    connect(a.printSetup, &QAction::triggered, printCommands_.get(),
+            &PrintCommands::OnFilePrintSetup);
 
     a.exit =
         AddAction(Tr("E&xit"), i18n::Noop("Quit the application; prompts to save documents\nExit"));
@@ -147,9 +163,13 @@ void MainWindow::createActions() {
     a.copy->setShortcuts({Keys(Qt::CTRL | Qt::Key_C), Keys(Qt::CTRL | Qt::Key_Insert)});
     a.paste = AddAction(Tr("&Paste"), i18n::Noop("Insert Clipboard contents\nPaste"), "edit-paste");
     a.paste->setShortcuts({Keys(Qt::CTRL | Qt::Key_V), Keys(Qt::SHIFT | Qt::Key_Insert)});
-    for (QAction* edit : {a.undo, a.cut, a.copy, a.paste}) {
-        edit->setEnabled(false);
-    }
+    a.undo->setEnabled(false);
+    a.cut->setEnabled(false);
+    connect(a.copy, &QAction::triggered, editCommands_.get(), &EditCommands::OnCopy);
+    connect(a.paste, &QAction::triggered, editCommands_.get(), &EditCommands::OnPaste);
+    const auto enablePaste = [paste = a.paste] { paste->setEnabled(EditCommands::CanPaste()); };
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, a.paste, enablePaste);
+    enablePaste();
 
     a.nextPane = AddAction(QString(), i18n::Noop("Switch to the next window pane\nNext Pane"));
     a.nextPane->setShortcut(QKeySequence(Qt::Key_F6));
@@ -163,11 +183,12 @@ void MainWindow::createActions() {
         AddAction(Tr("&About Sonvale..."),
                   i18n::Noop("Display program information, version number and copyright\nAbout"),
                   "help-about");
-    connect(a.about, &QAction::triggered, this, &MainWindow::OnAbout);
+    connect(a.about, &QAction::triggered, helpCommands_.get(), &HelpCommands::OnAbout);
 
     a.guide = AddAction(Tr("User &Guide"), i18n::Noop("Open the Sonvale user guide\nUser Guide"));
     a.guide->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(a.guide, &QAction::triggered, this, [this] { OnHelpGuide(); });
+    connect(a.guide, &QAction::triggered, helpCommands_.get(),
+            [this] { helpCommands_->OnHelpGuide(); });
 
     // The bars' toggles; the toolbar's is its own view action (createToolBar).
     a.toggleStatusBar =
@@ -175,11 +196,8 @@ void MainWindow::createActions() {
     a.toggleStatusBar->setCheckable(true);
     a.toggleStatusBar->setChecked(true);
 
-    connect(recentFiles_, &RecentFiles::openRequested, this, [this](const QString& path) {
-        if (!OpenDocumentFile(path) && !QFileInfo::exists(path)) {
-            recentFiles_->Remove(path);
-        }
-    });
+    connect(recentFiles_, &RecentFiles::openRequested, fileCommands_.get(),
+            &FileCommands::OnRecentFile);
 }
 
 void MainWindow::createMenus() {
@@ -231,7 +249,6 @@ void MainWindow::createToolBar() {
 
 void MainWindow::createControlPanel() {
     addToolBarBreak();
-    controlPanel_ = new ControlPanel(this);
     addToolBar(controlPanel_);
     controlPanel_->FillControlPanel();
     connect(controlPanel_, &ControlPanel::composeClicked, &document_, &Document::OnCompose);
@@ -239,10 +256,10 @@ void MainWindow::createControlPanel() {
     connect(controlPanel_, &ControlPanel::loopToggled, &document_, &Document::OnLoopToggle);
     connect(controlPanel_, &ControlPanel::tempoPicked, &document_, &Document::OnTempoChanged);
     connect(controlPanel_, &ControlPanel::rhythmPicked, &document_, &Document::OnRhythmChanged);
-    connect(controlPanel_, &ControlPanel::saveNotationClicked, view_,
-            &NotationWidget::OnSaveNotation);
-    connect(controlPanel_, &ControlPanel::onlineHelpClicked, this,
-            &MainWindow::OnOnlineHelpRequested);
+    connect(controlPanel_, &ControlPanel::saveNotationClicked, exportCommands_.get(),
+            &ExportCommands::OnSaveNotation);
+    connect(controlPanel_, &ControlPanel::onlineHelpClicked, helpCommands_.get(),
+            &HelpCommands::OnOnlineHelpRequested);
 }
 
 void MainWindow::createStatusBar() {
@@ -287,16 +304,37 @@ void MainWindow::OnPieceReady() {
 
 void MainWindow::readSettings() {
     recentFiles_->Load();
-    const QSettings settings(config::Organisation(), config::Application());
-    previewPages_ = settings.value(QString::fromLatin1(config::kPreviewPages), 1).toInt();
-    view_->SetZoom(settings.value(QString::fromLatin1(config::kZoom), zoom::kActual).toInt());
+    printCommands_->SetPreviewPages(config::Value(config::kPreviewPages, 1).toInt());
+    view_->SetZoom(config::Value(config::kZoom, zoom::kActual).toInt());
 }
 
 void MainWindow::writeSettings() const {
     recentFiles_->Save();
-    QSettings settings(config::Organisation(), config::Application());
-    settings.setValue(QString::fromLatin1(config::kPreviewPages), previewPages_);
-    settings.setValue(QString::fromLatin1(config::kZoom), view_->zoom());
+    if (const std::unique_ptr<QSettings> settings = config::Open()) {
+        settings->setValue(QString::fromLatin1(config::kPreviewPages),
+                           printCommands_->previewPages());
+        settings->setValue(QString::fromLatin1(config::kZoom), view_->zoom());
+    }
+}
+
+void MainWindow::UpdatePoemMode() {
+    const int form = document_.song().ReadPiece(
+        [](const Song&, const SongPoem& poem) { return poem.empty() ? 0 : poem.form; });
+    controlPanel_->ShowPoemForm(form);
+    actions_.clearPoem->setEnabled(form != 0);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (PoemCommands::Takes(*event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    if (PoemCommands::Takes(*event->mimeData())) {
+        event->acceptProposedAction();
+        poemCommands_->OnDrop(*event->mimeData());
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

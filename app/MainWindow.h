@@ -7,20 +7,20 @@
 
 #include "app/Document.h"
 #include "app/PieceReadyRelay.h"
-#include "notation/ScoreLayout.h"
 
 class QAction;
-class QPrinter;
 class QToolBar;
-
-namespace sonvale::help {
-class HelpWindow;
-}
 
 namespace sonvale {
 
 class ControlPanel;
+class EditCommands;
+class ExportCommands;
+class FileCommands;
+class HelpCommands;
 class NotationWidget;
+class PoemCommands;
+class PrintCommands;
 class RecentFiles;
 
 // The commands of the menus, the toolbar and the keys.
@@ -39,10 +39,10 @@ struct MainWindowActions {
     QAction* printPreview = nullptr;
     QAction* printSetup = nullptr;
     QAction* exit = nullptr;
-    QAction* undo = nullptr;  // the Edit commands have no handler: shown, never enabled
+    QAction* undo = nullptr;  // nothing to undo or cut: shown, never enabled
     QAction* cut = nullptr;
     QAction* copy = nullptr;
-    QAction* paste = nullptr;
+    QAction* paste = nullptr;     // enabled while the clipboard holds text
     QAction* nextPane = nullptr;  // the view is never split: they change nothing
     QAction* previousPane = nullptr;
     QAction* toggleToolBar = nullptr;
@@ -55,13 +55,12 @@ struct MainWindowActions {
 };
 
 // The main window: menus, toolbar, control panel, notation view and status
-// bar around the one document, which it owns. Its title is "吟律坊1.0"
-// whatever document is open.
-//
-// Each group of commands has a file of its own: FileCommands.cpp (new, open,
-// save, recent files), PoemCommands.cpp, ExportCommands.cpp, ScoreExports.cpp, PrintCommands.cpp,
-// HelpCommands.cpp. A new command
-// is a QAction member above, made in createActions and placed in createMenus.
+// bar around the one document, which it owns. It builds the actions, menus and
+// panel and connects them to the commands, each group a class of its own with
+// its dialogs: FileCommands, ExportCommands, PrintCommands, PoemCommands,
+// HelpCommands, EditCommands. Its title is "吟律坊1.0" whatever document is open. A new
+// command is a QAction member above, made in createActions, placed in
+// createMenus and connected to its command.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 
@@ -71,51 +70,18 @@ class MainWindow final : public QMainWindow {
 
     Document& document() { return document_; }
     NotationWidget& view() const { return *view_; }
-    ControlPanel& controlPanel() const { return *controlPanel_; }
     RecentFiles& recentFiles() const { return *recentFiles_; }
     const MainWindowActions& actions() const { return actions_; }
     // Where the performer's notice of a new piece comes in.
     PieceReadyRelay& pieceReadyRelay() { return relay_; }
 
-    // The scheme and host that 在线帮助 opens; empty: the guide instead.
-    void SetHelpHost(const QString& host) { helpHost_ = host; }
+    FileCommands& fileCommands() const { return *fileCommands_; }
+    ExportCommands& exportCommands() const { return *exportCommands_; }
+    PrintCommands& printCommands() const { return *printCommands_; }
+    HelpCommands& helpCommands() const { return *helpCommands_; }
 
     // A new piece is in the Song: the view redraws.
     void OnPieceReady();
-
-    // Opens `path`, or shows why it cannot; false then, the Song untouched.
-    bool OpenDocumentFile(const QString& path);
-    void OnFileNew();
-    void OnFileOpen();
-    bool OnFileSave();
-    bool OnFileSaveAs();
-
-    bool OnExportMidi();
-    bool OnExportAudio();
-    // The score's pages, laid out on the page set-up's paper (A4 until it is used).
-    bool OnExportPdf();
-    bool OnExportMusicXml();
-
-    // The user guide, at `page` ("forms.html#lvshi"), in the help window made on first use.
-    void OnHelpGuide(const QString& page = {});
-    // 在线帮助: the configured host in the browser, else the guide.
-    void OnOnlineHelpRequested();
-    void OnAbout();
-    // Null until the guide is first opened.
-    help::HelpWindow* helpWindow() const { return helpWindow_; }
-
-    // 谱诗: the dialog with `text` (a drop), or with the poem set now when it
-    // is null; 谱曲 there sets the poem and composes its melody.
-    void OnComposePoem(const QString& text = QString());
-    // 清除诗词: pieces are composed from patterns again.
-    void OnClearPoem();
-
-    void OnFilePrint();
-    void OnFilePrintPreview();
-    void OnFilePrintSetup();
-    // Prints on `printerName` (the default printer when empty) without a
-    // dialog; false with `error` when it cannot.
-    bool PrintDirect(const QString& printerName, QString& error);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -139,12 +105,6 @@ class MainWindow final : public QMainWindow {
     // is a message of the catalogue, translated here.
     // `icon` is a standard icon name such as "document-new".
     QAction* AddAction(const QString& text, std::string_view prompt, const char* icon = nullptr);
-    bool SaveTo(const QString& path);
-    // A save dialog's choice with `extension` added when missing; empty when cancelled.
-    QString AskExportPath(const QString& title, const QString& filter, const QString& extension);
-    QPrinter& printer();
-    // The paper and margins of the page set-up, for pages made without a printer.
-    PageSetup pageSetup() const;
 
     // Declared first: it outlives the document, whose performer calls it.
     PieceReadyRelay relay_;
@@ -154,11 +114,13 @@ class MainWindow final : public QMainWindow {
     QToolBar* toolBar_ = nullptr;
     ControlPanel* controlPanel_ = nullptr;
     RecentFiles* recentFiles_ = nullptr;
-    QString helpHost_;
-    const QString soundfont_;
-    help::HelpWindow* helpWindow_ = nullptr;
-    int previewPages_ = 1;
-    std::unique_ptr<QPrinter> printer_;
+    // Declared after the document they work on, so they go first.
+    std::unique_ptr<PrintCommands> printCommands_;
+    std::unique_ptr<ExportCommands> exportCommands_;
+    std::unique_ptr<FileCommands> fileCommands_;
+    std::unique_ptr<PoemCommands> poemCommands_;
+    std::unique_ptr<HelpCommands> helpCommands_;
+    std::unique_ptr<EditCommands> editCommands_;
 };
 
 }  // namespace sonvale

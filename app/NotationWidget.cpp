@@ -1,46 +1,24 @@
 #include "app/NotationWidget.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
-#include <QMessageBox>
 #include <QPainter>
-#include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <string_view>
 
 #include "app/Document.h"
-#include "app/Tr.h"
 #include "app/Zoom.h"
 #include "document/SharedSong.h"
 #include "engine/Song.h"
 #include "notation/DrawingSurface.h"
 #include "notation/NotationLayout.h"
-#include "notation/qt/NotationPicture.h"
 #include "notation/qt/QPainterSurface.h"
-#include "notation/qt/ScorePrint.h"
 
 namespace sonvale {
 namespace {
-
-QString Caption() {
-    return QStringLiteral("Sonvale");
-}
-
-// The first is the dialog's default and leaves the choice to the name, as it
-// always has; the others ask for their format whatever the name says.
-const struct {
-    std::string_view filter;
-    std::optional<PictureFormat> format;
-} kPictureFilters[] = {
-    {i18n::Noop("File type (*.bmp)"), std::nullopt},
-    {i18n::Noop("PNG images (*.png)"), PictureFormat::Png},
-    {i18n::Noop("SVG images (*.svg)"), PictureFormat::Svg},
-};
 
 // One notch of a mouse wheel.
 constexpr int kWheelStep = 120;
@@ -208,44 +186,6 @@ void NotationWidget::wheelEvent(QWheelEvent* event) {
     }
     ZoomAround(percent, event->position());
     event->accept();
-}
-
-bool NotationWidget::OnPrint(QPrinter& printer) {
-    const PieceCopy piece = document_.song().CopyPiece();
-    return PrintScore(printer, piece.song, &piece.poem);
-}
-
-void NotationWidget::OnSaveNotation() {
-    QStringList filters;
-    for (const auto& entry : kPictureFilters) {
-        filters << Tr(entry.filter);
-    }
-    QString selected = filters.front();
-    const QString chosen =
-        QFileDialog::getSaveFileName(this, QString(), QString(), filters.join(QStringLiteral(";;")),
-                                     &selected, QFileDialog::DontConfirmOverwrite);
-    if (chosen.isEmpty()) {
-        return;
-    }
-    ExportNotation(chosen, selected);
-}
-
-bool NotationWidget::ExportNotation(const QString& chosen, const QString& filter) {
-    std::optional<PictureFormat> format;
-    for (const auto& entry : kPictureFilters) {
-        if (filter == Tr(entry.filter)) {
-            format = entry.format;
-        }
-    }
-    PieceCopy piece = document_.song().CopyPiece();
-    notation_.SetPoem(std::move(piece.poem));
-    QString error;
-    if (!SaveNotationPicture(notation_, &piece.song, PictureTargetFor(chosen, format), error)) {
-        QMessageBox::warning(this, Caption(), Tr("Cannot export the picture.\n{}", error));
-        return false;
-    }
-    QMessageBox::information(this, Caption(), Tr("The picture has been exported."));
-    return true;
 }
 
 }  // namespace sonvale

@@ -6,7 +6,6 @@
 
 #include "notation/NotationView.h"
 
-class QPrinter;
 class QScrollArea;
 
 namespace sonvale {
@@ -17,8 +16,7 @@ class DrawingSurface;
 // The main window's view: the notation of the document's Song, drawn from a
 // copy taken under the song's guard, redrawn whenever the document changes.
 // It zooms, and sizes itself to the drawing's extents so that a scroll area
-// around it scrolls; both are a transform around the unchanged drawing. It
-// also prints the score and exports the notation as a picture.
+// around it scrolls; both are a transform around the unchanged drawing.
 class NotationWidget final : public QWidget {
     Q_OBJECT
 
@@ -44,16 +42,6 @@ class NotationWidget final : public QWidget {
     void ZoomIn();
     void ZoomOut();
     void ResetZoom();
-
-    // The score, full-page, on the printer's paper. False when the printer
-    // cannot be painted on.
-    bool OnPrint(QPrinter& printer);
-
-    // 保存简谱: asks for a file name and a format, then ExportNotation.
-    void OnSaveNotation();
-    // Writes the picture in the format the name or `filter` asks for (see
-    // PictureTargetFor) and says so; a failure is shown with its reason.
-    bool ExportNotation(const QString& chosen, const QString& filter = {});
 
     // Room for a four-section piece and its header.
     QSize sizeHint() const override { return {1200, 700}; }

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QSettings>
 
 #include "app/ConfigFile.h"
 #include "app/Tr.h"
@@ -62,28 +61,31 @@ void RecentFiles::UpdateActions() {
 }
 
 void RecentFiles::Load() {
-    QSettings settings(config::Organisation(), config::Application());
-    settings.beginGroup(QString::fromLatin1(config::kRecentFileGroup));
     files_.clear();
-    for (int i = 1; i <= kCount; ++i) {
-        const QString path =
-            settings.value(QString::fromLatin1(config::kRecentFileEntry).arg(i)).toString();
-        if (!path.isEmpty() && !files_.contains(path)) {
-            files_.append(path);
+    if (const std::unique_ptr<QSettings> settings = config::Open()) {
+        settings->beginGroup(QString::fromLatin1(config::kRecentFileGroup));
+        for (int i = 1; i <= kCount; ++i) {
+            const QString path =
+                settings->value(QString::fromLatin1(config::kRecentFileEntry).arg(i)).toString();
+            if (!path.isEmpty() && !files_.contains(path)) {
+                files_.append(path);
+            }
         }
     }
-    settings.endGroup();
     UpdateActions();
 }
 
 void RecentFiles::Save() const {
-    QSettings settings(config::Organisation(), config::Application());
-    settings.beginGroup(QString::fromLatin1(config::kRecentFileGroup));
-    settings.remove(QString());
-    for (int i = 0; i < files_.size(); ++i) {
-        settings.setValue(QString::fromLatin1(config::kRecentFileEntry).arg(i + 1), files_[i]);
+    const std::unique_ptr<QSettings> settings = config::Open();
+    if (!settings) {
+        return;
     }
-    settings.endGroup();
+    settings->beginGroup(QString::fromLatin1(config::kRecentFileGroup));
+    settings->remove(QString());
+    for (int i = 0; i < files_.size(); ++i) {
+        settings->setValue(QString::fromLatin1(config::kRecentFileEntry).arg(i + 1), files_[i]);
+    }
+    settings->endGroup();
 }
 
 }  // namespace sonvale

@@ -7,7 +7,6 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QScreen>
-#include <QSettings>
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
@@ -16,11 +15,14 @@
 #include "app/CommandLine.h"
 #include "app/ConfigFile.h"
 #include "app/Document.h"
+#include "app/FileCommands.h"
+#include "app/HelpCommands.h"
 #include "app/MainWindow.h"
 #include "app/OnlineHelp.h"
-#include "app/Printing.h"
+#include "app/PrintCommands.h"
 #include "app/Tr.h"
 #include "app/Version.h"
+#include "document/SongFile.h"
 #include "engine/Random.h"
 #include "engine/Song.h"
 #include "help/Icons.h"
@@ -45,8 +47,7 @@ void PrintError(const QString& text) {
 }
 
 QString SettingText(const char* key) {
-    const QSettings settings(config::Organisation(), config::Application());
-    return settings.value(QString::fromLatin1(key)).toString();
+    return config::Value(key).toString();
 }
 
 // The command line's device, else the settings' (a port before a soundfont).
@@ -107,6 +108,7 @@ void ConfigureApplication(QApplication& app) {
     InitResources();
     QApplication::setOrganizationName(config::Organisation());
     QApplication::setApplicationName(config::Application());
+    config::MoveOldSettings();
     QApplication::setApplicationVersion(QString::fromLatin1(version::kFull));
     // No display name: the window system would add it to the window's title.
     QApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
@@ -122,11 +124,11 @@ void ConfigureApplication(QApplication& app) {
 int PrintWithoutWindow(const CommandLine& line) {
     Song song;
     std::int64_t pieces = 0;
-    QString why;
+    std::string why;
     // A file of several pieces prints its first, as the window opens it.
     SongPoem poem;
-    if (!ReadFirstPiece(line.file, song, poem, pieces, why)) {
-        PrintError(QString::fromStdString(i18n::Tr("cannot print: {}", why.toStdString())));
+    if (!ReadFirstPiece(QFile::encodeName(line.file).toStdString(), song, poem, pieces, why)) {
+        PrintError(QString::fromStdString(i18n::Tr("cannot print: {}", why)));
         return 1;
     }
     QString error;
@@ -168,7 +170,8 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
         PrintError(Tr("Cannot open the sound device; there will be no sound."));
     }
     const QString helpHost = SettingText(config::kHelpHost);
-    window->SetHelpHost(helpHost.isEmpty() ? QString::fromLatin1(kDefaultHelpHost) : helpHost);
+    window->helpCommands().SetHelpHost(helpHost.isEmpty() ? QString::fromLatin1(kDefaultHelpHost)
+                                                          : helpHost);
 
     // After the Song has drawn its form from the unseeded generator.
     SeedRandom(static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch()));
@@ -180,7 +183,8 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
     MainWindow* shown = window.get();
     if (!line.file.isEmpty()) {
         // Shown over the window; a bad file leaves an empty, untitled document.
-        QTimer::singleShot(0, shown, [shown, file = line.file] { shown->OpenDocumentFile(file); });
+        QTimer::singleShot(
+            0, shown, [shown, file = line.file] { shown->fileCommands().OpenDocumentFile(file); });
     }
     if (!problems.isEmpty()) {
         QTimer::singleShot(0, shown, [shown, problems] { ShowStartupProblems(shown, problems); });

@@ -8,14 +8,13 @@
 #include "cli/Command.h"
 #include "cli/Output.h"
 #include "cli/PoemInput.h"
-#include "cli/TextNotation.h"
 #include "document/SongFile.h"
 #include "engine/Composer.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
 #include "i18n/Format.h"
-#include "score/Score.h"
+#include "notation/TextNotation.h"
 
 namespace sonvale::cli {
 namespace {
@@ -52,11 +51,6 @@ constexpr std::string_view kUsage = i18n::Noop(
     "  --author NAME       the poet, saved with the poem and shown in its title line\n"
     "  --format F          poem (default) saves the poem with each piece; plain writes\n"
     "                      the plain song format, for programs that read only that\n");
-
-int Fail(const std::string& error) {
-    std::fprintf(stderr, "sonvale-cli compose: %s\n", error.c_str());
-    return kExitFailure;
-}
 
 int Run(const std::vector<std::string>& argv) {
     const Args args(argv,
@@ -104,7 +98,7 @@ int Run(const std::vector<std::string>& argv) {
     if (std::string error;
         poemPath && !ReadSongPoem(*poemPath, args.Values("tone"), args.Value("author").value_or(""),
                                   poem, error)) {
-        return Fail(error);
+        throw Failure{error};
     }
     SeedSource seeds(
         clock ? CalendarClock([seconds] { return seconds; }) : CalendarClock(SystemCalendarSeconds),
@@ -113,7 +107,7 @@ int Run(const std::vector<std::string>& argv) {
     Output out;
     std::string error;
     if (writeFiles && !out.Open(output.value_or("-"), error)) {
-        return Fail(error);
+        throw Failure{error};
     }
     const SongPoem& saved = format == "plain" ? SongPoem{} : poem;
     Song readBack = song;
@@ -127,18 +121,17 @@ int Run(const std::vector<std::string>& argv) {
         const std::vector<std::uint8_t> bytes = EncodeSong(song, saved);
         // The options are checked above; this guards what they cannot foresee.
         if (std::string why; !DecodeSong(bytes, readBack, readPoem, why)) {
-            return Fail(i18n::Tr("the composed piece would not read back: {}", why));
+            throw Failure{i18n::Tr("the composed piece would not read back: {}", why)};
         }
         if (writeFiles && !out.Write(bytes, error)) {
-            return Fail(error);
+            throw Failure{error};
         }
     }
     if (writeFiles && !out.Finish(error)) {
-        return Fail(error);
+        throw Failure{error};
     }
-    if (print &&
-        (!WriteStdout(RenderTextNotation(MakeScore(song, &poem)), error) || !FlushStdout(error))) {
-        return Fail(error);
+    if (print && (!WriteStdout(RenderTextNotation(song, &poem), error) || !FlushStdout(error))) {
+        throw Failure{error};
     }
     return kExitOk;
 }

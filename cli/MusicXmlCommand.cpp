@@ -1,13 +1,10 @@
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/Args.h"
 #include "cli/Command.h"
-#include "cli/Output.h"
-#include "document/SongFile.h"
-#include "engine/Song.h"
+#include "cli/PieceCommand.h"
 #include "i18n/Format.h"
 #include "notation/MusicXml.h"
 #include "score/Score.h"
@@ -16,7 +13,7 @@ namespace sonvale::cli {
 namespace {
 
 constexpr std::string_view kUsage = i18n::Noop(
-    "Usage: sonvale-cli musicxml FILE --output OUT.musicxml [--piece-number N]\n"
+    "Usage: sonvale-cli musicxml FILE --output OUT.musicxml [--piece-number N] [--index N]\n"
     "\n"
     "Writes the piece in the song file FILE as a MusicXML 4.0 partwise score for\n"
     "notation programs: the melody as one part in the piece's key, one measure per\n"
@@ -25,36 +22,19 @@ constexpr std::string_view kUsage = i18n::Noop(
     "has its characters as the lyrics, one under each note.\n"
     "\n"
     "Options:\n"
-    "  --output OUT       the file to write ('-' for standard output; required)\n"
-    "  --piece-number N   the piece number in the title (default 0)\n");
+    "  --output OUT       the file to write ('-' for standard output; required); it\n"
+    "                     may not be FILE itself\n"
+    "  --piece-number N   the piece number in the title (default 0)\n"
+    "  --index N          the N-th piece (from 1) of a file holding several\n");
 
 int Run(const std::vector<std::string>& argv) {
-    const Args args(argv, {"output", "piece-number"}, {});
-    if (args.Positionals().size() != 1) {
-        throw UsageError{i18n::Tr("expected exactly one song file")};
-    }
-    const auto output = args.Value("output");
-    if (!output || output->empty()) {
-        throw UsageError{i18n::Tr("{} is required", "--output")};
-    }
-    const std::int32_t pieceNumber = args.Int32("piece-number", 0);
-
-    Song song;
-    SongPoem poem;
-    std::string error;
-    if (!ReadSongFile(args.Positionals().front(), song, poem, error)) {
-        std::fprintf(stderr, "sonvale-cli musicxml: %s\n", error.c_str());
-        return kExitFailure;
-    }
-    song.pieceNumber = pieceNumber;
-    const std::string xml = WriteMusicXml(MakeScore(song, &poem));
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(xml.data());
-    Output out;
-    if (!out.Open(*output, error) || !out.Write({bytes, xml.size()}, error) || !out.Finish(error)) {
-        std::fprintf(stderr, "sonvale-cli musicxml: %s\n", error.c_str());
-        return kExitFailure;
-    }
-    return kExitOk;
+    const PieceCommandShape shape{.output = "--output", .pieceNumber = true};
+    return RunPieceCommand(argv, shape, [](const Args&, std::string&) -> MakeOutput {
+        return [](const PieceCopy& piece, std::vector<std::uint8_t>& bytes, std::string&) {
+            bytes = Bytes(WriteMusicXml(piece.song, piece.poem));
+            return true;
+        };
+    });
 }
 
 }  // namespace

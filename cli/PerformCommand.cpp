@@ -114,11 +114,6 @@ class PacedVirtualClock final : public Clock {
     const Timebase* timebase_ = nullptr;
 };
 
-int Fail(const std::string& error) {
-    std::fprintf(stderr, "sonvale-cli perform: %s\n", error.c_str());
-    return kExitFailure;
-}
-
 int Run(const std::vector<std::string>& argv) {
     const Args args(argv,
                     {"pieces", "clock", "tempo-text", "rhythm-text", "form-text", "key-text",
@@ -142,7 +137,7 @@ int Run(const std::vector<std::string>& argv) {
     Output out;
     std::string error;
     if (!out.Open(args.Value("log").value_or("-"), error)) {
-        return Fail(error);
+        throw Failure{error};
     }
 
     // Lines reach the file as the performance goes, so a long run's memory stays flat.
@@ -190,7 +185,7 @@ int Run(const std::vector<std::string>& argv) {
     }
 
     if (!log.Finish(error) || !out.Finish(error)) {
-        return Fail(error);
+        throw Failure{error};
     }
     return kExitOk;
 }

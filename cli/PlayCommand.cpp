@@ -68,11 +68,6 @@ constexpr std::string_view kUsage = i18n::Noop(
 
 constexpr long kSignalPollNs = 100'000'000;
 
-int Fail(const std::string& error) {
-    std::fprintf(stderr, "sonvale-cli play: %s\n", error.c_str());
-    return kExitFailure;
-}
-
 // Stands in for the main window: the notice comes back to the command's thread.
 class PieceReadyQueue final : public PieceReadyListener {
   public:
@@ -134,7 +129,7 @@ int Run(const std::vector<std::string>& argv) {
     if (std::string error;
         poemPath && !ReadSongPoem(*poemPath, args.Values("tone"), args.Value("author").value_or(""),
                                   poem, error)) {
-        return Fail(error);
+        throw Failure{error};
     }
 
     SharedSong song;
@@ -151,7 +146,7 @@ int Run(const std::vector<std::string>& argv) {
             return true;
         });
         if (!read) {
-            return Fail(error);
+            throw Failure{error};
         }
     }
     const ChosenDevice device = ChooseDeviceFor(args);
@@ -159,9 +154,9 @@ int Run(const std::vector<std::string>& argv) {
         case ChosenDevice::Refusal::kNone:
             break;
         case ChosenDevice::Refusal::kNotASoundfont:
-            return Fail(i18n::Tr("'{}' is not a readable soundfont (.sf2) file", device.problem));
+            throw Failure{i18n::Tr("'{}' is not a readable soundfont (.sf2) file", device.problem)};
         case ChosenDevice::Refusal::kPortFailed:
-            return Fail(device.problem);
+            throw Failure{device.problem};
     }
 
     // Every thread started from here on inherits the blocked signals, so
@@ -193,7 +188,7 @@ int Run(const std::vector<std::string>& argv) {
         // A poem's first melody is composed at once; the performer composes the rest.
         const bool poemSet = poemPath.has_value();
         if (poemSet && !session.SetPoem(poem, choices)) {
-            return Fail(i18n::Tr("the poem does not fit into a piece"));
+            throw Failure{i18n::Tr("the poem does not fit into a piece")};
         }
         if (!poemSet) {
             session.OnCompose(choices);

@@ -1,14 +1,11 @@
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/Args.h"
 #include "cli/Command.h"
-#include "cli/Output.h"
 #include "cli/PanelOptions.h"
-#include "cli/SongInput.h"
-#include "engine/Song.h"
+#include "cli/PieceCommand.h"
 #include "i18n/Format.h"
 #include "session/AudioExport.h"
 
@@ -36,28 +33,15 @@ constexpr std::string_view kUsage = i18n::Noop(
     "                         and a note on stderr names it\n");
 
 int Run(const std::vector<std::string>& argv) {
-    const Args args(argv, {"output", "soundfont", "instrument-text", "index"}, {});
-    if (args.Positionals().size() != 1) {
-        throw UsageError{i18n::Tr("expected exactly one song file")};
-    }
-    const auto output = args.Value("output");
-    if (!output) {
-        throw UsageError{i18n::Tr("{} is required", "--output OUT.wav")};
-    }
-    RefuseSameFile(args.Positionals().front(), *output);
-    const std::uint8_t program = InstrumentProgram(args.Value("instrument-text"));
-    const auto index = IndexOption(args);
-    Song song;
-    std::vector<std::uint8_t> wav;
-    std::string error;
-    Output out;
-    if (!ReadPiece(args.Positionals().front(), index, song, error) ||
-        !RenderWav(song, program, args.Value("soundfont").value_or(""), wav, error) ||
-        !out.Open(*output, error) || !out.Write(wav, error) || !out.Finish(error)) {
-        std::fprintf(stderr, "sonvale-cli render: %s\n", error.c_str());
-        return kExitFailure;
-    }
-    return kExitOk;
+    const PieceCommandShape shape{.options = {"soundfont", "instrument-text"},
+                                  .output = "--output OUT.wav"};
+    return RunPieceCommand(argv, shape, [](const Args& args, std::string&) -> MakeOutput {
+        const std::uint8_t program = InstrumentProgram(args.Value("instrument-text"));
+        return [program, soundfont = args.Value("soundfont").value_or("")](
+                   const PieceCopy& piece, std::vector<std::uint8_t>& wav, std::string& error) {
+            return RenderWav(piece.song, program, soundfont, wav, error);
+        };
+    });
 }
 
 }  // namespace

@@ -77,6 +77,11 @@ int main(int argc, char** argv) {
                     sonvale::i18n::Tr("Run 'sonvale-cli {} --help' for usage.", command.name)
                         .c_str());
                 return kExitUsage;
+            } catch (const Failure& failure) {
+                // What the command printed comes first, then why it stopped.
+                std::fflush(stdout);
+                std::fprintf(stderr, "sonvale-cli %s: %s\n", command.name, failure.message.c_str());
+                return kExitFailure;
             }
         }
     }

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "document/AtomicFile.h"
 #include "engine/TimedEvents.h"
 
 namespace sonvale {
@@ -121,11 +120,6 @@ std::vector<std::uint8_t> EncodeMidiFile(const Song& song, std::uint8_t melodyPr
     melody.AppendTo(file, piece.length);
     chords.AppendTo(file, piece.length);
     return file;
-}
-
-bool WriteMidiFile(const std::string& path, const Song& song, std::uint8_t melodyProgram,
-                   std::string& error) {
-    return WriteFileAtomically(path, EncodeMidiFile(song, melodyProgram), error);
 }
 
 }  // namespace sonvale

@@ -22,7 +22,4 @@ std::uint16_t MidiFileDivision(std::int32_t tempo);
 std::vector<std::uint8_t> EncodeMidiFile(const Song& song, std::uint8_t melodyProgram,
                                          std::span<const std::string> lyrics = {});
 
-bool WriteMidiFile(const std::string& path, const Song& song, std::uint8_t melodyProgram,
-                   std::string& error);
-
 }  // namespace sonvale

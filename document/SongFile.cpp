@@ -361,6 +361,22 @@ bool ReadSongFile(const std::string& path, Song& song, SongPoem& poem, std::stri
     return true;
 }
 
+bool ReadFirstPiece(const std::string& path, Song& first, SongPoem& poem, std::int64_t& pieces,
+                    std::string& error) {
+    SongStreamReader in;
+    if (!in.Open(path, error) || !in.Next(first, poem, error)) {
+        return false;
+    }
+    Song other = first;
+    while (in.Next(other, error)) {
+    }
+    if (!error.empty()) {
+        return false;
+    }
+    pieces = in.PiecesRead();
+    return true;
+}
+
 bool WriteSongFile(const std::string& path, const Song& song, std::string& error) {
     return WriteFileAtomically(path, EncodeSong(song), error);
 }

@@ -57,6 +57,12 @@ class SongStreamReader {
     std::vector<std::uint8_t> ahead_;  // read while looking for a poem block
 };
 
+// The first piece of the song file at `path` with its poem (empty when it has
+// none), and how many pieces the file holds one after another. Every piece is
+// checked, one in memory at a time, so that a damaged file is refused whole.
+bool ReadFirstPiece(const std::string& path, Song& first, SongPoem& poem, std::int64_t& pieces,
+                    std::string& error);
+
 bool ReadSongFile(const std::string& path, Song& song, std::string& error);
 bool WriteSongFile(const std::string& path, const Song& song, std::string& error);
 bool ReadSongFile(const std::string& path, Song& song, SongPoem& poem, std::string& error);

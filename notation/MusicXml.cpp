@@ -404,4 +404,8 @@ std::string WriteMusicXml(const Score& score, const MusicXmlInstrument& instrume
     return Writer(score, instrument).Write();
 }
 
+std::string WriteMusicXml(const Song& song, const SongPoem& poem) {
+    return WriteMusicXml(MakeScore(song, &poem));
+}
+
 }  // namespace sonvale

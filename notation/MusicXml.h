@@ -5,6 +5,8 @@
 namespace sonvale {
 
 struct Score;
+struct Song;
+struct SongPoem;
 
 // The instrument the melody plays on: it names the part.
 struct MusicXmlInstrument {
@@ -23,5 +25,9 @@ struct MusicXmlInstrument {
 // signature shown. One time unit is one division, so every length, however
 // odd, is exact.
 std::string WriteMusicXml(const Score& score, const MusicXmlInstrument& instrument = {});
+
+// The piece's score with the poem's characters as its lyrics, when the poem
+// fits it: the MusicXML export.
+std::string WriteMusicXml(const Song& song, const SongPoem& poem);
 
 }  // namespace sonvale

@@ -43,8 +43,9 @@ void BM_ScorePdf(benchmark::State& state) {
         SixteenSections(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const sonvale::PageSetup page;
     std::size_t bytes = 0;
+    QString error;
     for (auto _ : state) {
-        bytes = static_cast<std::size_t>(sonvale::ScorePdf(song, page).size());
+        bytes = static_cast<std::size_t>(sonvale::ScorePdf(song, page, nullptr, error).size());
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["pdf_bytes"] = static_cast<double>(bytes);
@@ -99,7 +100,8 @@ int main(int argc, char** argv) {
     // that is what a user waits for, so it is reported on its own.
     const Song song = SixteenSections(4, 13);
     const auto start = std::chrono::steady_clock::now();
-    const QByteArray first = sonvale::ScorePdf(song, sonvale::PageSetup{});
+    QString error;
+    const QByteArray first = sonvale::ScorePdf(song, sonvale::PageSetup{}, nullptr, error);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     std::printf(
         "first PDF after start-up (16 sections x 4 lines x 13 notes): %.1f ms, %lld bytes\n",

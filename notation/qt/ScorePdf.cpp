@@ -1,14 +1,12 @@
 #include "notation/qt/ScorePdf.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <algorithm>
 
 #include "engine/Song.h"
@@ -80,43 +78,21 @@ PageSetup PageSetupFromLayout(const QPageLayout& pageLayout) {
     return page;
 }
 
-QByteArray ScorePdf(const Song& song, const PageSetup& page, const SongPoem* poem,
+QByteArray ScorePdf(const Song& song, const PageSetup& page, const SongPoem* poem, QString& error,
                     const EngraveOptions& options) {
     if (!HaveGuiApplication()) {
+        error = QStringLiteral("drawing text needs a QGuiApplication");
         return {};
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!PaintPdf(buffer, song, page, poem, options)) {
+        error = QString::fromStdString(i18n::Tr("the PDF could not be drawn"));
         return {};
     }
     buffer.close();
     return bytes;
-}
-
-bool WriteScorePdf(const Song& song, const PageSetup& page, const QString& path, QString& error,
-                   const SongPoem* poem, const EngraveOptions& options) {
-    if (!HaveGuiApplication()) {
-        error = QStringLiteral("drawing text needs a QGuiApplication");
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = path + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    if (!PaintPdf(file, song, page, poem, options)) {
-        file.cancelWriting();
-        error = QString::fromStdString(
-            i18n::Tr("{}: the PDF could not be drawn", QFile::encodeName(path).toStdString()));
-        return false;
-    }
-    if (!file.commit()) {
-        error = path + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    return true;
 }
 
 }  // namespace sonvale

@@ -26,14 +26,10 @@ void PaintScorePages(QPainter& painter, QPagedPaintDevice& device, const Score& 
 // The page set-up of a printer's or writer's page layout (size and margins).
 PageSetup PageSetupFromLayout(const QPageLayout& pageLayout);
 
-// The score of the piece and its poem (when it fits) as PDF bytes; empty
-// when the writer fails. Needs a QGuiApplication.
-QByteArray ScorePdf(const Song& song, const PageSetup& page, const SongPoem* poem = nullptr,
+// The PDF export: the score as PDF bytes, with the poem's characters under
+// the notes when it fits. Empty, with `error` saying why, when it cannot be
+// drawn. Needs a QGuiApplication.
+QByteArray ScorePdf(const Song& song, const PageSetup& page, const SongPoem* poem, QString& error,
                     const EngraveOptions& options = {});
-
-// Writes the score as a PDF file through a temporary renamed into place; on
-// failure `error` says why and nothing is left behind.
-bool WriteScorePdf(const Song& song, const PageSetup& page, const QString& path, QString& error,
-                   const SongPoem* poem = nullptr, const EngraveOptions& options = {});
 
 }  // namespace sonvale

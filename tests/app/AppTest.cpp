@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -35,10 +35,14 @@
 #include "app/CommandLine.h"
 #include "app/ConfigFile.h"
 #include "app/ControlPanel.h"
+#include "app/ExportCommands.h"
+#include "app/FileCommands.h"
+#include "app/HelpCommands.h"
 #include "app/MainWindow.h"
 #include "app/NotationWidget.h"
 #include "app/OnlineHelp.h"
 #include "app/PoemDialog.h"
+#include "app/PrintCommands.h"
 #include "app/RecentFiles.h"
 #include "app/Startup.h"
 #include "app/Version.h"
@@ -51,6 +55,8 @@
 #include "help/HelpWindow.h"
 #include "notation/RecordingSurface.h"
 #include "notation/ScoreLayout.h"
+#include "notation/TextNotation.h"
+#include "notation/qt/NotationPicture.h"
 #include "notation/qt/ScorePdf.h"
 #include "performance/FluidSynthDevice.h"
 #include "performance/MidiMessages.h"
@@ -184,12 +190,13 @@ class AppTest : public QObject {
     void captureUrl(const QUrl& url) { openedUrl_ = url; }
 
   private slots:
-    void init() { QSettings(config::Organisation(), config::Application()).clear(); }
+    void init() { config::Open()->clear(); }
     void cleanup() { sonvale::test::StopModalWatchers(); }
 
     void menus_data();
     void menus();
     void toolbarAndEditCommands();
+    void copyAndPaste();
     void statusBarAndToggles();
     void panelContents_data();
     void panelContents();
@@ -304,8 +311,10 @@ void AppTest::toolbarAndEditCommands() {
     QCOMPARE(app.window->actions().newFile->toolTip(), QStringLiteral("新建"));
     QCOMPARE(app.window->actions().newFile->statusTip(), QStringLiteral("创建新文档"));
 
-    // Every key of the accelerator table, the alternates included; the Edit
-    // commands stay disabled, on the toolbar too.
+    // Every key of the accelerator table, the alternates included; 撤消 and
+    // 剪切 stay disabled, on the toolbar too, and 粘贴 while the clipboard holds
+    // no text.
+    QGuiApplication::clipboard()->clear();
     const struct {
         QAction* action;
         QStringList keys;
@@ -317,7 +326,7 @@ void AppTest::toolbarAndEditCommands() {
         {a.print, {"Ctrl+P"}, true},
         {a.undo, {"Ctrl+Z", "Alt+Backspace"}, false},
         {a.cut, {"Ctrl+X", "Shift+Del"}, false},
-        {a.copy, {"Ctrl+C", "Ctrl+Ins"}, false},
+        {a.copy, {"Ctrl+C", "Ctrl+Ins"}, true},
         {a.paste, {"Ctrl+V", "Shift+Ins"}, false},
         {a.nextPane, {"F6"}, true},
         {a.previousPane, {"Shift+F6"}, true},
@@ -599,7 +608,7 @@ void AppTest::titleStaysAndRecentFiles() {
     // Save As through the dialog: the name is used as typed, no extension added.
     QStringList filters;
     AnswerFileDialog(path(0), &filters);
-    QVERIFY(app.window->OnFileSaveAs());
+    QVERIFY(app.window->fileCommands().OnFileSaveAs());
     QCOMPARE(filters, QStringList{QStringLiteral("所有文件 (*)")});
     QVERIFY(QFile::exists(path(0)));
     QCOMPARE(app.document.filePath(), path(0));
@@ -609,21 +618,22 @@ void AppTest::titleStaysAndRecentFiles() {
     for (int i = 1; i <= 4; ++i) {
         QVERIFY(app.document.Save(path(i), error));
     }
-    app.window->OnFileNew();
+    app.window->fileCommands().OnFileNew();
     QVERIFY(app.document.filePath().isEmpty());
     QCOMPARE(app.window->windowTitle(), kTitle);
     for (int i = 0; i <= 4; ++i) {
-        QVERIFY(app.window->OpenDocumentFile(path(i)));
+        QVERIFY(app.window->fileCommands().OpenDocumentFile(path(i)));
         QCOMPARE(app.window->windowTitle(), kTitle);
     }
-    QVERIFY(app.window->OnFileSave());
+    QVERIFY(app.window->fileCommands().OnFileSave());
     QCOMPARE(app.window->windowTitle(), kTitle);
-    QVERIFY(!app.document.isModified());
 
     // Four entries, the latest first, kept across runs.
     const QStringList expected{path(4), path(3), path(2), path(1)};
     QCOMPARE(app.window->recentFiles().files(), expected);
-    app.window->close();
+    // Never modified, so closing asks nothing.
+    QVERIFY(app.window->close());
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
     app.Close();
     AppFixture again;
     QCOMPARE(again.window->recentFiles().files(), expected);
@@ -665,7 +675,7 @@ void AppTest::malformedFileLeavesSongUntouched() {
     const std::int32_t pieceNumber = app.song.Read([](const Song& s) { return s.pieceNumber; });
     QString message;
     CloseNextMessageBox(message);
-    QVERIFY(!app.window->OpenDocumentFile(path));
+    QVERIFY(!app.window->fileCommands().OpenDocumentFile(path));
     QVERIFY2(message.contains(path), qPrintable(message));
     QVERIFY2(message.contains(named), qPrintable(message));
     QVERIFY(Saved(app.song) == before);
@@ -692,7 +702,7 @@ void AppTest::saveAndOpenGiveBackThePiece() {
     MakePiece(app.song, 4, 1700000003);
     QVERIFY(Saved(app.song) != piece);
     const std::int32_t pieceNumber = app.song.Read([](const Song& s) { return s.pieceNumber; });
-    QVERIFY(app.window->OpenDocumentFile(path));
+    QVERIFY(app.window->fileCommands().OpenDocumentFile(path));
     QVERIFY(Saved(app.song) == piece);
     // Not in the file: the count of pieces goes on; the panel keeps its texts.
     QCOMPARE(app.song.Read([](const Song& s) { return s.pieceNumber; }), pieceNumber);
@@ -719,6 +729,52 @@ SongPoem Quatrain() {
     return poem;
 }
 
+// 复制 puts the picture 保存简谱 saves and the text `show` prints on the
+// clipboard; 粘贴 opens 谱诗 with the clipboard's text.
+void AppTest::copyAndPaste() {
+    AppFixture app;
+    const Song composed = [] {
+        Song song;
+        SeedSource seeds([] { return std::int64_t{1700000005}; });
+        GeneratePoemPiece(song, Quatrain(), seeds);
+        return song;
+    }();
+    app.song.WritePiece([&](Song& song, SongPoem& poem) {
+        song = composed;
+        poem = Quatrain();
+        return true;
+    });
+    app.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    clipboard.clear();
+    QTest::keyClick(app.window.get(), Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* copied = clipboard.mimeData();
+    QVERIFY(copied != nullptr && copied->hasImage() && copied->hasText());
+    const SongPoem quatrain = Quatrain();
+    QCOMPARE(copied->text().toStdString(), RenderTextNotation(composed, &quatrain));
+    QVERIFY(copied->text().contains(QStringLiteral("白")));
+    const QImage picture = qvariant_cast<QImage>(copied->imageData());
+    QCOMPARE(picture.convertToFormat(QImage::Format_RGB32),
+             NotationPictureImage(composed, Quatrain()).convertToFormat(QImage::Format_RGB32));
+    QVERIFY(app.window->actions().paste->isEnabled());
+
+    const QString poem = QStringLiteral("床前明月光，疑是地上霜。");
+    clipboard.setText(poem);
+    QString seen;
+    WhenModal("sonvale::PoemDialog", [&seen](QWidget* modal) {
+        seen = modal->findChild<QPlainTextEdit*>(QStringLiteral("poemText"))->toPlainText();
+        modal->close();
+        return true;
+    });
+    QTest::keyClick(app.window.get(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(seen, poem);
+    QCOMPARE(app.song.ReadPiece([](const Song&, const SongPoem& p) { return p; }), Quatrain());
+
+    clipboard.clear();
+    QVERIFY(!app.window->actions().paste->isEnabled());
+}
+
 void AppTest::poemFileEntersPoemMode() {
     QTemporaryDir dir;
     const QString poemFile = dir.filePath(QStringLiteral("登鹳雀楼.sng"));
@@ -735,7 +791,7 @@ void AppTest::poemFileEntersPoemMode() {
     QComboBox* form = Combo(*app.window, "formCombo");
     form->setEditText(QStringLiteral("七言律诗"));
     QVERIFY(!a.clearPoem->isEnabled());
-    QVERIFY(app.window->OpenDocumentFile(poemFile));
+    QVERIFY(app.window->fileCommands().OpenDocumentFile(poemFile));
     QVERIFY(app.document.HasPoem());
     QVERIFY(!form->isEnabled());
     QCOMPARE(form->currentText(), QStringLiteral("五言绝句"));
@@ -750,7 +806,8 @@ void AppTest::poemFileEntersPoemMode() {
     QVERIFY(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), original.readAll());
     const QString midi = dir.filePath(QStringLiteral("sung.mid"));
-    QVERIFY2(app.document.ExportMidi(midi, error), qPrintable(error));
+    AnswerFileDialog(midi);
+    QVERIFY(app.window->exportCommands().OnExportMidi());
     QFile midiFile(midi);
     QVERIFY(midiFile.open(QIODevice::ReadOnly));
     QVERIFY(midiFile.readAll().contains(QByteArray("\xFF\x05\x03") + "白"));
@@ -765,7 +822,7 @@ void AppTest::poemFileEntersPoemMode() {
     const auto before = Saved(app.song);
     QString message;
     CloseNextMessageBox(message);
-    QVERIFY(!app.window->OpenDocumentFile(damaged));
+    QVERIFY(!app.window->fileCommands().OpenDocumentFile(damaged));
     QVERIFY(Saved(app.song) == before);
     QVERIFY(app.document.HasPoem());
 
@@ -887,7 +944,8 @@ void AppTest::exportPiece() {
     MakePiece(app.song, 2, 1700000006);
     QStringList filters;
     AnswerFileDialog(dir.filePath(chosen), &filters);
-    QVERIFY(audio ? app.window->OnExportAudio() : app.window->OnExportMidi());
+    QVERIFY(audio ? app.window->exportCommands().OnExportAudio()
+                  : app.window->exportCommands().OnExportMidi());
     QCOMPARE(filters.size(), 1);
     QFile file(dir.filePath(written));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(written));
@@ -1002,13 +1060,16 @@ void AppTest::printsToPdf() {
     const QString pdf =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("sonvale-print.pdf"));
     printer.setOutputFileName(pdf);
-    QVERIFY(app.window->view().OnPrint(printer));
+    QVERIFY(app.window->printCommands().Print(printer));
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");
 
     QString error;
-    QVERIFY(!app.window->PrintDirect(QStringLiteral("没有这台打印机"), error));
+    // As `sonvale --print --printer` meets it.
+    QVERIFY(!PrintWithoutDialog(
+        QStringLiteral("没有这台打印机"),
+        [&app](QPrinter& target) { return app.window->printCommands().Print(target); }, error));
     QVERIFY2(error.contains(QStringLiteral("没有这台打印机")), qPrintable(error));
 }
 
@@ -1031,11 +1092,10 @@ void AppTest::printPreviewShowsThePrintedPages() {
         modal->close();
         return true;
     });
-    app.window->OnFilePrintPreview();
+    app.window->printCommands().OnFilePrintPreview();
     QCOMPARE(pages, static_cast<int>(printed));
     app.window->close();
-    const QSettings settings(config::Organisation(), config::Application());
-    QCOMPARE(settings.value(QString::fromLatin1(config::kPreviewPages)).toInt(), 2);
+    QCOMPARE(config::Value(config::kPreviewPages).toInt(), 2);
 }
 
 void AppTest::scoreExports_data() {
@@ -1061,7 +1121,8 @@ void AppTest::scoreExports() {
     MakePiece(app.song, 2, 1700000008);
     QStringList filters;
     AnswerFileDialog(dir.filePath(chosen), &filters);
-    QVERIFY(pdf ? app.window->OnExportPdf() : app.window->OnExportMusicXml());
+    QVERIFY(pdf ? app.window->exportCommands().OnExportPdf()
+                : app.window->exportCommands().OnExportMusicXml());
     QCOMPARE(filters.size(), 1);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
     QFile file(dir.filePath(written));
@@ -1290,7 +1351,7 @@ void AppTest::onlineHelp() {
     // wrong with the setting.
     const bool guide = host.trimmed().isEmpty();
     AppFixture app;
-    app.window->SetHelpHost(host);
+    app.window->helpCommands().SetHelpHost(host);
     openedUrl_.clear();
     QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "captureUrl");
     QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "captureUrl");
@@ -1303,7 +1364,9 @@ void AppTest::onlineHelp() {
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     QCOMPARE(openedUrl_.toString(), url);
     QCOMPARE(message.contains(QStringLiteral("http")), url.isEmpty() && !guide);
-    QCOMPARE(app.window->helpWindow() != nullptr && app.window->helpWindow()->isVisible(), guide);
+    QCOMPARE(app.window->helpCommands().helpWindow() != nullptr &&
+                 app.window->helpCommands().helpWindow()->isVisible(),
+             guide);
 }
 
 void AppTest::guideOpens_data() {
@@ -1318,7 +1381,7 @@ void AppTest::guideOpens() {
     AppFixture app;
     app.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
-    QVERIFY(app.window->helpWindow() == nullptr);
+    QVERIFY(app.window->helpCommands().helpWindow() == nullptr);
     if (entry == QLatin1String("F1")) {
         QTest::keyClick(app.window.get(), Qt::Key_F1);
     } else if (entry == QLatin1String("menu")) {
@@ -1326,7 +1389,7 @@ void AppTest::guideOpens() {
     } else {
         QTest::mouseClick(Button(*app.window, "onlineHelpButton"), Qt::LeftButton);
     }
-    help::HelpWindow* guide = app.window->helpWindow();
+    help::HelpWindow* guide = app.window->helpCommands().helpWindow();
     QVERIFY(guide != nullptr);
     QCOMPARE(guide->objectName(), QStringLiteral("helpWindow"));
     QVERIFY(guide->isVisible());
@@ -1336,7 +1399,7 @@ void AppTest::guideOpens() {
     // Opened again, it is the same window.
     guide->close();
     app.window->actions().guide->trigger();
-    QCOMPARE(app.window->helpWindow(), guide);
+    QCOMPARE(app.window->helpCommands().helpWindow(), guide);
     QVERIFY(guide->isVisible());
 }
 
@@ -1392,7 +1455,7 @@ void AppTest::aboutBox() {
 void AppTest::noTextLeftInEnglish() {
     AppFixture app;
     app.window->actions().guide->trigger();
-    QVERIFY(app.window->helpWindow() != nullptr);
+    QVERIFY(app.window->helpCommands().helpWindow() != nullptr);
     const auto chinese = [](const QString& text) {
         return std::any_of(text.begin(), text.end(),
                            [](QChar c) { return c.script() == QChar::Script_Han; });
@@ -1406,7 +1469,7 @@ void AppTest::noTextLeftInEnglish() {
         }
     };
     for (QWidget* top : {static_cast<QWidget*>(app.window.get()),
-                         static_cast<QWidget*>(app.window->helpWindow())}) {
+                         static_cast<QWidget*>(app.window->helpCommands().helpWindow())}) {
         check(top, top->windowTitle());
         for (const QAction* action : top->findChildren<QAction*>()) {
             check(action, action->text());

@@ -189,8 +189,11 @@ TEST(ScoreQt, PdfTextHasTheHeaderAndTheDigitsInOrderOnNumberedPages) {
         c.song.keyOffset = 6;
         const QString path = dir.filePath(QStringLiteral("score.pdf"));
         QString error;
-        ASSERT_TRUE(WriteScorePdf(c.song, PageSetup::For(c.size), path, error))
-            << error.toStdString();
+        const QByteArray pdf = ScorePdf(c.song, PageSetup::For(c.size), nullptr, error);
+        ASSERT_FALSE(pdf.isEmpty()) << error.toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size());
+        file.close();
         const std::optional<QString> text = PdfText(path);
         if (!text) {
             GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
@@ -305,29 +308,20 @@ TEST(ScoreQt, PngAndSvgAreTheBmpDrawingAtItsSize) {
     NotationView view;
     RecordingSurface screen;
     view.OnDraw(screen, &song);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     QString error;
 
-    const PictureTarget png = PictureTargetFor(dir.filePath(QStringLiteral("n.png")));
-    ASSERT_TRUE(SaveNotationPicture(view, &song, png, error)) << error.toStdString();
-    const QImage written(png.path, "PNG");
+    const QByteArray png = NotationPicture(song, SongPoem{}, PictureFormat::Png, error);
+    ASSERT_FALSE(png.isEmpty()) << error.toStdString();
+    const QImage written = QImage::fromData(png, "PNG");
     ASSERT_EQ(written.size(), QSize(230, 390));
     EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), RenderNotationImage(view, &song));
 
-    const PictureTarget svg = PictureTargetFor(dir.filePath(QStringLiteral("n.svg")));
-    ASSERT_TRUE(SaveNotationPicture(view, &song, svg, error)) << error.toStdString();
-    QSvgRenderer renderer(svg.path);
+    const QByteArray svg = NotationPicture(song, SongPoem{}, PictureFormat::Svg, error);
+    ASSERT_FALSE(svg.isEmpty()) << error.toStdString();
+    QSvgRenderer renderer(svg);
     ASSERT_TRUE(renderer.isValid());
     EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 230, 390));
-    QFile file(svg.path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString content = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(content.contains(QStringLiteral("【吟律坊】自动作曲第3首")));
-
-    EXPECT_FALSE(SaveNotationPicture(
-        view, &song, PictureTargetFor(dir.filePath(QStringLiteral("none/n.svg"))), error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QString::fromUtf8(svg).contains(QStringLiteral("【吟律坊】自动作曲第3首")));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "cli/TextNotation.h"
+#include "notation/TextNotation.h"
 
 #include <string>
 
-namespace sonvale::cli {
+namespace sonvale {
 namespace {
 
 std::string Header(const ScoreHeader& header) {
@@ -123,4 +123,8 @@ std::string RenderTextNotation(const Score& score) {
     return text;
 }
 
-}  // namespace sonvale::cli
+std::string RenderTextNotation(const Song& song, const SongPoem* poem) {
+    return RenderTextNotation(MakeScore(song, poem));
+}
+
+}  // namespace sonvale

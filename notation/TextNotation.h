@@ -4,7 +4,7 @@
 
 #include "score/Score.h"
 
-namespace sonvale::cli {
+namespace sonvale {
 
 // The score as numbered notation in plain UTF-8 for a terminal: the poem's
 // title line when it has one, a header, then one row per section with octave
@@ -15,4 +15,8 @@ namespace sonvale::cli {
 // rhyme).
 std::string RenderTextNotation(const Score& score);
 
-}  // namespace sonvale::cli
+// The same for a piece and the poem set to it (null, or one that does not fit,
+// for none).
+std::string RenderTextNotation(const Song& song, const SongPoem* poem = nullptr);
+
+}  // namespace sonvale
