@@ -22,8 +22,15 @@ inline constexpr std::string_view kStartInstrument = "筝";
 // option is absent.
 PanelChoices ReadPanelOptions(const Args& args);
 
-// The General MIDI program of an instrument text of the control panel; that of
-// the start-up instrument when none is given or the text is unknown.
+// An instrument text of the control panel and its General MIDI program; the
+// start-up instrument when none is given or the text is unknown.
+struct PanelInstrument {
+    std::string text;
+    std::uint8_t program = 0;
+};
+PanelInstrument InstrumentOption(const std::optional<std::string>& text);
+
+// The program alone.
 std::uint8_t InstrumentProgram(const std::optional<std::string>& text);
 
 }  // namespace sonvale::cli

@@ -22,8 +22,8 @@
 #include "performance/BlockingQueue.h"
 #include "performance/DeviceChoice.h"
 #include "performance/StopAfterEnds.h"
-#include "session/Session.h"
 #include "score/Names.h"
+#include "session/Session.h"
 
 namespace sonvale::cli {
 namespace {

@@ -404,8 +404,9 @@ std::string WriteMusicXml(const Score& score, const MusicXmlInstrument& instrume
     return Writer(score, instrument).Write();
 }
 
-std::string WriteMusicXml(const Song& song, const SongPoem& poem) {
-    return WriteMusicXml(MakeScore(song, &poem));
+std::string WriteMusicXml(const Song& song, const SongPoem& poem,
+                          const MusicXmlInstrument& instrument) {
+    return WriteMusicXml(MakeScore(song, &poem), instrument);
 }
 
 }  // namespace sonvale

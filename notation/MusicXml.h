@@ -28,6 +28,7 @@ std::string WriteMusicXml(const Score& score, const MusicXmlInstrument& instrume
 
 // The piece's score with the poem's characters as its lyrics, when the poem
 // fits it: the MusicXML export.
-std::string WriteMusicXml(const Song& song, const SongPoem& poem);
+std::string WriteMusicXml(const Song& song, const SongPoem& poem,
+                          const MusicXmlInstrument& instrument = {});
 
 }  // namespace sonvale

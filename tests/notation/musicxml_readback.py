@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reads `sonvale-cli musicxml` output back and compares it note for note with
 the song file it came from: composed pieces of every form, and a hand-made
-piece with odd lengths, octave marks, rests, every degree and a flat key.
+piece with odd lengths, octave marks, rests, every degree and a flat key; and
+a poem's title and poet and the instrument's name, program and channel.
 
 Usage: musicxml_readback.py SONVALE_CLI
 """
@@ -22,8 +23,9 @@ TYPES = {"maxima": 32, "long": 16, "breve": 8, "whole": 4, "half": 2, "quarter":
          "512th": Fraction(1, 128), "1024th": Fraction(1, 256)}
 
 
-def read_song(path):
-    """The song file: header, then per line its notes from slot 0 up."""
+def read_song(path, blocks=False):
+    """The song file: header, then per line its notes from slot 0 up; with
+    `blocks`, the blocks after the record (a poem) are left unread."""
     data = Path(path).read_bytes()
     pos = 0
 
@@ -43,7 +45,7 @@ def read_song(path):
                 pos += 2
                 slots.append({"pitch": pitch, "duration": i32(), "velocity": i32(), "chord": i32()})
             song["lines"].append(list(reversed(slots)))  # in the order heard
-    assert pos == len(data), "trailing bytes in song file"
+    assert blocks or pos == len(data), "trailing bytes in song file"
     return song
 
 
@@ -55,10 +57,25 @@ def expected_midi(song, pitch):
     return midi if 0 <= midi <= 127 else None
 
 
+def read_metadata(path):
+    """Title, creators by type, and the part's name, MIDI program and channel."""
+    root = ET.parse(path).getroot()
+    part = root.find("part-list/score-part")
+    return {
+        "title": root.findtext("movement-title"),
+        "creators": {c.get("type"): c.text for c in root.findall("identification/creator")},
+        "part": part.findtext("part-name"),
+        "program": part.findtext("midi-instrument/midi-program"),
+        "channel": part.findtext("midi-instrument/midi-channel"),
+    }
+
+
 def read_score(path):
     """Measures of (harmony-or-None, midi-or-None, quarters, grace) with ties joined."""
     root = ET.parse(path).getroot()
     assert root.tag == "score-partwise" and root.get("version") == "4.0"
+    for time in root.iter("time"):
+        assert time.get("print-object") != "no", "a hidden time signature"
     parts = root.findall("part")
     assert len(parts) == 1, "one part for the melody"
     divisions = None
@@ -120,8 +137,8 @@ def read_score(path):
     return fifths, tempo, measures
 
 
-def check(cli, song_path, out_dir, name):
-    song = read_song(song_path)
+def check(cli, song_path, out_dir, name, blocks=False):
+    song = read_song(song_path, blocks)
     out = Path(out_dir) / f"{name}.musicxml"
     subprocess.run([cli, "musicxml", str(song_path), "--output", str(out)], check=True)
     fifths, tempo, measures = read_score(out)
@@ -147,6 +164,29 @@ def check(cli, song_path, out_dir, name):
                     f"{where}: harmony {harmony}"
             else:
                 assert harmony is None, f"{where}: unexpected harmony"
+
+
+def check_metadata(cli, work):
+    """A poem's title and poet, the composer, and the instrument the part is named after."""
+    poem = Path(work) / "poem.song"
+    subprocess.run([cli, "compose", "--poem", "-", "--clock", "1700000000", "--output", str(poem)],
+                   input="静夜思\n李白\n床前明月光，疑是地上霜。举头望明月，低头思故乡。\n",
+                   text=True, check=True)
+    out = Path(work) / "poem.musicxml"
+    subprocess.run([cli, "musicxml", str(poem), "--output", str(out), "--instrument-text", "长笛"],
+                   check=True)
+    got = read_metadata(out)
+    want = {"title": "静夜思", "creators": {"composer": "吟律坊", "poet": "李白"},
+            "part": "长笛", "program": "74", "channel": "1"}
+    assert got == want, f"metadata {got}"
+    check(cli, poem, work, "poem", blocks=True)
+    plain = Path(work) / "plain.musicxml"
+    subprocess.run([cli, "musicxml", str(Path(work) / "form1.song"), "--output", str(plain),
+                    "--piece-number", "5"], check=True)
+    got = read_metadata(plain)
+    want = {"title": "自动作曲第5首", "creators": {"composer": "吟律坊"},
+            "part": "筝", "program": "108", "channel": "1"}
+    assert got == want, f"metadata without a poem {got}"
 
 
 def le32(v):
@@ -200,6 +240,12 @@ def main():
             except (AssertionError, ET.ParseError) as error:
                 print(f"FAIL {name}: {error}")
                 failures += 1
+        try:
+            check_metadata(cli, work)
+            print("ok   title, poet and instrument")
+        except (AssertionError, ET.ParseError) as error:
+            print(f"FAIL title, poet and instrument: {error}")
+            failures += 1
     return 1 if failures else 0
 
 
