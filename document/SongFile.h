@@ -11,17 +11,18 @@
 
 namespace sonvale {
 
-// The song file: a flat little-endian image of the saved fields, no header.
+// The song file: a flat little-endian image of the saved fields, no header;
+// a singing piece's is followed by its style block (document/StyleBlock.h).
 std::vector<std::uint8_t> EncodeSong(const Song& song);
 
 // Checks the whole image first and changes `song` only when it is valid; on
 // failure `error` says, for a person, which note or field is wrong and at
-// which byte.
+// which byte. A file without a style block is a classic piece.
 bool DecodeSong(std::span<const std::uint8_t> bytes, Song& song, std::string& error);
 
-// With a poem: the plain image followed by the poem block (document/PoemBlock.h);
-// without one, or with one that does not have a character for each note of
-// the piece, the plain image byte for byte.
+// With a poem: the image above followed by the poem block
+// (document/PoemBlock.h); without one, or with one that does not have a
+// character for each syllable of the piece (PoemFitsPiece), the image alone.
 std::vector<std::uint8_t> EncodeSong(const Song& song, const SongPoem& poem);
 // Reads either; `poem` is emptied for a plain file. Changes nothing on
 // failure. The overload without a poem reads a poem file too, and drops it.
@@ -54,7 +55,7 @@ class SongStreamReader {
     std::string path_;
     std::uint64_t offset_ = 0;
     std::int64_t pieces_ = 0;
-    std::vector<std::uint8_t> ahead_;  // read while looking for a poem block
+    std::vector<std::uint8_t> ahead_;  // read while looking for a style or poem block
 };
 
 // The first piece of the song file at `path` with its poem (empty when it has

@@ -1,7 +1,5 @@
 #include "engine/SongPoem.h"
 
-#include <algorithm>
-
 namespace sonvale {
 
 bool PoemFitsSong(const SongPoem& poem) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/PieceTimeline.h"
 #include "engine/TimedEvents.h"
 #include "performance/FluidSynthDevice.h"
 #include "performance/MidiMessages.h"
@@ -22,10 +23,11 @@ constexpr std::int64_t kMaxPieceFrames = 3600LL * kAudioSampleRate;
 // The tail ends once a block stays below about -80 dB.
 constexpr float kSilence = 1.0e-4f;
 
-// One unit lasts 3000 / tempo ms, so a tick starts at tick * 3 * 44100 / tempo frames.
-std::int64_t FrameOf(std::int64_t tick, std::int32_t tempo) {
-    const std::int64_t numerator = tick * 3 * kAudioSampleRate;
-    const std::int64_t t = std::max(tempo, 1);
+// One unit lasts UnitSecondsAtTempoOne / tempo s (3000 / tempo ms for a
+// classic piece), so a tick starts at tick * that * 44100 frames, rounded.
+std::int64_t FrameOf(std::int64_t tick, const Song& song) {
+    const std::int64_t numerator = tick * UnitSecondsAtTempoOne(song) * kAudioSampleRate;
+    const std::int64_t t = std::max(song.tempo, 1);
     return (numerator + t / 2) / t;
 }
 
@@ -68,7 +70,7 @@ bool RenderPieceAudio(const Song& song, std::uint8_t melodyProgram, const std::s
     }
 
     const PieceEvents piece = CollectPieceEvents(song, melodyProgram);
-    if (FrameOf(piece.length, song.tempo) > kMaxPieceFrames) {
+    if (FrameOf(piece.length, song) > kMaxPieceFrames) {
         error = "the piece lasts more than an hour; its durations look damaged";
         return false;
     }
@@ -78,7 +80,7 @@ bool RenderPieceAudio(const Song& song, std::uint8_t melodyProgram, const std::s
                      [](const TimedEvent& a, const TimedEvent& b) { return a.tick < b.tick; });
 
     audio.samples.clear();
-    audio.pieceFrames = FrameOf(piece.length, song.tempo);
+    audio.pieceFrames = FrameOf(piece.length, song);
     audio.samples.reserve(static_cast<std::size_t>(2 * (audio.pieceFrames + kAudioSampleRate)));
     std::vector<float> left(kBlockFrames), right(kBlockFrames);
     std::int64_t done = 0;
@@ -107,7 +109,7 @@ bool RenderPieceAudio(const Song& song, std::uint8_t melodyProgram, const std::s
     };
 
     for (const TimedEvent& event : events) {
-        if (!renderTo(FrameOf(event.tick, song.tempo), false)) {
+        if (!renderTo(FrameOf(event.tick, song), false)) {
             return false;
         }
         synth->Send(MidiEvent{PackShortMessage(event.status, event.data1, event.data2), 0, 0});

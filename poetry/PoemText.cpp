@@ -8,11 +8,7 @@
 
 namespace sonvale::poetry {
 
-namespace {
-
-// Decodes one code point at `pos`; nothing for an invalid, overlong or
-// surrogate sequence.
-std::optional<char32_t> Decode(std::string_view text, std::size_t& pos) {
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned lead = byte(pos);
     if (lead < 0x80) {
@@ -47,6 +43,8 @@ std::optional<char32_t> Decode(std::string_view text, std::size_t& pos) {
     pos += length;
     return value;
 }
+
+namespace {
 
 bool HasHan(std::u32string_view line) {
     for (const char32_t c : line) {
@@ -84,7 +82,7 @@ bool ParsePoemText(std::string_view utf8, PoemText& poem, TextProblem& problem) 
     text.reserve(utf8.size());
     for (std::size_t pos = 0; pos < utf8.size();) {
         const std::size_t at = pos;
-        const auto c = Decode(utf8, pos);
+        const auto c = DecodeUtf8(utf8, pos);
         if (!c) {
             problem = {TextError::NotUtf8, at, 0};
             return false;

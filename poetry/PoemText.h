@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,10 @@ struct TextProblem {
 // numbering and the notes after the poem (RecognisePoemShape). Stops at the
 // first broken limit, so time and memory stay within the size of what is read.
 bool ParsePoemText(std::string_view utf8, PoemText& poem, TextProblem& problem);
+
+// Decodes one code point at `pos` (which must be inside `text`) and moves past
+// it; nothing for an invalid, overlong or surrogate sequence.
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos);
 
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t c);
