@@ -9,6 +9,8 @@ namespace sonvale {
 
 namespace {
 
+constexpr std::int64_t kMostSpread = 1333;
+
 int Scaled(int cell, double share) {
     return static_cast<int>(std::lround(cell * share));
 }
@@ -139,14 +141,18 @@ class Stream {
         const auto [verse, opens] = VerseOf(&note);
         bool first = !piece.tiedFromPrevious;
         bool opensHere = opens && first;
+        int zeros = 0;
         while (left > 0) {
             Shape shape;
             const std::int64_t inBeat = at % 4;
             if (metre && inBeat != 0 && left > 4 - inBeat) {
                 shape = FirstShape(4 - inBeat, rest);
             } else {
-                shape = FirstShape(left, rest);
+                // A rest longer than a row would hold in 0s goes on in dashes,
+                // so that no length makes more digits than a row holds.
+                shape = FirstShape(left, rest && zeros <= MaxDashes());
             }
+            zeros += rest ? 1 : 0;
             shape.dashes = std::min(shape.dashes, MaxDashes());
             const bool lastShape = shape.sixteenths >= left;
             Item& item = items_.emplace_back();
@@ -297,29 +303,15 @@ std::vector<std::vector<const Item*>> FillRows(const std::vector<Item>& items, i
     return rows;
 }
 
-// A row's items given their places; rows that fill most of the widest one
-// are spread to its width, so the page reads evenly.
-EngravedRow PlaceRow(const std::vector<const Item*>& items, int indent, int target) {
-    int natural = indent;
-    int slots = 0;
-    for (const Item* item : items) {
-        natural += item->advance;
-        slots += item->kind == Item::Kind::Note ? item->slots : 0;
-    }
-    // The last item's own room after it is not spread.
-    const int spare = target - natural;
-    const bool spread = spare > 0 && natural * 10 >= target * 6 && slots > 0;
+// A row's items given their places, each note's room widened by `spread`
+// (in thousandths), so that every row of a score has notes as far apart.
+EngravedRow PlaceRow(const std::vector<const Item*>& items, int indent, int spread) {
     EngravedRow row;
     int x = indent;
-    int given = 0;
-    int slotsSeen = 0;
     for (const Item* item : items) {
         int advance = item->advance;
-        if (spread && item->kind == Item::Kind::Note) {
-            slotsSeen += item->slots;
-            const int share = static_cast<int>(std::int64_t{spare} * slotsSeen / slots) - given;
-            given += share;
-            advance += share;
+        if (item->kind == Item::Kind::Note) {
+            advance = static_cast<int>(std::int64_t{advance} * spread / 1000);
         }
         switch (item->kind) {
             case Item::Kind::Note: {
@@ -421,17 +413,27 @@ Engraving Engrave(const Score& score, int rowWidth, int digitCell, int penWidth,
     const int room = engraving.rowWidth - indent - FinalBarWidth(m);
     const std::vector<Item> items = Stream(score, m, options, room).Build(bars);
     const auto rows = FillRows(items, room);
-    int widest = 0;
+    // The notes spread evenly so that the fullest row reaches the margin,
+    // a third more room at most.
+    std::int64_t spread = kMostSpread;
     for (const auto& row : rows) {
-        int natural = indent;
+        std::int64_t natural = indent;
+        std::int64_t notes = 0;
         for (const Item* item : row) {
             natural += item->advance;
+            notes += item->kind == Item::Kind::Note ? item->advance : 0;
         }
-        widest = std::max(widest, natural);
+        // A closing bar line needs no room after it.
+        if (!row.empty() && row.back()->kind == Item::Kind::Bar) {
+            natural -= row.back()->advance;
+        }
+        if (notes > 0) {
+            spread = std::min(spread, 1000 + (room + indent - natural) * 1000 / notes);
+        }
     }
-    const int target = std::min(widest, engraving.rowWidth);
     for (const auto& row : rows) {
-        engraving.rows.push_back(PlaceRow(row, indent, target));
+        engraving.rows.push_back(
+            PlaceRow(row, indent, static_cast<int>(std::max<std::int64_t>(spread, 1000))));
     }
     return engraving;
 }
