@@ -85,16 +85,12 @@ Piece Set(SongStyle style, SongPoem poem, std::int32_t noteUnit = 4) {
 // note tied over the next; under a long title.
 Piece HandMade() {
     Piece piece;
-    piece.song = MakeSong(
-        {{{Note{5, 6}, Note{6, 2}, Note{1 - 16, 4}, Note{2, 6}, Note{3, 2}, Note{5 + 16, 12}}}});
-    Song& song = piece.song;
-    song.style = SongStyle::kSinging;
-    song.beatsPerBar = 2;
-    song.pickup = 0;
-    song.keyOffset = 10;
-    song.anchorDegree = 5;
-    song.tempo = 63;
-    song.melisma[0][0][1] = 1;  // the 3, heard fifth
+    // Slots run backwards: the 3, heard fifth, is slot 1.
+    piece.song = test::MakeSungSong(
+        {{{Note{5, 6}, Note{6, 2}, Note{1 - 16, 4}, Note{2, 6}, Note{3, 2}, Note{5 + 16, 12}}}}, 2,
+        0, {1});
+    piece.song.keyOffset = 10;
+    piece.song.anchorDegree = 5;
     piece.poem.title = "一个很长很长的标题秋日登高望远怀古思乡之作其二并序附记于江南旧居";
     piece.poem.author = "某某";
     piece.poem.form = 1;

@@ -129,13 +129,9 @@ TEST(MusicXml, CarriesThePoemItsPoetTheInstrumentAndThePrintedSpeed) {
 // A singing line in 2/4 after a quarter's pickup: an eighth, a note held over
 // the bar line and sung on to a passing note, and a note held over two more.
 TEST(MusicXml, SingingPieceIsInItsMetreWithPickupTiesAndSlurs) {
-    Song song = MakeSong({{{Note{5, 2}, Note{6, 6}, Note{5, 2}, Note{3, 14}}}});
-    song.style = SongStyle::kSinging;
-    song.beatsPerBar = 2;
-    song.pickup = 4;
+    Song song =
+        test::MakeSungSong({{{Note{5, 2}, Note{6, 6}, Note{5, 2}, Note{3, 14}}}}, 2, 4, {1});
     song.anchorDegree = 3;
-    song.tempo = 63;
-    song.melisma[0][0][1] = 1;
     SongPoem poem;
     poem.sections = {{{PoemVerse{{{.text = "春"}, {.text = "眠"}, {.text = "晓"}}}}}};
     const auto xml = Parse(WriteMusicXml(MakeScore(song, &poem)));

@@ -90,13 +90,6 @@ std::vector<std::vector<DrawOp>> DrawAll(const Score& score, const ScoreLayout& 
     return pages;
 }
 
-Song Singing(const std::vector<Section>& sections) {
-    Song song = MakeSong(sections);
-    song.style = SongStyle::kSinging;
-    song.beatsPerBar = 2;
-    return song;
-}
-
 struct WrapCase {
     const char* name;
     double contentMm;
@@ -124,7 +117,7 @@ TEST(ScoreLayout, WrapsAtVerseLinesAndCutsOnlyALineWiderThanThePage) {
          {"0:0[0,4)>", "0:0[4,6)", "0:1[0,2)"}},
         {"a singing line wider than the page is cut at a bar line",
          52.0,
-         Singing({{Notes(8, 4), Notes(2, 4)}}),
+         test::MakeSungSong({{Notes(8, 4), Notes(2, 4)}}, 2, 0),
          {"0:0[0,6)", "0:0[6,8) 0:1[0,2)"}},
         {"an endless note is cut to the row",
          30.0,

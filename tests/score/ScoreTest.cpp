@@ -239,14 +239,11 @@ TEST(Score, HeaderNamesComeFromOneTable) {
 // A singing line in 2/4 with a quarter's pickup: 5 (a quarter), 6 sung on
 // to a passing 5 (melisma), 3 (a half), then a breath.
 Song SungPiece() {
-    Song song = MakeSong({{{Note{5, 4}, Note{6, 6}, Note{5, 2}, Note{3, 8}, Note{0, 4}}}});
-    song.style = SongStyle::kSinging;
-    song.beatsPerBar = 2;
-    song.pickup = 4;
+    // Slots run backwards: the passing 5, heard third, is slot 2.
+    Song song = test::MakeSungSong({{{Note{5, 4}, Note{6, 6}, Note{5, 2}, Note{3, 8}, Note{0, 4}}}},
+                                   2, 4, {2});
     song.anchorDegree = 5;
     song.keyOffset = 3;
-    song.tempo = 63;
-    song.melisma[0][0][2] = 1;  // slots run backwards: the third note heard
     return song;
 }
 
