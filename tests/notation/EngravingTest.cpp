@@ -12,7 +12,9 @@
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
+#include "notation/EngravedView.h"
 #include "notation/Engraving.h"
+#include "notation/NotationLayout.h"
 #include "notation/RecordingSurface.h"
 #include "notation/ScoreLayout.h"
 #include "tests/notation/SongBuilder.h"
@@ -329,6 +331,41 @@ TEST(Engraving, EveryRhythmLaysOutOnEveryPageWithoutOverlapAndWithCharactersUnde
             EXPECT_EQ(lyrics, poem);
         }
     }
+}
+
+// On screen: no page breaks, rows wrapped to the window's width, and the
+// note sounding now lit with its character.
+TEST(Engraving, ScreenViewWrapsToTheWidthAndLightsTheSoundingNote) {
+    const Piece piece = Set(SongStyle::kSinging, Poem(4, 8, 7));
+    EngravedView view;
+    view.SetPoem(piece.poem);
+    RecordingSurface wide;
+    view.Draw(wide, &piece.song, 1600);
+    const int wideHeight = view.Height();
+    EXPECT_EQ(view.Width(), 1600);
+    EXPECT_FALSE(view.SoundingAt());
+
+    const NotePlace second{0, 1, piece.song.noteCount[0][1] - 1};  // line 2's first note
+    view.SetSounding(second);
+    RecordingSurface narrow;
+    view.Draw(narrow, &piece.song, 600);
+    EXPECT_GT(view.Height(), wideHeight);
+    ASSERT_TRUE(view.SoundingAt());
+    std::vector<std::string> lit;
+    int right = 0;
+    for (const DrawOp& op : narrow.Ops()) {
+        if (op.color == layout::kSoundingColor) {
+            lit.push_back(op.text);
+        }
+        if (op.kind == DrawOp::Kind::Line) {
+            right = std::max({right, op.x1, op.x2});
+        }
+    }
+    const int degree = piece.song.pitch[0][1][second.slot] & 15;
+    EXPECT_EQ(lit, (std::vector<std::string>{std::to_string(degree),
+                                             piece.poem.sections[0].lines[1].chars[0].text}));
+    EXPECT_LE(right, 600 - EngravedView::kMargin);
+    EXPECT_GE(view.SoundingAt()->first, EngravedView::kMargin);
 }
 
 }  // namespace
