@@ -122,6 +122,14 @@ std::vector<Case> Cases() {
                      {false, false}});
     cases.push_back({"歌唱 composed 长短句", Composed(SongStyle::kSinging, 7, 4, 8), {true, true}});
     cases.push_back({"melisma, dotted note, tie over a bar, long title", HandMade(), {}});
+    // Every other form in both styles, with every mark.
+    static const char* const kForms[] = {"五言律诗", "五言古体", "七言古体"};
+    for (int i = 0; i < 3; ++i) {
+        for (const SongStyle style : {SongStyle::kClassic, SongStyle::kSinging}) {
+            cases.push_back(
+                {kForms[i], Composed(style, 3 + (i > 0 ? i + 1 : 0), 2 << i, 11), {true, true}});
+        }
+    }
     return cases;
 }
 
