@@ -164,7 +164,6 @@ class Stream {
             out.dashes = shape.dashes;
             out.dotted = shape.dotted;
             out.first = first;
-            out.last = lastShape && !piece.tiesToNext;
             out.tieToNext = !rest && (!lastShape || piece.tiesToNext);
             out.slurStarts = piece.slurStarts && first;
             out.slurStops = piece.slurStops && lastShape;
@@ -317,7 +316,6 @@ EngravedRow PlaceRow(const std::vector<const Item*>& items, int indent, int spre
             case Item::Kind::Note: {
                 EngravedNote note = item->note;
                 note.x = x;
-                note.advance = advance;
                 note.step = advance / item->slots;
                 row.notes.push_back(note);
                 break;

@@ -66,15 +66,13 @@ int FinalBarWidth(const EngraveMetrics& m);
 // One digit of a row: a note, or a piece of a note cut at a bar line or a
 // beat, with its dashes.
 struct EngravedNote {
-    ScoreNote note;   // a copy: the engraving outlives the score it was made from
-    int x = 0;        // the digit's cell left
-    int step = 0;     // from the digit to its first dash, and between dashes
-    int advance = 0;  // to the next item
+    ScoreNote note;  // a copy: the engraving outlives the score it was made from
+    int x = 0;       // the digit's cell left
+    int step = 0;    // from the digit to its first dash, and between dashes
     int underlines = 0;
     int dashes = 0;
     bool dotted = false;
     bool first = false;  // the note's first piece: it takes the character and the chord
-    bool last = false;   // the note's last piece
     bool tieToNext = false;
     bool slurStarts = false;  // on the first piece
     bool slurStops = false;   // on the last piece
