@@ -16,6 +16,7 @@
 #include "app/Tr.h"
 #include "document/AtomicFile.h"
 #include "document/MidiLyrics.h"
+#include "document/PanelItems.h"
 #include "notation/MusicXml.h"
 #include "notation/qt/NotationPicture.h"
 #include "notation/qt/ScorePdf.h"
@@ -64,6 +65,18 @@ const struct {
     {i18n::Noop("PNG images (*.png)"), PictureFormat::Png},
     {i18n::Noop("SVG images (*.svg)"), PictureFormat::Svg},
 };
+
+// The melody's instrument, named as the panel names it.
+MusicXmlInstrument MelodyInstrument(std::uint8_t program) {
+    MusicXmlInstrument instrument;
+    instrument.program = program;
+    for (const ComboItem& item : kInstrumentItems) {
+        if (item.value == program) {
+            instrument.name = std::string(item.text);
+        }
+    }
+    return instrument;
+}
 
 void Assign(std::vector<std::uint8_t>& bytes, const QByteArray& made) {
     bytes.assign(made.begin(), made.end());
@@ -121,7 +134,8 @@ bool ExportCommands::Export(Kind kind, const PieceCopy& piece) {
                 return !pdf.isEmpty();
             }
             case Kind::kMusicXml: {
-                const std::string xml = WriteMusicXml(piece.song, piece.poem);
+                const std::string xml =
+                    WriteMusicXml(piece.song, piece.poem, MelodyInstrument(program));
                 bytes.assign(xml.begin(), xml.end());
                 return true;
             }

@@ -332,9 +332,17 @@ void MainWindow::createZoomCommands() {
     connect(view_, &NotationWidget::zoomChanged, this, enable);
     enable(view_->zoom());
 
+    a.standardNotation = AddAction(
+        Tr("Standard &Jianpu"),
+        i18n::Noop("Show classic pieces in standard numbered notation too\nStandard Numbered "
+                   "Notation"));
+    a.standardNotation->setCheckable(true);
+    connect(a.standardNotation, &QAction::toggled, view_, &NotationWidget::SetStandardNotation);
+
     QMenu* view = findChild<QMenu*>(QStringLiteral("viewMenu"));
     view->addAction(a.history);
     view->addSeparator();
+    view->addAction(a.standardNotation);
     view->addActions({a.zoomIn, a.zoomOut, a.zoomReset});
 }
 
@@ -377,6 +385,7 @@ void MainWindow::readSettings() {
     bool number = false;
     const int zoom = config::Value(config::kZoom, zoom::kActual).toInt(&number);
     view_->SetZoom(number ? zoom : zoom::kActual);
+    actions_.standardNotation->setChecked(config::Value(config::kStandardNotation, false).toBool());
     QString error;
     if (!document_.SetHistoryFile(config::HistoryFilePath(), error)) {
         ShowNotice(Tr("The history of pieces could not be read and starts anew: {}", error));
@@ -389,6 +398,8 @@ void MainWindow::writeSettings() const {
         settings->setValue(QString::fromLatin1(config::kPreviewPages),
                            printCommands_->previewPages());
         settings->setValue(QString::fromLatin1(config::kZoom), view_->zoom());
+        settings->setValue(QString::fromLatin1(config::kStandardNotation),
+                           view_->standardNotation());
     }
 }
 

@@ -8,7 +8,8 @@
 
 namespace sonvale {
 
-bool PrintScore(QPrinter& printer, const Song& song, const SongPoem* poem) {
+bool PrintScore(QPrinter& printer, const Song& song, const SongPoem* poem,
+                const EngraveOptions& options) {
     PageSetup page = PageSetupFromLayout(printer.pageLayout());
     const QMarginsF margins = printer.pageLayout().margins();
     if (margins.isNull()) {
@@ -22,7 +23,7 @@ bool PrintScore(QPrinter& printer, const Song& song, const SongPoem* poem) {
     // The layout measures from the paper's corner and keeps its own margins.
     printer.setFullPage(true);
     const Score score = MakeScore(song, poem);
-    const ScoreLayout layout = LayOutScore(score, page, ScoreOptionsFor(score));
+    const ScoreLayout layout = LayOutScore(score, page, options);
     int first = 0;
     int last = -1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notation/Engraving.h"
+
 class QPrinter;
 
 namespace sonvale {
@@ -13,6 +15,7 @@ struct SongPoem;
 // paintRequested signal) and printing from the command line all come here.
 // False when the printer cannot be painted on.
 // A poem that fits the piece is printed under its notes.
-bool PrintScore(QPrinter& printer, const Song& song, const SongPoem* poem = nullptr);
+bool PrintScore(QPrinter& printer, const Song& song, const SongPoem* poem = nullptr,
+                const EngraveOptions& options = {});
 
 }  // namespace sonvale

@@ -252,7 +252,8 @@ void DocumentTest::savesTakeThePieceAsChosen() {
         path += QStringLiteral(".mid");
     } else if (command == QLatin1String("musicxml")) {
         QVERIFY(app.window->exportCommands().OnExportMusicXml());
-        expected = QByteArray::fromStdString(WriteMusicXml(chosen.song, chosen.poem));
+        expected = QByteArray::fromStdString(WriteMusicXml(
+            chosen.song, chosen.poem, MusicXmlInstrument{.name = "筝", .program = program}));
         path += QStringLiteral(".musicxml");
     } else {
         WhenModal("QMessageBox", [](QWidget* modal) {
