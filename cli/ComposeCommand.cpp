@@ -35,7 +35,9 @@ constexpr std::string_view kUsage = i18n::Noop(
     "  --counter N         seed counter to start from, 0..10000 (default 0)\n"
     "  --form-request R    0 keeps the form, 1..7 sets it, anything else draws one (default 0)\n"
     "  --form F            form before composing: 1..6 regular verse, 7 lyric\n"
-    "  --note-unit U       time units of a short note (2, 4 or 8; others are repaired)\n"
+    "  --note-unit U       time units of a short note: 2, 4 or 8; a value below 2 or\n"
+    "                      above 8 is replaced by 2, 4 or 8 when composing, and 3 to 7\n"
+    "                      are kept and scale every duration\n"
     "  --key K             key as semitones above C, 0..11\n"
     "  --tempo T           beats per minute, 1 or more\n"
     "  --mode M            mode stored with the piece\n"
@@ -49,6 +51,7 @@ constexpr std::string_view kUsage = i18n::Noop(
     "  --tone INDEX=平|仄  sets the class of one character; INDEX counts the Han\n"
     "                      characters from 0, the title left out (again for more)\n"
     "  --author NAME       the poet, saved with the poem and shown in its title line\n"
+    "                      (at most 256 characters, no control characters)\n"
     "  --format F          poem (default) saves the poem with each piece; plain writes\n"
     "                      the plain song format, for programs that read only that\n");
 
@@ -118,7 +121,10 @@ int Run(const std::vector<std::string>& argv) {
         } else {
             GeneratePiece(song, formRequest, seeds);
         }
-        const std::vector<std::uint8_t> bytes = EncodeSong(song, saved);
+        std::vector<std::uint8_t> bytes;
+        if (std::string why; !EncodeSong(song, saved, bytes, why)) {
+            throw Failure{i18n::Tr("the composed piece cannot be saved: {}", why)};
+        }
         // The options are checked above; this guards what they cannot foresee.
         if (std::string why; !DecodeSong(bytes, readBack, readPoem, why)) {
             throw Failure{i18n::Tr("the composed piece would not read back: {}", why)};

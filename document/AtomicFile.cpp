@@ -311,11 +311,44 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     return writer.Open(path, error) && writer.Write(bytes, error) && writer.Commit(error);
 }
 
-bool ReadWholeFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
-                   std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+std::FILE* OpenRegularFile(const std::string& path, std::string& error) {
+    // Without O_NONBLOCK, opening a FIFO waits until someone writes to it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = Describe(i18n::Noop("cannot open {}: {}"), path, errno);
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        error = Describe(i18n::Noop("cannot read {}: {}"), path, errno);
+        ::close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode)    ? i18n::Tr("cannot read {}: it is a folder", path)
+                : S_ISFIFO(info.st_mode) ? i18n::Tr(
+                                               "cannot read {}: it is a FIFO (named pipe), "
+                                               "not a regular file",
+                                               path)
+                : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)
+                    ? i18n::Tr("cannot read {}: it is a device, not a regular file", path)
+                    : i18n::Tr("{} is not a regular file", path);
+        ::close(fd);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = ::fdopen(fd, "rb");
     if (file == nullptr) {
         error = Describe(i18n::Noop("cannot open {}: {}"), path, errno);
+        ::close(fd);
+    }
+    return file;
+}
+
+bool ReadWholeFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
+                   std::string& error) {
+    std::FILE* file = OpenRegularFile(path, error);
+    if (file == nullptr) {
         return false;
     }
     bytes.clear();

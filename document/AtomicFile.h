@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -60,7 +61,13 @@ bool SameFile(const std::string& a, const std::string& b);
 // or 129). Leaves a signal alone that the process already handles or ignores.
 void RemoveTemporariesOnSignals();
 
-// Fails, naming the limit, for a file longer than `limit` bytes.
+// Opens `path` for reading when it is a regular file. A FIFO, device or
+// folder is refused with the reason, at once: opening never waits for a
+// writer. Null, with `error` set, when it cannot be read.
+std::FILE* OpenRegularFile(const std::string& path, std::string& error);
+
+// Fails, naming the limit, for a file longer than `limit` bytes, and as
+// OpenRegularFile for anything but a regular file.
 bool ReadWholeFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
                    std::string& error);
 

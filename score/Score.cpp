@@ -4,6 +4,8 @@
 #include <numeric>
 #include <utility>
 
+#include "score/Text.h"
+
 namespace sonvale {
 
 namespace {
@@ -14,7 +16,8 @@ Beats InBeats(std::int32_t units, std::int32_t unitsPerBeat) {
 }
 
 NoteLyric LyricOf(const PoemSyllable& syllable) {
-    return NoteLyric{syllable.text, ToneMarkOf(syllable), syllable.flagged, syllable.rhyme};
+    return NoteLyric{CleanText(syllable.text), ToneMarkOf(syllable), syllable.flagged,
+                     syllable.rhyme};
 }
 
 ScoreHeader HeaderOf(const Song& song, const SongPoem* poem) {
@@ -22,8 +25,9 @@ ScoreHeader HeaderOf(const Song& song, const SongPoem* poem) {
     header.pieceNumber = song.pieceNumber;
     header.pieceTitle = PieceTitle(song.pieceNumber);
     if (poem != nullptr) {
-        header.poemTitle = poem->title;
-        header.poemAuthor = poem->author;
+        // Cleaned once here, so that no rendering writes what its format cannot hold.
+        header.poemTitle = CleanText(poem->title);
+        header.poemAuthor = CleanText(poem->author);
     }
     header.keyOffset = song.keyOffset;
     header.keyName = KeyName(song.keyOffset);

@@ -54,8 +54,16 @@ Song Piece(const SongPoem& poem, std::int32_t counter = 0) {
 // The piece and a poem block as they stand, whether or not they agree.
 std::vector<std::uint8_t> WithBlock(const Song& song, const SongPoem& poem) {
     std::vector<std::uint8_t> bytes = EncodeSong(song);
-    const std::vector<std::uint8_t> block = EncodePoemBlock(poem);
-    bytes.insert(bytes.end(), block.begin(), block.end());
+    std::string error;
+    EXPECT_TRUE(EncodePoemBlock(poem, bytes, error)) << error;
+    return bytes;
+}
+
+// The song file of a piece that may be saved.
+std::vector<std::uint8_t> Saved(const Song& song, const SongPoem& poem) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(EncodeSong(song, poem, bytes, error)) << error;
     return bytes;
 }
 
@@ -63,13 +71,13 @@ TEST(PoemFile, RoundTripAndThePlainFormatUnchanged) {
     const SongPoem poem = Quatrain();
     const Song song = Piece(poem);
     const std::vector<std::uint8_t> plain = EncodeSong(song);
-    EXPECT_EQ(EncodeSong(song, SongPoem{}), plain);
+    EXPECT_EQ(Saved(song, SongPoem{}), plain);
     // Nor is a poem written beside a piece it was not set to: that file would never open.
     SongPoem otherShape = poem;
     otherShape.sections.pop_back();
-    EXPECT_EQ(EncodeSong(song, otherShape), plain);
+    EXPECT_EQ(Saved(song, otherShape), plain);
 
-    const std::vector<std::uint8_t> bytes = EncodeSong(song, poem);
+    const std::vector<std::uint8_t> bytes = Saved(song, poem);
     ASSERT_GT(bytes.size(), plain.size());
     EXPECT_TRUE(std::equal(plain.begin(), plain.end(), bytes.begin()));
     EXPECT_TRUE(StartsPoemBlock(std::span(bytes).subspan(plain.size())));
@@ -124,8 +132,6 @@ TEST(PoemFile, MalformedPoemsAreRejectedAndLeaveThePieceAlone) {
     };
     SongPoem shortLine = poem;
     shortLine.sections[1].lines[0].chars.pop_back();
-    SongPoem twoChars = poem;
-    twoChars.sections[0].lines[0].chars[2].text = "ab";
 
     struct Case {
         const char* name;
@@ -133,7 +139,7 @@ TEST(PoemFile, MalformedPoemsAreRejectedAndLeaveThePieceAlone) {
         Edit edit;
         const char* error;
     };
-    const std::vector<std::uint8_t> good = EncodeSong(song, poem);
+    const std::vector<std::uint8_t> good = Saved(song, poem);
     const Case cases[] = {
         {"unknown version", good, set(block + 12, 2), "version 2 is not known"},
         {"length above the limit", good, set(block + 19, 1), "is above"},
@@ -161,7 +167,12 @@ TEST(PoemFile, MalformedPoemsAreRejectedAndLeaveThePieceAlone) {
          "character 1 is not UTF-8"},
         {"a line one character short", WithBlock(song, shortLine), nullptr,
          "section 2, line 1: 4 characters for a line of 5 notes"},
-        {"two characters in one note", EncodeSong(song, twoChars), nullptr,
+        {"three characters in one note", good,
+         [&](auto& b) {
+             b[first + 2 * 7 + 4] = 'a';
+             b[first + 2 * 7 + 5] = 'b';
+             b[first + 2 * 7 + 6] = 'c';
+         },
          "character 3 is not one character"},
         {"stray bytes, no marker", EncodeSong(song), [](auto& b) { b.push_back(1); },
          "1 unexpected bytes after the last note"},
@@ -192,7 +203,7 @@ TEST(PoemFile, StreamsMixPoemsAndPlainPieces) {
     GeneratePiece(b, 3, seeds);
     const Song c = Piece(poem, 3);
     std::vector<std::uint8_t> all;
-    for (const auto& part : {EncodeSong(a, poem), EncodeSong(b), EncodeSong(c, poem)}) {
+    for (const auto& part : {Saved(a, poem), EncodeSong(b), Saved(c, poem)}) {
         all.insert(all.end(), part.begin(), part.end());
     }
     const auto path = std::filesystem::temp_directory_path() /
