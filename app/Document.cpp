@@ -1,18 +1,18 @@
 #include "app/Document.h"
 
-#include <QFile>
 #include <string>
 #include <vector>
 
 #include "document/AtomicFile.h"
 #include "document/SongFile.h"
 #include "engine/Song.h"
+#include "notation/qt/FileNames.h"
 
 namespace sonvale {
 namespace {
 
 std::string ToLocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return FileNameFromQString(path);
 }
 
 }  // namespace

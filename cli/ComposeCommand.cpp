@@ -14,6 +14,7 @@
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
 #include "i18n/Format.h"
+#include "i18n/Terminal.h"
 #include "notation/TextNotation.h"
 
 namespace sonvale::cli {
@@ -136,7 +137,8 @@ int Run(const std::vector<std::string>& argv) {
     if (writeFiles && !out.Finish(error)) {
         throw Failure{error};
     }
-    if (print && (!WriteStdout(RenderTextNotation(song, &poem), error) || !FlushStdout(error))) {
+    if (print && (!WriteStdout(i18n::ForTerminal(RenderTextNotation(song, &poem)), error) ||
+                  !FlushStdout(error))) {
         throw Failure{error};
     }
     return kExitOk;

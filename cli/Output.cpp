@@ -6,6 +6,7 @@
 #include "cli/Args.h"
 #include "i18n/Format.h"
 #include "i18n/SystemError.h"
+#include "i18n/Terminal.h"
 
 namespace sonvale::cli {
 namespace {
@@ -41,7 +42,7 @@ bool Output::Finish(std::string& error) {
         return false;
     }
     if (!file_.Notice().empty()) {
-        std::fprintf(stderr, "sonvale-cli: %s\n", i18n::Tr("note: {}", file_.Notice()).c_str());
+        i18n::PrintLine(stderr, "sonvale-cli: " + i18n::Tr("note: {}", file_.Notice()));
     }
     return true;
 }

@@ -14,6 +14,7 @@
 #include "document/SharedSong.h"
 #include "engine/SeedSource.h"
 #include "i18n/Format.h"
+#include "i18n/Terminal.h"
 #include "performance/Clock.h"
 #include "performance/MidiDevice.h"
 #include "performance/SerialLog.h"
@@ -161,7 +162,7 @@ int Run(const std::vector<std::string>& argv) {
     RealtimePolicy realtime;
     if (args.Has("verbose")) {
         realtime.report = [](const RealtimeResult& result) {
-            std::fprintf(stderr, "sonvale: %s\n", DescribeRealtime(result).c_str());
+            i18n::PrintLine(stderr, "sonvale: " + DescribeRealtime(result));
         };
     }
     const MidiDeviceFactory device = [&log](std::string&) -> std::unique_ptr<MidiDevice> {
