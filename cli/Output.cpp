@@ -26,6 +26,11 @@ bool Output::Open(const std::string& path, std::string& error) {
     return file_.Open(path, error);
 }
 
+bool Output::OpenLog(const std::string& path, std::string& error) {
+    toStdout_ = path == "-";
+    return toStdout_ || file_.OpenInPlace(path, error);
+}
+
 bool Output::Write(std::span<const std::uint8_t> bytes, std::string& error) {
     if (!toStdout_) {
         return file_.Write(bytes, error);

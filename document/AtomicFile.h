@@ -24,7 +24,14 @@ class AtomicFileWriter {
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     bool Open(const std::string& path, std::string& error);
+    // For a log, which must be there as it grows and after a crash: a regular
+    // file is emptied and written in place, not through a temporary.
+    bool OpenInPlace(const std::string& path, std::string& error);
     bool Write(std::span<const std::uint8_t> bytes, std::string& error);
+    // Whether bytes already written can be written over before Commit: only
+    // in the temporary of a regular file.
+    bool CanRewrite() const { return fd_ >= 0 && !temp_.empty(); }
+    bool Rewrite(std::uint64_t offset, std::span<const std::uint8_t> bytes, std::string& error);
     bool Commit(std::string& error);
     // Drops what was written; the file named in Open is left as it was.
     void Cancel();

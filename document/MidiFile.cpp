@@ -98,13 +98,10 @@ std::vector<std::uint8_t> EncodeMidiFile(const Song& song, std::uint8_t melodyPr
     }
     TrackWriter melody;
     melody.Meta(0, 0x03, "旋律");
-    std::size_t sung = 0;
     for (const TimedEvent& event : piece.melody) {
-        const bool sounds = (event.status & 0xF0) == 0x90 && event.data2 != 0;
-        if (sounds && sung < lyrics.size()) {
-            if (const std::string& syllable = lyrics[sung++]; !syllable.empty()) {
-                melody.Meta(event.tick, 0x05, syllable);
-            }
+        const auto note = static_cast<std::size_t>(event.note);
+        if (event.note >= 0 && note < lyrics.size() && !lyrics[note].empty()) {
+            melody.Meta(event.tick, 0x05, lyrics[note]);
         }
         melody.Event(event);
     }

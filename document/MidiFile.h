@@ -16,9 +16,10 @@ std::uint16_t MidiFileDivision(std::int32_t tempo);
 
 // A Standard MIDI File of format 1: a tempo track with the tempo, the key
 // signature and the piece's name, then the melody track (channel 1, program
-// `melodyProgram`) and the chord track (channel 2, program 0). `lyrics` go
-// to the melody notes that sound, in order, each as a lyric event (FF 05)
-// just before its note; an empty one leaves its note without.
+// `melodyProgram`) and the chord track (channel 2, program 0). `lyrics`
+// hold one entry per melody note in time order, sounding or not; each goes
+// as a lyric event (FF 05) just before its note's note-on. An empty one, or
+// one of a note that does not sound, leaves none.
 std::vector<std::uint8_t> EncodeMidiFile(const Song& song, std::uint8_t melodyProgram,
                                          std::span<const std::string> lyrics = {});
 

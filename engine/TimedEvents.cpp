@@ -35,6 +35,7 @@ PieceEvents CollectPieceEvents(const Song& song, std::uint8_t melodyProgram) {
     };
 
     std::int64_t tick = 0;
+    std::int32_t notes = 0;
     PiecePosition position = StartOfPiece(song);
     for (TimelineStep step = NextStep(song, position); step.kind != TimelineStep::Kind::kPieceEnd;
          step = NextStep(song, position)) {
@@ -55,10 +56,12 @@ PieceEvents CollectPieceEvents(const Song& song, std::uint8_t melodyProgram) {
         }
         if (step.velocity > 0) {
             const std::uint8_t note = DataByte(step.note);
-            events.melody.push_back({tick, 0x90 | kMelodyChannel, note, Velocity(step.velocity)});
+            events.melody.push_back(
+                {tick, 0x90 | kMelodyChannel, note, Velocity(step.velocity), notes});
             events.melody.push_back({tick + step.units, 0x80 | kMelodyChannel, note, 0});
         }
         tick += step.units;
+        ++notes;
     }
     release(tick);
     events.length = tick;

@@ -13,6 +13,8 @@ struct TimedEvent {
     std::uint8_t status = 0;  // 0x80 note off, 0x90 note on, 0xC0 program change, plus channel
     std::uint8_t data1 = 0;
     std::uint8_t data2 = 0;
+    // A melody note-on's note: the piece's notes counted in time order from 0.
+    std::int32_t note = -1;
 };
 
 inline constexpr std::uint8_t kMelodyChannel = 1;

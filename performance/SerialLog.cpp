@@ -43,6 +43,11 @@ bool SerialLog::Finish(std::string& error) {
     return error_.empty();
 }
 
+bool SerialLog::Failed() const {
+    const std::lock_guard lock(mutex_);
+    return !error_.empty();
+}
+
 std::size_t SerialLog::Waiting() const {
     const std::lock_guard lock(mutex_);
     return waiting_.size();

@@ -37,6 +37,9 @@ class SerialLog {
     // Lines held back now, waiting for an earlier serial.
     std::size_t Waiting() const;
 
+    // Whether a write failed; nothing more is written then.
+    bool Failed() const;
+
   private:
     void Append(std::string_view line);
     void Flush();

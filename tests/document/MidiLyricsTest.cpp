@@ -138,5 +138,42 @@ TEST(MidiLyrics, OneLyricAtEachMelodyNote) {
     EXPECT_EQ(EncodeMidiFileWithLyrics(song, other, 107), plain);
 }
 
+// A note of velocity 0 sounds nothing and so carries no lyric; every other
+// note keeps its own character, the last one included.
+TEST(MidiLyrics, ASilentNoteTakesNoOtherNotesCharacter) {
+    const SongPoem poem = Poem();
+    Song composed;
+    SeedSource seeds([] { return std::int64_t{1700000000}; });
+    ASSERT_TRUE(GeneratePoemPiece(composed, poem, seeds));
+    struct Silent {
+        int section, line, slot;
+    };
+    for (const Silent silent : {Silent{0, 0, 4}, Silent{0, 1, 3}, Silent{1, 0, 0}}) {
+        Song song = composed;
+        song.velocity[silent.section][silent.line][silent.slot] = 0;
+        std::vector<std::string> expected;
+        for (int s = 0; s < song.sectionCount; ++s) {
+            for (int l = 0; l < song.lineCount[s]; ++l) {
+                const auto& chars = poem.sections[static_cast<std::size_t>(s)]
+                                        .lines[static_cast<std::size_t>(l)]
+                                        .chars;
+                for (int n = song.noteCount[s][l] - 1; n >= 0; --n) {
+                    if (song.velocity[s][l][n] > 0) {
+                        expected.push_back(
+                            chars[static_cast<std::size_t>(song.noteCount[s][l] - 1 - n)].text);
+                    }
+                }
+            }
+        }
+        std::vector<std::string> lyrics;
+        for (const TrackEvent& e : ReadTrack(EncodeMidiFileWithLyrics(song, poem, 107), 1)) {
+            if (e.bytes[0] == 0xFF && e.bytes[1] == 0x05) {
+                lyrics.emplace_back(e.bytes.begin() + 2, e.bytes.end());
+            }
+        }
+        EXPECT_EQ(lyrics, expected) << silent.section << " " << silent.line << " " << silent.slot;
+    }
+}
+
 }  // namespace
 }  // namespace sonvale
