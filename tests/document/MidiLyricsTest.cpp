@@ -9,6 +9,8 @@
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
+#include "score/Text.h"
+#include "tests/score/HostileTexts.h"
 
 namespace sonvale {
 namespace {
@@ -172,6 +174,28 @@ TEST(MidiLyrics, ASilentNoteTakesNoOtherNotesCharacter) {
             }
         }
         EXPECT_EQ(lyrics, expected) << silent.section << " " << silent.line << " " << silent.slot;
+    }
+}
+
+// A character sung that no lyric may hold goes out cleaned or not at all: every
+// lyric event of the file, read back, is well-formed text without controls.
+TEST(MidiLyrics, HostileCharactersNeverReachTheFile) {
+    SongPoem poem = Poem();
+    Song song;
+    SeedSource seeds([] { return std::int64_t{1700000000}; });
+    ASSERT_TRUE(GeneratePoemPiece(song, poem, seeds));
+    for (const test::HostileText& hostile : test::HostileTexts()) {
+        poem.sections[0].lines[0].chars[0].text = hostile.text;
+        std::size_t lyrics = 0;
+        for (const TrackEvent& e : ReadTrack(EncodeMidiFileWithLyrics(song, poem, 107), 1)) {
+            if (e.bytes[0] == 0xFF && e.bytes[1] == 0x05) {
+                const std::string text(e.bytes.begin() + 2, e.bytes.end());
+                EXPECT_EQ(CheckName(text).kind, NameFault::Kind::None) << hostile.name;
+                EXPECT_FALSE(text.empty()) << hostile.name;
+                ++lyrics;
+            }
+        }
+        EXPECT_EQ(lyrics + (CleanText(hostile.text).empty() ? 1 : 0), 25u) << hostile.name;
     }
 }
 
