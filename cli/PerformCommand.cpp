@@ -210,6 +210,7 @@ int Run(const std::vector<std::string>& argv) {
             if (stop.Done() || log.Failed()) {
                 break;
             }
+            log.WriteOut();
         }
     }
 

@@ -40,6 +40,10 @@ class SerialLog {
     // Whether a write failed; nothing more is written then.
     bool Failed() const;
 
+    // Writes the lines in order so far now, rather than when a block is full:
+    // a log read while it grows.
+    void WriteOut();
+
   private:
     void Append(std::string_view line);
     void Flush();
