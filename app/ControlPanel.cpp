@@ -43,6 +43,7 @@ ControlPanel::ControlPanel(QWidget* parent) : QToolBar(Tr("Control Panel"), pare
     QComboBox* rhythm = AddCombo(kRhythm, "rhythmCombo");
     QComboBox* tempo = AddCombo(kTempo, "tempoCombo");
     AddCombo(kForm, "formCombo");
+    AddCombo(kStyle, "styleCombo")->setToolTip(Tr("Style"));
     AddCombo(kInstrument, "instrumentCombo");
     connect(tempo, &QComboBox::activated, this, [this, tempo](int index) {
         emit tempoPicked(ReadChoice(kTempoItems, Utf8(tempo->itemText(index))));
@@ -87,11 +88,13 @@ QComboBox* ControlPanel::AddCombo(Combo combo, const char* objectName) {
 }
 
 void ControlPanel::FillControlPanel() {
-    // In this order; every combo starts at its first item but the instrument (筝).
+    // In this order; every combo starts at its first item (古法 for the
+    // style) but the instrument (筝).
     const std::pair<Combo, ComboContents> fills[] = {
         {kTempo, {kTempoItems, 0}},           {kKey, {kKeyItems, 0}},
         {kInstrument, {kInstrumentItems, 2}}, {kForm, {kFormItems, 0}},
         {kRhythm, {kRhythmItems, 0}},         {kMode, {kModeItems, 0}},
+        {kStyle, {kStyleItems, 0}},
     };
     for (const auto& [combo, contents] : fills) {
         QComboBox* box = combos_[combo];
@@ -139,6 +142,7 @@ PanelChoices ControlPanel::Choices() const {
     texts.form = Utf8(Text(kForm));
     texts.key = Utf8(Text(kKey));
     texts.mode = Utf8(Text(kMode));
+    texts.style = Utf8(Text(kStyle));
     return ReadPanelTexts(texts);
 }
 

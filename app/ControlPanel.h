@@ -11,9 +11,9 @@ class QComboBox;
 
 namespace sonvale {
 
-// The control panel across the top of the main window: six editable combos
-// (mode, key, rhythm, tempo, verse form, instrument; the mode combo always
-// disabled), 单曲循环, 作曲/继续, 暂停, 保存简谱 and 在线帮助. It reads what the
+// The control panel across the top of the main window: seven editable combos
+// (mode, key, rhythm, tempo, verse form, style, instrument; the mode combo
+// always disabled), 单曲循环, 作曲/继续, 暂停, 保存简谱 and 在线帮助. It reads what the
 // user picked or typed and says so in typed signals; it changes nothing itself.
 class ControlPanel final : public QToolBar {
     Q_OBJECT
@@ -21,10 +21,10 @@ class ControlPanel final : public QToolBar {
   public:
     explicit ControlPanel(QWidget* parent = nullptr);
 
-    // Fills the six combos with their items and selects the start-up ones.
+    // Fills the seven combos with their items and selects the start-up ones.
     void FillControlPanel();
 
-    // What the six combos' texts mean now.
+    // What the seven combos' texts mean now.
     PanelChoices Choices() const;
 
     // While a poem is set, the form box shows the poem's form (1..7) and is
@@ -42,7 +42,7 @@ class ControlPanel final : public QToolBar {
     void onlineHelpClicked();
 
   private:
-    enum Combo { kMode, kKey, kRhythm, kTempo, kForm, kInstrument, kComboCount };
+    enum Combo { kMode, kKey, kRhythm, kTempo, kForm, kStyle, kInstrument, kComboCount };
     QComboBox* AddCombo(Combo combo, const char* objectName);
     QString Text(Combo combo) const;
 

@@ -7,6 +7,7 @@
 #include "document/SongFile.h"
 #include "engine/Song.h"
 #include "notation/qt/FileNames.h"
+#include "poetry/SetPoem.h"
 
 namespace sonvale {
 namespace {
@@ -54,8 +55,8 @@ void Document::NewFile() {
     NotifyChanged();
 }
 
-bool Document::SetPoem(const SongPoem& poem, const PanelChoices& choices) {
-    if (!session_.SetPoem(poem, choices)) {
+bool Document::SetPoem(const SongPoem& poem, const PanelChoices& choices, SongStyle style) {
+    if (!session_.SetPoem(poem, choices, style)) {
         return false;
     }
     NotifyChanged();
@@ -76,6 +77,8 @@ bool Document::Open(const QString& path, QString& error) {
         error = QString::fromStdString(why);
         return false;
     }
+    // The file keeps no entering tones; the poem's next melodies need them.
+    poetry::MarkEnteringTones(poem);
     const std::vector<std::uint8_t> bytes = EncodeSong(first);
     // Decoded under the guard, so the performer never sees half a piece, nor
     // a piece with another's poem.

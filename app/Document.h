@@ -42,16 +42,17 @@ class Document final : public QObject {
 
     // 谱曲 and 清除诗词; see Session. SetPoem is false when the song record
     // cannot hold the poem.
-    bool SetPoem(const SongPoem& poem, const PanelChoices& choices);
+    bool SetPoem(const SongPoem& poem, const PanelChoices& choices,
+                 SongStyle style = SongStyle::kSinging);
     void ClearPoem();
     bool HasPoem() const { return session_.HasPoem(); }
 
     // New keeps the current piece (it goes on playing); only the name goes.
     void NewFile();
-    // Replaces the Song's saved fields with those of the file's first piece,
-    // and the poem with its poem: a poem file sets the poem, a plain one
-    // clears it. A file that cannot be read, or any piece of it that is
-    // malformed, leaves both untouched; `error` says why.
+    // Replaces the Song's saved fields (its style too) with those of the
+    // file's first piece, and the poem with its poem: a poem file sets the
+    // poem, whose later melodies keep the piece's style, a plain one clears it. A file that cannot
+    // be read, or any piece of it that is malformed, leaves both untouched; `error` says why.
     bool Open(const QString& path, QString& error);
     // How many pieces the file last opened holds, one after another.
     std::int64_t piecesInFile() const { return piecesInFile_; }

@@ -74,11 +74,13 @@ void PoemCommands::OnComposePoem(const QString& text) {
         dialog.SetText(text);
     } else if (const PieceCopy piece = document_.song().CopyPiece(); !piece.poem.empty()) {
         dialog.SetPoem(piece.poem);
+        dialog.SetStyle(piece.song.style);
     }
     const int result = dialog.exec();
     if (result == PoemDialog::kClearPoem) {
         OnClearPoem();
-    } else if (result == QDialog::Accepted && !document_.SetPoem(dialog.poem(), panel_.Choices())) {
+    } else if (result == QDialog::Accepted &&
+               !document_.SetPoem(dialog.poem(), panel_.Choices(), dialog.style())) {
         QMessageBox::warning(&window_, QStringLiteral("Sonvale"),
                              Tr("This poem does not fit into a piece: at most 16 sections of "
                                 "4 lines of 13 characters."));

@@ -1,5 +1,6 @@
 #include "app/PoemDialog.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@
 
 #include "app/PoemReadingView.h"
 #include "app/Tr.h"
+#include "document/PanelItems.h"
 #include "engine/SongPoem.h"
 #include "poetry/Explain.h"
 #include "poetry/SetPoem.h"
@@ -156,10 +158,25 @@ PoemDialog::PoemDialog(bool poemSet, QWidget* parent) : QDialog(parent) {
     connect(compose_, &QPushButton::clicked, this, &PoemDialog::Compose);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    style_ = new QComboBox(this);
+    style_->setObjectName(QStringLiteral("poemStyle"));
+    for (const ComboItem& item : kStyleItems) {
+        style_->addItem(
+            QString::fromUtf8(item.text.data(), static_cast<qsizetype>(item.text.size())),
+            item.value);
+    }
+    auto* styleLabel = new QLabel(Tr("Style:"), this);
+    styleLabel->setBuddy(style_);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(styleLabel);
+    bottom->addWidget(style_);
+    bottom->addWidget(buttons, 1);
+    SetStyle(SongStyle::kSinging);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);
     layout->addWidget(problem_);
-    layout->addWidget(buttons);
+    layout->addLayout(bottom);
 
     pause_ = new QTimer(this);
     pause_->setSingleShot(true);
@@ -237,6 +254,14 @@ QString PoemDialog::title() const {
 
 QString PoemDialog::author() const {
     return author_->text().trimmed();
+}
+
+void PoemDialog::SetStyle(SongStyle style) {
+    style_->setCurrentIndex(style_->findData(static_cast<int>(style)));
+}
+
+SongStyle PoemDialog::style() const {
+    return static_cast<SongStyle>(style_->currentData().toInt());
 }
 
 void PoemDialog::ShowProblem(const QString& reason) {

@@ -4,9 +4,11 @@
 #include <QString>
 #include <vector>
 
+#include "engine/Song.h"
 #include "engine/SongPoem.h"
 #include "poetry/ReadPoem.h"
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -20,8 +22,9 @@ class PoemReadingView;
 // 谱诗: a poem's text and, live as it is typed, its reading: each character's
 // class and flags, the form, the template and the rhyme group, the title and
 // poet the text names (in two fields the user may correct) and the rows not
-// read as verse. Clicking a character flips its class. 谱曲 accepts the poem;
-// text the engine cannot set is refused with the reason.
+// read as verse. Clicking a character flips its class. 曲风 chooses how the
+// poem is set (歌唱 unless told otherwise). 谱曲 accepts the poem; text the
+// engine cannot set is refused with the reason.
 class PoemDialog final : public QDialog {
     Q_OBJECT
 
@@ -38,10 +41,13 @@ class PoemDialog final : public QDialog {
     // A poem that is set: its text, author and the classes the user set.
     void SetPoem(const SongPoem& poem);
     void SetAuthor(const QString& author);
+    // The 曲风 combo: 歌唱 at first.
+    void SetStyle(SongStyle style);
 
     QString text() const;
     QString title() const;
     QString author() const;
+    SongStyle style() const;
     const std::vector<poetry::ToneOverride>& overrides() const { return overrides_; }
     // After 谱曲 (result Accepted): the poem as the engine takes it.
     const SongPoem& poem() const { return poem_; }
@@ -63,6 +69,7 @@ class PoemDialog final : public QDialog {
     QPlainTextEdit* text_ = nullptr;
     QLineEdit* title_ = nullptr;
     QLineEdit* author_ = nullptr;
+    QComboBox* style_ = nullptr;
     QLabel* dropped_ = nullptr;
     QLabel* form_ = nullptr;
     QLabel* rhyme_ = nullptr;

@@ -30,6 +30,18 @@ PanelChoices ReadPanelOptions(const Args& args) {
     texts.key = args.Value("key-text").value_or(texts.key);
     texts.mode = args.Value("mode-text").value_or(texts.mode);
     texts.instrument = args.Value("instrument-text").value_or(texts.instrument);
+    const auto styleText = args.Value("style-text");
+    texts.style = styleText.value_or(texts.style);
+    if (const auto style = StyleOption(args)) {
+        if (styleText) {
+            throw UsageError{i18n::Tr("--style and --style-text exclude each other")};
+        }
+        for (const ComboItem& item : kStyleItems) {
+            if (item.value == static_cast<std::int32_t>(*style)) {
+                texts.style = item.text;
+            }
+        }
+    }
     const PanelChoices choices = ReadPanelTexts(texts);
     NoteUnknown("--tempo-text", texts.tempo, choices.tempo);
     NoteUnknown("--rhythm-text", texts.rhythm, choices.rhythm);
@@ -37,7 +49,22 @@ PanelChoices ReadPanelOptions(const Args& args) {
     NoteUnknown("--key-text", texts.key, choices.key);
     NoteUnknown("--mode-text", texts.mode, choices.mode);
     NoteUnknown("--instrument-text", texts.instrument, choices.instrument);
+    NoteUnknown("--style-text", texts.style, choices.style);
     return choices;
+}
+
+std::optional<SongStyle> StyleOption(const Args& args) {
+    const auto text = args.Value("style");
+    if (!text) {
+        return std::nullopt;
+    }
+    if (*text == "classic") {
+        return SongStyle::kClassic;
+    }
+    if (*text == "singing") {
+        return SongStyle::kSinging;
+    }
+    throw UsageError{i18n::Tr("--style: '{}' is neither classic nor singing", *text)};
 }
 
 std::uint8_t InstrumentProgram(const std::optional<std::string>& text) {

@@ -33,7 +33,8 @@ constexpr std::string_view kUsage = i18n::Noop(
     "Usage: sonvale-cli perform --virtual-time --pieces K [--clock SECONDS]\n"
     "                           [--tempo-text T] [--rhythm-text T] [--form-text T]\n"
     "                           [--key-text T] [--mode-text T] [--instrument-text T]\n"
-    "                           [--log FILE] [--verbose]\n"
+    "                           [--style classic|singing | --style-text T] [--log FILE]\n"
+    "                           [--verbose]\n"
     "\n"
     "Runs the performer as the window's first press of 作曲/继续 would, with a\n"
     "recorder in place of the synthesizer, and logs every message until the K-th\n"
@@ -50,6 +51,9 @@ constexpr std::string_view kUsage = i18n::Noop(
     "  --key-text T          be given, as if typed\n"
     "  --mode-text T\n"
     "  --instrument-text T\n"
+    "  --style S             classic (古法, the default) or singing (歌唱): the style of\n"
+    "                        the pieces composed, as the 曲风 combo sets it\n"
+    "  --style-text T        the text of the 曲风 combo (古法 or 歌唱), as typed there\n"
     "  --log FILE            where the log goes (default: standard output)\n"
     "  --verbose             say on stderr which scheduling the performer got\n"
     "                        (real time is asked for only without --virtual-time)\n"
@@ -127,7 +131,7 @@ class PacedVirtualClock final : public Clock {
 int Run(const std::vector<std::string>& argv) {
     const Args args(argv,
                     {"pieces", "clock", "tempo-text", "rhythm-text", "form-text", "key-text",
-                     "mode-text", "instrument-text", "log"},
+                     "mode-text", "instrument-text", "style", "style-text", "log"},
                     {"virtual-time", "verbose"});
     if (!args.Positionals().empty()) {
         throw UsageError{i18n::Tr("unexpected argument '{}'", args.Positionals().front())};

@@ -33,7 +33,7 @@ constexpr std::string_view kUsage = i18n::Noop(
     "Usage: sonvale-cli play [FILE [--index N]] [--soundfont PATH | --midi-port PORT] [--loop]\n"
     "                        [--tempo-text T] [--rhythm-text T] [--form-text T]\n"
     "                        [--key-text T] [--mode-text T] [--instrument-text T]\n"
-    "                        [--verbose]\n"
+    "                        [--style classic|singing | --style-text T] [--verbose]\n"
     "       sonvale-cli play --poem FILE|- [--tone INDEX=平|仄]... [--author NAME]\n"
     "                        [the options above but FILE and --form-text]\n"
     "\n"
@@ -59,6 +59,10 @@ constexpr std::string_view kUsage = i18n::Noop(
     "  --key-text T\n"
     "  --mode-text T\n"
     "  --instrument-text T\n"
+    "  --style S             classic (古法, the default) or singing (歌唱) for the pieces\n"
+    "                        composed; with --poem, the poem's style (default singing,\n"
+    "                        at ♩ = 63 unless a tempo is given); a FILE keeps its own\n"
+    "  --style-text T        the text of the 曲风 combo (古法 or 歌唱), as typed there\n"
     "  --verbose             say on stderr which scheduling the performer got\n"
     "\n"
     "Without a sound device it plays silently and says so once on stderr.\n"
@@ -100,10 +104,11 @@ ChosenDevice ChooseDeviceFor(const Args& args) {
 }
 
 int Run(const std::vector<std::string>& argv) {
-    const Args args(argv,
-                    {"index", "soundfont", "midi-port", "tempo-text", "rhythm-text", "form-text",
-                     "key-text", "mode-text", "instrument-text", "poem", "tone", "author"},
-                    {"loop", "verbose"});
+    const Args args(
+        argv,
+        {"index", "soundfont", "midi-port", "tempo-text", "rhythm-text", "form-text", "key-text",
+         "mode-text", "instrument-text", "style", "style-text", "poem", "tone", "author"},
+        {"loop", "verbose"});
     if (args.Positionals().size() > 1) {
         throw UsageError{i18n::Tr("unexpected argument '{}'", args.Positionals()[1])};
     }
@@ -124,7 +129,13 @@ int Run(const std::vector<std::string>& argv) {
     if (poemPath && args.Value("form-text")) {
         throw UsageError{i18n::Tr("--poem sets the form; --form-text does not go with it")};
     }
+    if (file && (args.Value("style") || args.Value("style-text"))) {
+        throw UsageError{
+            i18n::Tr("a FILE plays in the style it was saved in; --style and "
+                     "--style-text do not go with it")};
+    }
     const PanelChoices choices = ReadPanelOptions(args);
+    const SongStyle poemStyle = StyleOption(args).value_or(SongStyle::kSinging);
     SongPoem poem;
     if (std::string error;
         poemPath && !ReadSongPoem(*poemPath, args.Values("tone"), args.Value("author").value_or(""),
@@ -187,7 +198,7 @@ int Run(const std::vector<std::string>& argv) {
                                      .realtime = realtime});
         // A poem's first melody is composed at once; the performer composes the rest.
         const bool poemSet = poemPath.has_value();
-        if (poemSet && !session.SetPoem(poem, choices)) {
+        if (poemSet && !session.SetPoem(poem, choices, poemStyle)) {
             throw Failure{i18n::Tr("the poem does not fit into a piece")};
         }
         if (!poemSet) {

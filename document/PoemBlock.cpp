@@ -311,9 +311,13 @@ bool DecodePoemBlock(std::span<const std::uint8_t> bytes, std::uint64_t base, co
             }
             const int syllables = SyllableCount(piece, static_cast<int>(s), static_cast<int>(l));
             if (value != static_cast<std::uint32_t>(syllables) || value == 0) {
-                return body.FailAt(body.offset() - 1,
-                                   i18n::Tr("{}: {} characters for a line of {} notes", Where(s, l),
-                                            value, piece.noteCount[s][l]));
+                return body.FailAt(
+                    body.offset() - 1,
+                    piece.style == SongStyle::kSinging
+                        ? i18n::Tr("{}: {} characters for a line of {} sung syllables", Where(s, l),
+                                   value, syllables)
+                        : i18n::Tr("{}: {} characters for a line of {} notes", Where(s, l), value,
+                                   piece.noteCount[s][l]));
             }
             auto& chars = parsed.sections[s].lines[l].chars;
             chars.resize(value);

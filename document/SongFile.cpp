@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "document/AtomicFile.h"
 #include "document/PoemBlock.h"
+#include "document/StyleBlock.h"
 #include "engine/SongPoem.h"
 #include "i18n/Format.h"
 #include "i18n/SystemError.h"
@@ -144,6 +146,10 @@ void CommitSavedFields(const Song& from, Song& to) {
     to.noteUnit = from.noteUnit;
     to.form = from.form;
     to.anchorDegree = from.anchorDegree;
+    to.style = from.style;
+    to.beatsPerBar = from.beatsPerBar;
+    to.pickup = from.pickup;
+    std::memcpy(to.melisma, from.melisma, sizeof to.melisma);
     to.sectionCount = from.sectionCount;
     for (int s = 0; s < from.sectionCount; ++s) {
         to.lineCount[s] = from.lineCount[s];
@@ -206,14 +212,22 @@ bool DecodePiece(std::span<const std::uint8_t> bytes, std::uint64_t base, bool w
     return true;
 }
 
-// One piece and the poem block that may follow it, all of `bytes` when
-// `wholeFile`; commits nothing unless both are sound.
+// One piece and the style and poem blocks that may follow it, all of `bytes`
+// when `wholeFile`; commits nothing unless all are sound.
 bool DecodePieceAndPoem(std::span<const std::uint8_t> bytes, std::uint64_t base, bool wholeFile,
                         Song& song, SongPoem& poem, std::string& error) {
     Song parsed = song;
     std::size_t used = 0;
     if (!DecodePiece(bytes, base, false, parsed, error, &used)) {
         return false;
+    }
+    ClearStyle(parsed);
+    if (StartsStyleBlock(bytes.subspan(used))) {
+        std::size_t block = 0;
+        if (!DecodeStyleBlock(bytes.subspan(used), base + used, parsed, block, error)) {
+            return false;
+        }
+        used += block;
     }
     SongPoem readPoem;
     const auto rest = bytes.subspan(used);
@@ -237,7 +251,13 @@ bool DecodePieceAndPoem(std::span<const std::uint8_t> bytes, std::uint64_t base,
             return false;
         }
     } else if (wholeFile && !rest.empty()) {
-        return DecodePiece(bytes, base, true, parsed, error);  // names the stray bytes
+        if (parsed.style == SongStyle::kClassic) {
+            return DecodePiece(bytes, base, true, parsed, error);  // names the stray bytes
+        }
+        error = i18n::Tr("{} (byte {})",
+                         i18n::Tr("{} unexpected bytes after the style block", rest.size()),
+                         base + used);
+        return false;
     }
     CommitSavedFields(parsed, song);
     poem = std::move(readPoem);
@@ -282,9 +302,9 @@ bool FramePieceNotes(Take& take, const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-// One piece and the poem block after it, if any. Bytes already read ahead
-// come first; what was read while looking for a poem block and is none stays
-// in `ahead` for the next piece.
+// One piece and the style and poem blocks after it, if any. Bytes already
+// read ahead come first; what was read while looking for a block and is none
+// stays in `ahead` for the next piece.
 void FramePiece(std::FILE* file, std::vector<std::uint8_t>& ahead,
                 std::vector<std::uint8_t>& bytes) {
     bytes.clear();
@@ -301,17 +321,25 @@ void FramePiece(std::FILE* file, std::vector<std::uint8_t>& ahead,
     if (!FramePieceNotes(take, bytes)) {
         return;
     }
+    // Both blocks' headers are as long, and a short block is named by its decoder.
+    static_assert(kStyleBlockHeader == kPoemBlockHeader);
+    const auto takeBlock = [&](auto starts, auto payloadLength, std::size_t maxPayload) {
+        const std::size_t start = bytes.size();
+        if (!take(kPoemBlockHeader) || !starts(std::span(bytes).subspan(start))) {
+            ahead.insert(ahead.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                         bytes.end());
+            bytes.resize(start);
+            return false;
+        }
+        const std::span<const std::uint8_t> block = std::span(bytes).subspan(start);
+        const std::size_t length = payloadLength(block.first<kPoemBlockHeader>());
+        return length <= maxPayload && take(length);
+    };
     const std::size_t pieceEnd = bytes.size();
-    if (!take(kPoemBlockHeader) || !StartsPoemBlock(std::span(bytes).subspan(pieceEnd))) {
-        ahead.insert(ahead.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(pieceEnd),
-                     bytes.end());
-        bytes.resize(pieceEnd);
-        return;
-    }
-    const std::size_t length =
-        PoemPayloadLength(std::span(bytes).subspan(pieceEnd).first<kPoemBlockHeader>());
-    if (length <= kMaxPoemPayload) {
-        take(length);  // a short block is named by DecodePoemBlock
+    // After a style block cut short or too long there is nothing more to frame.
+    if (takeBlock(StartsStyleBlock, StylePayloadLength, kMaxStylePayload) ||
+        bytes.size() == pieceEnd) {
+        takeBlock(StartsPoemBlock, PoemPayloadLength, kMaxPoemPayload);
     }
 }
 
@@ -336,6 +364,8 @@ std::vector<std::uint8_t> EncodeSong(const Song& song) {
             }
         }
     }
+    const std::vector<std::uint8_t> style = EncodeStyleBlock(song);
+    out.insert(out.end(), style.begin(), style.end());
     return out;
 }
 
@@ -346,9 +376,7 @@ bool DecodeSong(std::span<const std::uint8_t> bytes, Song& song, std::string& er
 
 std::string SongProblem(const Song& song) {
     using i18n::Noop;
-    if (song.tempo < 1) {
-        return Below({Noop("tempo")}, song.tempo, 1);
-    }
+    // Counts past the arrays first: the image would leave those parts out.
     if (song.sectionCount < 0 || song.sectionCount > kMaxSections) {
         return Outside({Noop("number of sections")}, song.sectionCount, 0, kMaxSections);
     }
@@ -361,15 +389,13 @@ std::string SongProblem(const Song& song) {
                 return Outside({Noop("number of notes"), s + 1, l + 1}, song.noteCount[s][l], 0,
                                kMaxNotes);
             }
-            for (int n = 0; n < song.noteCount[s][l]; ++n) {
-                if (song.duration[s][l][n] < 0) {
-                    return Below({Noop("duration"), s + 1, l + 1, n + 1}, song.duration[s][l][n],
-                                 0);
-                }
-            }
         }
     }
-    return {};
+    // The rest (a tempo below 1, a negative duration, a style its block
+    // cannot hold) is the reader's to judge: whatever it refuses is refused.
+    Song read;
+    std::string why;
+    return DecodeSong(EncodeSong(song), read, why) ? std::string() : why;
 }
 
 bool EncodeSong(const Song& song, const SongPoem& poem, std::vector<std::uint8_t>& bytes,
@@ -399,7 +425,10 @@ bool ReadSongFile(const std::string& path, Song& song, std::string& error) {
 
 bool ReadSongFile(const std::string& path, Song& song, SongPoem& poem, std::string& error) {
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(path, kLargestFile + kPoemBlockHeader + kMaxPoemPayload, bytes, error)) {
+    if (!ReadWholeFile(path,
+                       kLargestFile + kStyleBlockHeader + kMaxStylePayload + kPoemBlockHeader +
+                           kMaxPoemPayload,
+                       bytes, error)) {
         return false;
     }
     std::string why;

@@ -11,22 +11,24 @@
 
 namespace sonvale {
 
-// The song file: a flat little-endian image of the saved fields, no header.
+// The song file: a flat little-endian image of the saved fields, no header;
+// a singing piece's is followed by its style block (document/StyleBlock.h).
 std::vector<std::uint8_t> EncodeSong(const Song& song);
 
 // Checks the whole image first and changes `song` only when it is valid; on
 // failure `error` says, for a person, which note or field is wrong and at
-// which byte.
+// which byte. A file without a style block is a classic piece.
 bool DecodeSong(std::span<const std::uint8_t> bytes, Song& song, std::string& error);
 
 // Why DecodeSong would refuse the image of `song` (a count out of range, a
-// tempo below 1, a negative duration); empty when it would not.
+// tempo below 1, a negative duration, a style its block cannot hold); empty
+// when it would not.
 std::string SongProblem(const Song& song);
 
-// The song file of `song` in `bytes`: with a poem, the plain image followed by
+// The song file of `song` in `bytes`: with a poem, the image above followed by
 // the poem block (document/PoemBlock.h); without one, or with one that does
-// not have a character for each note of the piece, the plain image byte for
-// byte. False, with `bytes` untouched, for what DecodeSong would refuse.
+// not have a character for each syllable of the piece (PoemFitsPiece), the
+// image alone. False, with `bytes` untouched, for what DecodeSong would refuse.
 bool EncodeSong(const Song& song, const SongPoem& poem, std::vector<std::uint8_t>& bytes,
                 std::string& error);
 // Reads either; `poem` is emptied for a plain file. Changes nothing on
@@ -61,7 +63,7 @@ class SongStreamReader {
     std::string path_;
     std::uint64_t offset_ = 0;
     std::int64_t pieces_ = 0;
-    std::vector<std::uint8_t> ahead_;  // read while looking for a poem block
+    std::vector<std::uint8_t> ahead_;  // read while looking for a style or poem block
 };
 
 // The first piece of the song file at `path` with its poem (empty when it has

@@ -41,7 +41,10 @@ bool Composer::GeneratePiece(std::int32_t formRequest, SeedSource& seeds) {
             GenerateLyric();
             break;
         default:
-            break;  // an unknown form (only from a file) keeps the previous notes
+            // An unknown form (only from a classic file) keeps the previous
+            // notes, and so their style.
+            song_.style = SongStyle::kClassic;
+            break;
     }
     const bool sung = song_.style == SongStyle::kSinging && song_.form >= 1 && song_.form <= 7;
     if (sung) {
@@ -52,6 +55,8 @@ bool Composer::GeneratePiece(std::int32_t formRequest, SeedSource& seeds) {
     song_.cursorLine = 0;
     song_.cursorNote = 0;
     if (!sung) {
+        song_.beatsPerBar = 0;  // no metre
+        song_.pickup = 0;
         FinishPiece();
     }
     song_.cursorNote = song_.noteCount[song_.cursorSection][song_.cursorLine] - 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Singing.h"
 #include "engine/Song.h"
 
 namespace sonvale {
@@ -32,6 +33,15 @@ bool FirstLineFrom(const Song& song, std::int32_t from, PiecePosition& position)
 }
 
 }  // namespace
+
+std::int64_t LiveUnitMicroseconds(const Song& song) {
+    return song.style == SongStyle::kSinging ? SungUnitMicroseconds(song.tempo)
+                                             : 1000 * LiveUnitMs(song.tempo);
+}
+
+std::int32_t UnitSecondsAtTempoOne(const Song& song) {
+    return song.style == SongStyle::kSinging ? 60 / kSungQuarter : 3;
+}
 
 PiecePosition StartOfPiece(const Song& song) {
     PiecePosition start{0, 0, -1};
@@ -76,9 +86,11 @@ TimelineStep NextStep(const Song& song, PiecePosition& position) {
         step.chord = chord;
     }
     step.note = DegreeToMidiNote(song, song.pitch[s][l][n]);
-    step.velocity = velocity;
+    step.rest = song.style == SongStyle::kSinging && step.note == 0;
+    step.velocity = step.rest ? 0 : velocity;
     step.units = std::max(song.duration[s][l][n], 0);
     step.tempo = std::max(song.tempo, 1);
+    step.unitMicroseconds = LiveUnitMicroseconds(song);
     return step;
 }
 

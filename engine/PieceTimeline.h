@@ -46,6 +46,11 @@ struct TimelineStep {
     std::int32_t velocity = 0;  // 0 or less sounds nothing
     std::int32_t units = 0;     // how long the note lasts, never negative
     std::int32_t tempo = 1;     // beats per minute at this note, at least 1
+    // How long a unit lasts in live playback at this note (LiveUnitMicroseconds).
+    std::int64_t unitMicroseconds = 0;
+    // A singing piece's rest (or a pitch it cannot sound): no note is sent,
+    // and its units pass in silence.
+    bool rest = false;
 };
 
 // The first note of the piece: the first slot of the first line in use.
@@ -60,5 +65,13 @@ TimelineStep NextStep(const Song& song, PiecePosition& position);
 constexpr std::int64_t LiveUnitMs(std::int32_t tempo) {
     return 6000 / (tempo < 1 ? 1 : tempo) / 2;
 }
+
+// Live playback's unit of `song`: LiveUnitMs of a classic piece, a sixteenth
+// at ♩ = tempo of a singing one (SungUnitMicroseconds).
+std::int64_t LiveUnitMicroseconds(const Song& song);
+
+// The exports' exact unit: UnitSecondsAtTempoOne(song) / tempo seconds, 3 for
+// a classic piece (3000 / tempo ms) and 15 for a singing one (a sixteenth).
+std::int32_t UnitSecondsAtTempoOne(const Song& song);
 
 }  // namespace sonvale

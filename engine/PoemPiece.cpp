@@ -44,6 +44,8 @@ bool Composer::GeneratePoemPiece(const SongPoem& poem, SeedSource& seeds) {
     }
     std::memset(song_.chord, 0, sizeof song_.chord);
     std::memset(song_.melisma, 0, sizeof song_.melisma);
+    song_.beatsPerBar = 0;  // no metre
+    song_.pickup = 0;
     random_.Seed(seeds.NextSeed());
     SetPoem(poem);
     ++song_.pieceNumber;

@@ -29,8 +29,7 @@ struct SungPoem {
     SungLine lines[kMaxSections][kMaxLines];
 };
 
-// A set poem's characters with no entering tones marked; the caller marks
-// them where it knows them.
+// A set poem's characters with their tones, rhymes and entering tones.
 SungPoem ToSungPoem(const SongPoem& poem);
 
 // Form 1..7, 1..16 sections of 1..4 lines of 1..13 characters of tone 0..2.

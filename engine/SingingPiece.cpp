@@ -28,6 +28,7 @@ SungPoem ToSungPoem(const SongPoem& poem) {
                 const PoemSyllable& c = chars[static_cast<std::size_t>(i)];
                 line.syllables[i].tone = c.tone == Tone::Level ? 1 : 2;
                 line.syllables[i].rhyme = c.rhyme;
+                line.syllables[i].entering = c.entering;
             }
         }
     }

@@ -29,17 +29,14 @@ bool PoemFitsPiece(const Song& song, const SongPoem& poem) {
     }
     for (int s = 0; s < song.sectionCount; ++s) {
         const auto& lines = poem.sections[static_cast<std::size_t>(s)].lines;
-        if (song.lineCount[s] < 0 || song.lineCount[s] > kMaxLines ||
+        if (song.lineCount[s] < 1 || song.lineCount[s] > kMaxLines ||
             lines.size() != static_cast<std::size_t>(song.lineCount[s])) {
             return false;
         }
         for (int l = 0; l < song.lineCount[s]; ++l) {
-            // The renderings still set one character under every note, so a
-            // line with rests or melisma takes no poem yet.
-            const int syllables = SyllableCount(song, s, l);
-            if (syllables != std::clamp(song.noteCount[s][l], 0, kMaxNotes) ||
-                lines[static_cast<std::size_t>(l)].chars.size() !=
-                    static_cast<std::size_t>(syllables)) {
+            // A line without a syllable has no place in a song file.
+            const std::size_t chars = lines[static_cast<std::size_t>(l)].chars.size();
+            if (chars == 0 || chars != static_cast<std::size_t>(SyllableCount(song, s, l))) {
                 return false;
             }
         }
@@ -48,7 +45,17 @@ bool PoemFitsPiece(const Song& song, const SongPoem& poem) {
 }
 
 const SongPoem* FittingPoem(const Song& song, const SongPoem* poem) {
-    return poem != nullptr && PoemFitsPiece(song, *poem) ? poem : nullptr;
+    if (poem == nullptr || !PoemFitsPiece(song, *poem)) {
+        return nullptr;
+    }
+    for (int s = 0; s < song.sectionCount; ++s) {
+        for (int l = 0; l < song.lineCount[s]; ++l) {
+            if (SyllableCount(song, s, l) != std::clamp(song.noteCount[s][l], 0, kMaxNotes)) {
+                return nullptr;
+            }
+        }
+    }
+    return poem;
 }
 
 }  // namespace sonvale

@@ -31,6 +31,10 @@ struct PoemSyllable {
     bool guess = false;     // a usual class that is no safe bet
     bool flagged = false;   // breaks a rule of the form
     bool rhyme = false;     // the last character of a rhyming line
+    // An entering tone (入声), which a singing setting clips. The reading sets
+    // it; a song file does not keep it, so whoever reads a poem from a file
+    // marks it again from the characters (poetry::MarkEnteringTones).
+    bool entering = false;
 
     // A character of two classes that the form or usage settled (◐).
     bool Settled() const { return twoClass && (source == Source::Form || source == Source::Usage); }
@@ -69,11 +73,13 @@ struct SongPoem {
 bool PoemFitsSong(const SongPoem& poem);
 
 // Whether `poem` has the piece's sections and lines and one character for
-// each syllable the piece sings. Every reader and writer of a poem beside a
-// piece asks this; an empty poem fits no piece.
+// each syllable the piece sings (SyllableCount). Every reader and writer of a
+// poem beside a piece asks this; an empty poem fits no piece.
 bool PoemFitsPiece(const Song& song, const SongPoem& poem);
 
-// `poem` when it fits the piece, else null.
+// For the notation's renderings, which still set one character under every
+// note: `poem` when it fits the piece and no line of it has a rest or a
+// melisma note, else null.
 const SongPoem* FittingPoem(const Song& song, const SongPoem* poem);
 
 }  // namespace sonvale

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/PieceTimeline.h"
 #include "engine/TimedEvents.h"
 #include "i18n/Format.h"
 #include "i18n/SystemError.h"
@@ -23,10 +24,11 @@ constexpr std::int64_t kMaxPieceFrames = 3600LL * kAudioSampleRate;
 // The tail ends once a block stays below about -80 dB.
 constexpr float kSilence = 1.0e-4f;
 
-// One unit lasts 3000 / tempo ms, so a tick starts at tick * 3 * 44100 / tempo frames.
-std::int64_t FrameOf(std::int64_t tick, std::int32_t tempo) {
-    const std::int64_t numerator = tick * 3 * kAudioSampleRate;
-    const std::int64_t t = std::max(tempo, 1);
+// One unit lasts UnitSecondsAtTempoOne / tempo s (3000 / tempo ms for a
+// classic piece), so a tick starts at tick * that * 44100 frames, rounded.
+std::int64_t FrameOf(std::int64_t tick, const Song& song) {
+    const std::int64_t numerator = tick * UnitSecondsAtTempoOne(song) * kAudioSampleRate;
+    const std::int64_t t = std::max(song.tempo, 1);
     return (numerator + t / 2) / t;
 }
 
@@ -77,7 +79,7 @@ bool RenderPieceAudio(const Song& song, std::uint8_t melodyProgram, const std::s
     }
 
     const PieceEvents piece = CollectPieceEvents(song, melodyProgram);
-    if (FrameOf(piece.length, song.tempo) > kMaxPieceFrames) {
+    if (FrameOf(piece.length, song) > kMaxPieceFrames) {
         error = i18n::Tr("the piece lasts more than an hour; its durations look damaged");
         return false;
     }
@@ -87,7 +89,7 @@ bool RenderPieceAudio(const Song& song, std::uint8_t melodyProgram, const std::s
                      [](const TimedEvent& a, const TimedEvent& b) { return a.tick < b.tick; });
 
     extent = RenderExtent{};
-    extent.pieceFrames = FrameOf(piece.length, song.tempo);
+    extent.pieceFrames = FrameOf(piece.length, song);
     std::vector<float> left(kBlockFrames), right(kBlockFrames);
     std::vector<std::int16_t> block(2 * kBlockFrames);
     std::int64_t done = 0;
@@ -121,7 +123,7 @@ bool RenderPieceAudio(const Song& song, std::uint8_t melodyProgram, const std::s
     };
 
     for (const TimedEvent& event : events) {
-        if (!renderTo(FrameOf(event.tick, song.tempo), false)) {
+        if (!renderTo(FrameOf(event.tick, song), false)) {
             return false;
         }
         synth->Send(MidiEvent{PackShortMessage(event.status, event.data1, event.data2), 0, 0});

@@ -58,6 +58,7 @@ void Performer::Run(const std::stop_token& stop) {
     // position at the piece's cursor.
     random_ = Random();
     position_ = parts_.source.Cursor();
+    unitRemainder_ = 0;
     playing_.store(1);
     looping_.store(0);
     if (parts_.realtime.request && parts_.clock.FollowsWallTime()) {
@@ -132,20 +133,29 @@ Performer::Flow Performer::PlayNote(const TimelineStep& step, const std::stop_to
             }
         }
     }
-    parts_.melody.SendNote(step.note, step.velocity);
-    if (step.velocity > 0) {
-        melodyNote_ = step.note;
+    if (!step.rest) {
+        parts_.melody.SendNote(step.note, step.velocity);
+        if (step.velocity > 0) {
+            melodyNote_ = step.note;
+        }
     }
-    if (!parts_.clock.Sleep(LiveUnitMs(step.tempo) * step.units, stop)) {
+    // A singing unit is no whole number of milliseconds: the remainder is
+    // carried to the next note, so the piece keeps its tempo.
+    const std::int64_t micros = unitRemainder_ + step.unitMicroseconds * step.units;
+    unitRemainder_ = micros % 1000;
+    if (!parts_.clock.Sleep(micros / 1000, stop)) {
         return Flow::kStop;
     }
-    parts_.melody.SendNote(step.note, 0);
-    melodyNote_.reset();
+    if (!step.rest) {
+        parts_.melody.SendNote(step.note, 0);
+        melodyNote_.reset();
+    }
     return Flow::kGoOn;
 }
 
 Performer::Flow Performer::EndPiece(const std::stop_token& stop) {
     ReleaseChord();
+    unitRemainder_ = 0;
     if (parts_.pieceEnded != nullptr &&
         parts_.pieceEnded->PieceEnded(parts_.source.PieceNumber()) ==
             PieceEndedListener::Then::kStop) {

@@ -106,6 +106,7 @@ class Performer {
     // The performer thread's own.
     Random random_;  // the source draws from it too: the performer's draws follow its
     PiecePosition position_;
+    std::int64_t unitRemainder_ = 0;          // microseconds of the piece not slept yet, below 1 ms
     std::optional<std::int32_t> melodyNote_;  // what sounds, to switch off with its own notes
     std::array<std::int32_t, 3> chordNotes_{};
     std::size_t chordNotesStruck_ = 0;

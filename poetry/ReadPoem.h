@@ -27,7 +27,6 @@ enum class Rule : std::uint8_t {
 // The syllable a piece keeps, and what only the reading knows of it.
 struct PoemChar : PoemSyllable {
     char32_t codePoint = 0;
-    bool entering = false;   // read 仄 as an entering tone (入声), which is sung short
     Rule rule = Rule::None;  // flagged when not None
 };
 

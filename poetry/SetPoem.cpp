@@ -1,5 +1,8 @@
 #include "poetry/SetPoem.h"
 
+#include "poetry/PoemText.h"
+#include "poetry/ToneTable.h"
+
 namespace sonvale::poetry {
 
 namespace {
@@ -74,6 +77,19 @@ SongPoem ToSongPoem(const Poem& poem, std::string author) {
         }
     }
     return out;
+}
+
+void MarkEnteringTones(SongPoem& poem) {
+    for (SongPoemSection& section : poem.sections) {
+        for (PoemVerse& line : section.lines) {
+            for (PoemSyllable& c : line.chars) {
+                std::size_t at = 0;
+                const auto code = c.text.empty() ? std::nullopt : DecodeUtf8(c.text, at);
+                const auto tones = code ? LookUpCharacter(*code) : std::nullopt;
+                c.entering = c.tone == Tone::Oblique && tones && tones->entering;
+            }
+        }
+    }
 }
 
 std::string PoemTextOf(const SongPoem& poem, std::vector<ToneOverride>& overrides) {

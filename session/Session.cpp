@@ -6,6 +6,7 @@
 #include "document/SharedSong.h"
 #include "engine/Composer.h"
 #include "engine/Random.h"
+#include "engine/Singing.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
 
@@ -82,9 +83,8 @@ void Session::ApplyChoices(const PanelChoices& choices) {
     ApplyChoice(settings_.randomTempo, choices.tempo, [&](const ComboItem& item) {
         song_.Write([&](Song& s) { s.tempo = item.value; });
     });
-    ApplyChoice(settings_.randomRhythm, choices.rhythm, [&](const ComboItem& item) {
-        song_.Write([&](Song& s) { s.noteUnit = item.value; });
-    });
+    ApplyChoice(settings_.randomRhythm, choices.rhythm,
+                [&](const ComboItem& item) { SetNoteUnit(item.value); });
     MidiVoice& melody = voices_[kMelodyVoice];
     // Sent even when unchanged.
     melody.SetProgram(choices.instrument.item ? choices.instrument.item->value : melody.program());
@@ -104,9 +104,23 @@ void Session::ApplyChoices(const PanelChoices& choices) {
             s.mode = choices.mode.item->mode;
         });
     }
+    // For the next piece composed from patterns.
+    if (choices.style.item) {
+        settings_.style.store(choices.style.item->value);
+    }
 }
 
-bool Session::SetPoem(const SongPoem& poem, const PanelChoices& choices) {
+void Session::SetNoteUnit(std::int32_t noteUnit) {
+    settings_.noteUnit.store(noteUnit);
+    // A singing piece keeps its own unit, a sixteenth; the next classic one takes this.
+    song_.Write([&](Song& s) {
+        if (s.style == SongStyle::kClassic) {
+            s.noteUnit = noteUnit;
+        }
+    });
+}
+
+bool Session::SetPoem(const SongPoem& poem, const PanelChoices& choices, SongStyle style) {
     if (!PoemFitsSong(poem)) {
         return false;
     }
@@ -116,6 +130,10 @@ bool Session::SetPoem(const SongPoem& poem, const PanelChoices& choices) {
     song_.WritePiece([&](Song&, SongPoem& current) { current = poem; });
     ApplyChoices(choices);
     song_.WritePiece([&](Song& song, const SongPoem& current) {
+        SetNextStyle(song, style, settings_);
+        if (style == SongStyle::kSinging && settings_.randomTempo.load()) {
+            song.tempo = kSungPoemTempo;
+        }
         Random random;
         Composer(song, random).GeneratePoemPiece(current, seeds_);
     });
@@ -152,9 +170,8 @@ void Session::OnTempoChanged(const Choice& choice) {
 }
 
 void Session::OnRhythmChanged(const Choice& choice) {
-    ApplyChoice(settings_.randomRhythm, choice, [&](const ComboItem& item) {
-        song_.Write([&](Song& s) { s.noteUnit = item.value; });
-    });
+    ApplyChoice(settings_.randomRhythm, choice,
+                [&](const ComboItem& item) { SetNoteUnit(item.value); });
 }
 
 }  // namespace sonvale

@@ -52,15 +52,18 @@ class Session {
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // 作曲/继续: applies the six combos' meaning in the panel's fixed order and
-    // starts the performer or tells it to play on.
+    // 作曲/继续: applies the seven combos' meaning in the panel's fixed order
+    // and starts the performer or tells it to play on. The style (曲风) is
+    // that of the next piece composed from patterns.
     void OnCompose(const PanelChoices& choices);
 
     // 谱曲: applies the combos as OnCompose does, sets `poem` and composes its
-    // first melody at once, which plays from its start; each later piece is
-    // another melody for the poem. False, with nothing changed, when the song
-    // record cannot hold the poem.
-    bool SetPoem(const SongPoem& poem, const PanelChoices& choices);
+    // first melody at once in `style` (at ♩ = 63 for 歌唱 while the tempo is
+    // random), which plays from its start; each later piece is another melody
+    // for the poem in the same style. False, with nothing changed, when the
+    // song record cannot hold the poem.
+    bool SetPoem(const SongPoem& poem, const PanelChoices& choices,
+                 SongStyle style = SongStyle::kSinging);
     // 清除诗词: pieces are composed from patterns again. The piece that plays
     // plays on, without its words.
     void ClearPoem();
@@ -89,6 +92,8 @@ class Session {
 
   private:
     void ApplyChoices(const PanelChoices& choices);
+    // The rhythm combo's unit: the song's now, unless it is singing, and a classic piece's later.
+    void SetNoteUnit(std::int32_t noteUnit);
 
     SharedSong& song_;
     Settings& settings_;

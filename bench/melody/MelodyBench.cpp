@@ -205,54 +205,6 @@ Tones PoemTones(const SungPoem& poem) {
     return tones;
 }
 
-char32_t FirstCodePoint(const std::string& utf8) {
-    const auto* b = reinterpret_cast<const unsigned char*>(utf8.data());
-    if (utf8.empty()) {
-        return 0;
-    }
-    if (b[0] < 0x80) {
-        return b[0];
-    }
-    const int extra = b[0] >= 0xF0 ? 3 : b[0] >= 0xE0 ? 2 : 1;
-    char32_t c = b[0] & (0x3F >> extra);
-    for (int i = 1; i <= extra && i < static_cast<int>(utf8.size()); ++i) {
-        c = (c << 6) | (b[i] & 0x3F);
-    }
-    return c;
-}
-
-// An oblique character the rhyme table lists in an 入声 group.
-bool Entering(const PoemSyllable& c) {
-    if (c.tone != Tone::Oblique) {
-        return false;
-    }
-    const auto tones = poetry::LookUpCharacter(FirstCodePoint(c.text));
-    if (!tones) {
-        return false;
-    }
-    for (const std::uint8_t group : tones->rhymeGroups) {
-        if (poetry::RhymeGroupName(group).starts_with("入声")) {
-            return true;
-        }
-    }
-    return false;
-}
-
-SungPoem WithEnteringTones(const SongPoem& poem) {
-    SungPoem sung = ToSungPoem(poem);
-    for (int s = 0; s < sung.sectionCount; ++s) {
-        for (int l = 0; l < sung.lineCount[s]; ++l) {
-            for (int i = 0; i < sung.lines[s][l].count; ++i) {
-                sung.lines[s][l].syllables[i].entering =
-                    Entering(poem.sections[static_cast<std::size_t>(s)]
-                                 .lines[static_cast<std::size_t>(l)]
-                                 .chars[static_cast<std::size_t>(i)]);
-            }
-        }
-    }
-    return sung;
-}
-
 double Share(long part, long whole) {
     return whole > 0 ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
 }
@@ -407,7 +359,7 @@ int main(int argc, char** argv) {
                 ++skipped;
                 continue;
             }
-            const SungPoem sung = WithEnteringTones(set);
+            const SungPoem sung = ToSungPoem(set);
             for (int s = 0; s < sung.sectionCount; ++s) {
                 for (int l = 0; l < sung.lineCount[s]; ++l) {
                     for (int i = 0; i < sung.lines[s][l].count; ++i) {

@@ -211,6 +211,7 @@ class AppTest : public QObject {
     void saveAndOpenGiveBackThePiece();
     void poemFileEntersPoemMode();
     void poemDialogSetsThePoem();
+    void styleComboSetsTheNextComposedPiece();
     void droppedPoem_data();
     void droppedPoem();
     void failedSaveIsReported();
@@ -410,6 +411,7 @@ void AppTest::panelContents_data() {
                           << "随机";
     QTest::newRow("rhythm") << "rhythmCombo" << QStringList{"随机", "长节奏", "短节奏", "超短节奏"}
                             << "随机";
+    QTest::newRow("style") << "styleCombo" << QStringList{"古法", "歌唱"} << "古法";
     QTest::newRow("mode") << "modeCombo"
                           << QStringList{"随机",   "正宫",     "高宫",   "中吕宫", "道宫",
                                          "南吕宫", "仙吕宫",   "黄钟宫", "大石调", "高大石调",
@@ -446,8 +448,8 @@ void AppTest::panelContents() {
             }
         }
         QCOMPARE(order, (QStringList{"控制台", "modeCombo", "keyCombo", "rhythmCombo", "tempoCombo",
-                                     "formCombo", "instrumentCombo", "单曲循环", "作曲/继续",
-                                     "暂停", "保存简谱", "在线帮助"}));
+                                     "formCombo", "styleCombo", "instrumentCombo", "单曲循环",
+                                     "作曲/继续", "暂停", "保存简谱", "在线帮助"}));
         QCOMPARE(app.settings.randomKey.load() + app.settings.randomForm.load() +
                      app.settings.randomRhythm.load() + app.settings.randomTempo.load(),
                  4);
@@ -793,6 +795,12 @@ void AppTest::poemFileEntersPoemMode() {
     QVERIFY(!a.clearPoem->isEnabled());
     QVERIFY(app.window->fileCommands().OpenDocumentFile(poemFile));
     QVERIFY(app.document.HasPoem());
+    // The entering tones, which the file does not keep, are read again: 白 and 日.
+    QCOMPARE(app.song.ReadPiece([](const Song&, const SongPoem& p) {
+        const auto& first = p.sections[0].lines[0].chars;
+        return QList<bool>{first[0].entering, first[1].entering, first[2].entering};
+    }),
+             (QList<bool>{true, true, false}));
     QVERIFY(!form->isEnabled());
     QCOMPARE(form->currentText(), QStringLiteral("五言绝句"));
     QVERIFY(a.clearPoem->isEnabled());
@@ -853,6 +861,35 @@ void AppTest::poemDialogSetsThePoem() {
     QVERIFY(fits);
     QVERIFY(!Combo(*app.window, "formCombo")->isEnabled());
     QVERIFY(app.window->actions().clearPoem->isEnabled());
+    // Sung by default, at ♩ = 63 while the tempo is random.
+    const auto styleAndTempo = [&app] {
+        return app.song.Read([](const Song& s) { return std::pair(s.style, s.tempo); });
+    };
+    QVERIFY(styleAndTempo() == std::pair(SongStyle::kSinging, 63));
+
+    // The dialog opens on the poem's style; 古法 sets it the old way.
+    QString shown;
+    WhenModal("sonvale::PoemDialog", [&shown](QWidget* modal) {
+        auto* style = modal->findChild<QComboBox*>(QStringLiteral("poemStyle"));
+        shown = style->currentText();
+        style->setCurrentText(QStringLiteral("古法"));
+        modal->findChild<QPushButton*>(QStringLiteral("composePoem"))->click();
+        return true;
+    });
+    app.window->actions().composePoem->trigger();
+    QCOMPARE(shown, QStringLiteral("歌唱"));
+    QCOMPARE(styleAndTempo().first, SongStyle::kClassic);
+}
+
+void AppTest::styleComboSetsTheNextComposedPiece() {
+    AppFixture app;
+    QCOMPARE(app.settings.style.load(), 0);
+    Combo(*app.window, "styleCombo")->setEditText(QStringLiteral("歌唱"));
+    QTest::mouseClick(Button(*app.window, "composeButton"), Qt::LeftButton);
+    QCOMPARE(app.settings.style.load(), 1);
+    Combo(*app.window, "styleCombo")->setEditText(QStringLiteral("民歌"));
+    QTest::mouseClick(Button(*app.window, "composeButton"), Qt::LeftButton);
+    QCOMPARE(app.settings.style.load(), 1);  // a typed unknown text keeps it
 }
 
 void AppTest::droppedPoem_data() {

@@ -31,12 +31,15 @@ ls /usr/share/sounds/sf2/*.sf2 >/dev/null 2>&1 && sound=true
 
 verse='床前明月光，疑是地上霜。举头望明月，低头思故乡。'
 printf '静夜思\n\n%s\n' "$verse" >poem.txt
-"$cli" compose --poem poem.txt --clock 1700000000 --output poem.song || fail "compose poem.song"
+# (In the classic style, whose notation shows the poem's title and characters.)
+"$cli" compose --poem poem.txt --style classic --clock 1700000000 --output poem.song ||
+    fail "compose poem.song"
 
 # --- limits at each entry: in characters, said plainly, nothing written
 while IFS='|' read -r name status says author; do
     echo old >kept.song
-    run "$status" "$name" "$cli" compose --poem poem.txt --author "$author" --output kept.song
+    run "$status" "$name" "$cli" compose --poem poem.txt --style classic --author "$author" \
+        --output kept.song
     [[ $status -eq 0 ]] && continue
     has "$name" "$says" err
     grep -qx old kept.song || fail "$name: output touched"
@@ -85,7 +88,8 @@ run 1 "an escape in a file name" "$cli" show "$escaped.song"
 grep -q $'\033' err && fail "an escape in a file name reached the terminal"
 # Titles that XML must escape, and an emoji, parse back from SVG and MusicXML.
 printf '《静夜思<&">🌙》\n\n%s\n' "$verse" >xml.txt
-"$cli" compose --poem xml.txt --author '<a&b>' --clock 1 --output xml.song || fail "compose xml.song"
+"$cli" compose --poem xml.txt --style classic --author '<a&b>' --clock 1 --output xml.song ||
+    fail "compose xml.song"
 "$cli" image xml.song --output xml.svg || fail "image xml.svg"
 "$cli" musicxml xml.song --output xml.musicxml || fail "musicxml xml.musicxml"
 # (The picture may split a line into several text elements; MusicXML has the

@@ -13,36 +13,10 @@
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
+#include "tests/document/FileFixtures.h"
 
 namespace sonvale {
 namespace {
-
-// A quatrain's shape: two sections of two lines of five characters.
-SongPoem Quatrain() {
-    static const char* const kLines[4] = {"床前明月光", "疑是地上霜", "举头望明月", "低头思故乡"};
-    SongPoem poem;
-    poem.title = "静夜思";
-    poem.author = "李白";
-    poem.form = 1;
-    for (int s = 0; s < 2; ++s) {
-        SongPoemSection& section = poem.sections.emplace_back();
-        for (int l = 0; l < 2; ++l) {
-            PoemVerse& verse = section.lines.emplace_back();
-            const std::string text = kLines[2 * s + l];
-            for (std::size_t i = 0; i < text.size(); i += 3) {
-                PoemSyllable& c = verse.chars.emplace_back();
-                c.text = text.substr(i, 3);
-                c.tone = i % 2 == 0 ? Tone::Level : Tone::Oblique;
-                c.rhyme = i == 12 && l == 1;
-                c.source = i == 0 ? Source::User : Source::Simplified;
-            }
-        }
-    }
-    poem.sections[0].lines[0].chars[1].twoClass = true;
-    poem.sections[0].lines[0].chars[1].flagged = true;
-    poem.sections[0].lines[0].chars[2].guess = true;
-    return poem;
-}
 
 Song Piece(const SongPoem& poem, std::int32_t counter = 0) {
     Song song;
@@ -56,14 +30,6 @@ std::vector<std::uint8_t> WithBlock(const Song& song, const SongPoem& poem) {
     std::vector<std::uint8_t> bytes = EncodeSong(song);
     std::string error;
     EXPECT_TRUE(EncodePoemBlock(poem, bytes, error)) << error;
-    return bytes;
-}
-
-// The song file of a piece that may be saved.
-std::vector<std::uint8_t> Saved(const Song& song, const SongPoem& poem) {
-    std::vector<std::uint8_t> bytes;
-    std::string error;
-    EXPECT_TRUE(EncodeSong(song, poem, bytes, error)) << error;
     return bytes;
 }
 
@@ -182,16 +148,7 @@ TEST(PoemFile, MalformedPoemsAreRejectedAndLeaveThePieceAlone) {
         if (c.edit) {
             c.edit(bytes);
         }
-        Song target = Piece(Quatrain(), 9);
-        const Song before = target;
-        SongPoem targetPoem;
-        targetPoem.title = "kept";
-        std::string error;
-        EXPECT_FALSE(DecodeSong(bytes, target, targetPoem, error)) << c.name;
-        EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
-        EXPECT_EQ(std::memcmp(&target, &before, sizeof target), 0) << c.name;
-        EXPECT_EQ(targetPoem.title, "kept") << c.name;
-        EXPECT_TRUE(targetPoem.sections.empty()) << c.name;
+        ExpectRefused(bytes, Piece(Quatrain(), 9), c.error, c.name);
     }
 }
 

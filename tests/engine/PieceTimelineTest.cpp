@@ -5,6 +5,7 @@
 
 #include "engine/PieceTimeline.h"
 #include "engine/Song.h"
+#include "engine/TimedEvents.h"
 #include "tests/engine/Fixtures.h"
 
 namespace sonvale::testing {
@@ -150,6 +151,74 @@ TEST(PieceTimeline, LiveUnitIsWholeMilliseconds) {
     const Case cases[] = {{90, 33}, {60, 50}, {70, 42}, {120, 25}, {200, 15}, {1, 3000}, {0, 3000}};
     for (const Case& c : cases) {
         EXPECT_EQ(LiveUnitMs(c.tempo), c.ms) << c.tempo;
+    }
+}
+
+// A singing piece sounds nothing for a rest, or for a pitch it has no note
+// for, but takes its time; a classic piece sends whatever its notes hold.
+TEST(PieceTimeline, ASingingRestTakesItsTimeInSilence) {
+    Song song;
+    SetPiece(song, {{{{5, 4}, {static_cast<std::uint16_t>(6 - 16), 2}, {0, 2, 0}}},
+                    {{{1, 3, 80}, {5 + 32, 1, 70}}}});
+    song.tempo = 63;
+    std::vector<bool> rests;
+    const auto walk = [&] {
+        rests.clear();
+        PiecePosition position = StartOfPiece(song);
+        std::vector<std::string> steps;
+        for (TimelineStep step = NextStep(song, position);
+             step.kind != TimelineStep::Kind::kPieceEnd; step = NextStep(song, position)) {
+            if (step.kind == TimelineStep::Kind::kNote) {
+                steps.push_back(Show(step));
+                rests.push_back(step.rest);
+            }
+        }
+        return steps;
+    };
+    EXPECT_EQ(walk(), (std::vector<std::string>{"note 67 v90 u4 t63", "note 0 v90 u2 t63",
+                                                "note 0 v0 u2 t63", "note 60 v80 u3 t63",
+                                                "note 0 v70 u1 t63"}));
+    EXPECT_EQ(rests, std::vector<bool>(5, false));
+    song.style = SongStyle::kSinging;
+    EXPECT_EQ(walk(), (std::vector<std::string>{"note 67 v90 u4 t63", "note 57 v90 u2 t63",
+                                                "note 0 v0 u2 t63", "note 60 v80 u3 t63",
+                                                "note 0 v0 u1 t63"}));
+    EXPECT_EQ(rests, (std::vector<bool>{false, false, true, false, true}));
+
+    // Once through, as the exports read it: the rests leave a gap of their units.
+    const PieceEvents events = CollectPieceEvents(song, 0);
+    std::vector<std::string> melody;
+    for (const TimedEvent& e : events.melody) {
+        melody.push_back(std::to_string(e.tick) + " " + std::to_string(e.status) + " " +
+                         std::to_string(e.data1) + " n" + std::to_string(e.note));
+    }
+    EXPECT_EQ(melody,
+              (std::vector<std::string>{"0 193 0 n-1", "0 145 67 n0", "4 129 67 n-1", "4 145 57 n1",
+                                        "6 129 57 n-1", "8 145 60 n3", "11 129 60 n-1"}));
+    EXPECT_EQ(events.length, 12);
+}
+
+TEST(PieceTimeline, AUnitIsASixteenthOfASingingPiece) {
+    struct Case {
+        SongStyle style;
+        std::int32_t tempo;
+        std::int64_t liveMicroseconds;
+        std::int32_t exportSeconds;  // a unit lasts this / tempo s in the exports
+    };
+    const Case cases[] = {
+        {SongStyle::kClassic, 90, 33000, 3},    {SongStyle::kClassic, 0, 3000000, 3},
+        {SongStyle::kSinging, 63, 238095, 15},  {SongStyle::kSinging, 60, 250000, 15},
+        {SongStyle::kSinging, 120, 125000, 15}, {SongStyle::kSinging, 0, 15000000, 15},
+    };
+    for (const Case& c : cases) {
+        Song song;
+        SetPiece(song, {{{{1, 1}}}});
+        song.style = c.style;
+        song.tempo = c.tempo;
+        EXPECT_EQ(LiveUnitMicroseconds(song), c.liveMicroseconds) << c.tempo;
+        EXPECT_EQ(UnitSecondsAtTempoOne(song), c.exportSeconds) << c.tempo;
+        PiecePosition position = StartOfPiece(song);
+        EXPECT_EQ(NextStep(song, position).unitMicroseconds, c.liveMicroseconds) << c.tempo;
     }
 }
 

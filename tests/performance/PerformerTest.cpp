@@ -38,6 +38,29 @@ TEST_F(VirtualPerformer, NoteLengthsFollowTheTempo) {
     }
 }
 
+// A singing unit is a sixteenth at ♩ = tempo, 238.095 ms at 63: the part of
+// a millisecond each note leaves over is carried on, so the piece keeps time.
+// A rest sends nothing.
+TEST_F(VirtualPerformer, ASingingPieceKeepsItsTempoAndRestsInSilence) {
+    song.Write([](Song& s) {
+        SetPiece(s, {{{{5, 4}, {6, 2}, {0, 2, 0}}, {{1, 3}, {2, 1}}}});
+        s.style = SongStyle::kSinging;
+        s.tempo = 63;
+    });
+    StopAfterEnds stop(1);
+    Construct(&stop);
+    performer->Start();
+    stop.Wait();
+    Finish();
+    // 952.38, 1428.57, 1904.76 and 2619.05 ms after the start.
+    EXPECT_EQ(Played(true),
+              (std::vector<std::string>{"0 on 1 67 90", "952 off 1 67", "952 on 1 69 90",
+                                        "1428 off 1 69", "1904 on 1 60 90", "2619 off 1 60",
+                                        "2619 on 1 62 90", "2857 off 1 62"}));
+    EXPECT_EQ(pieceReady.Notes(), (std::vector<std::string>{"0 0 0 2", "952 0 0 1", "1428 0 0 0",
+                                                            "1904 0 1 1", "2619 0 1 0"}));
+}
+
 TEST_F(VirtualPerformer, ChordsAreStruckReleasedAndStruckAgainInTheKey) {
     song.Write([](Song& s) {
         SetPiece(s, {{{{1, 1, 100, 5}, {2, 1}, {3, 1, 99, 5}, {5, 1, 90, 9}}}});

@@ -6,6 +6,7 @@
 
 #include "engine/Composer.h"
 #include "engine/SeedSource.h"
+#include "engine/Singing.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
 #include "poetry/ReadPoem.h"
@@ -322,6 +323,48 @@ TEST(PoemMusic, MarksOfTheReading) {
     EXPECT_FALSE(second.back().flagged);
 }
 
+// The reading marks the entering tones a singing setting clips; a poem from
+// a song file, which keeps no such mark, has them marked again from its
+// characters, the same whatever the class the reader set.
+TEST(PoemMusic, EnteringTonesAreReadAndMarkedAgain) {
+    const SongPoem read = Read("白日依山尽，黄河入海流。欲穷千里目，更上一层楼。");
+    const auto marks = [](const SongPoem& poem) {
+        std::string out;
+        for (const auto& section : poem.sections) {
+            for (const auto& line : section.lines) {
+                for (const auto& c : line.chars) {
+                    out += c.entering ? 'e' : '.';
+                }
+                out += '|';
+            }
+        }
+        return out;
+    };
+    // 白 日, 入, 欲, 目, 一 are entering tones.
+    EXPECT_EQ(marks(read), "ee...|..e..|e...e|..e..|");
+    const SungPoem sung = ToSungPoem(read);
+    EXPECT_TRUE(sung.lines[0][0].syllables[0].entering);
+    EXPECT_FALSE(sung.lines[0][0].syllables[2].entering);
+
+    SongPoem fromFile = read;
+    for (auto& section : fromFile.sections) {
+        for (auto& line : section.lines) {
+            for (auto& c : line.chars) {
+                c.entering = false;
+            }
+        }
+    }
+    fromFile.sections[0].lines[0].chars[2].entering = true;  // 依, level: never
+    poetry::MarkEnteringTones(fromFile);
+    EXPECT_TRUE(fromFile == read);
+    // A character set level is no entering tone, and a stray text none either.
+    fromFile.sections[0].lines[0].chars[0].tone = Tone::Level;
+    fromFile.sections[0].lines[0].chars[1].text = "\xFF";
+    fromFile.sections[0].lines[1].chars[0].text.clear();
+    poetry::MarkEnteringTones(fromFile);
+    EXPECT_EQ(marks(fromFile), ".....|..e..|e...e|..e..|");
+}
+
 TEST(PoemMusic, APoemFitsOnlyThePieceOfItsShape) {
     const SongPoem poem = Tones(7, {{"121", "21"}, {"1212"}});
     Song song;
@@ -354,6 +397,24 @@ TEST(PoemMusic, APoemFitsOnlyThePieceOfItsShape) {
         EXPECT_EQ(FittingPoem(song, &c.poem), c.fits ? &c.poem : nullptr) << c.name;
     }
     EXPECT_EQ(FittingPoem(song, nullptr), nullptr);
+
+    // A singing piece takes a character per syllable, not per note; the
+    // renderings, which set one under every note, take none while a line
+    // has a rest or a melisma note.
+    Song sung;
+    sung.style = SongStyle::kSinging;
+    seeds = FixedSeeds();
+    ASSERT_TRUE(GeneratePoemPiece(sung, poem, seeds));
+    bool everyNoteASyllable = true;
+    for (int s = 0; s < sung.sectionCount; ++s) {
+        for (int l = 0; l < sung.lineCount[s]; ++l) {
+            everyNoteASyllable &= SyllableCount(sung, s, l) == sung.noteCount[s][l];
+        }
+    }
+    EXPECT_FALSE(everyNoteASyllable);
+    EXPECT_TRUE(PoemFitsPiece(sung, poem));
+    EXPECT_FALSE(PoemFitsPiece(sung, lineShort));
+    EXPECT_EQ(FittingPoem(sung, &poem), nullptr);
 }
 
 }  // namespace

@@ -218,6 +218,49 @@ TEST_F(SessionTest, APoemsMelodiesFollowOneAnotherUntilItIsCleared) {
     session.reset();  // before `ready`, which its performer tells
 }
 
+// The panel's 曲风 is kept for the pieces composed from patterns; a poem is
+// sung by default, at ♩ = 63 while the tempo is random, and a singing piece
+// keeps its sixteenths whatever rhythm is picked meanwhile.
+TEST_F(SessionTest, TheStyleComboAndThePoemsStyle) {
+    Construct();
+    const auto withStyle = [](const char* text) {
+        PanelTexts texts;
+        texts.style = text;
+        return ReadPanelTexts(texts);
+    };
+    struct Case {
+        const char* text;
+        std::int32_t style;
+    };
+    const Case cases[] = {{"歌唱", 1}, {"随机", 1}, {"曲风", 1}, {"古法", 0}, {"歌唱", 1}};
+    for (const Case& c : cases) {
+        session->OnCompose(withStyle(c.text));
+        EXPECT_EQ(settings.style.load(), c.style) << c.text;
+    }
+    const SongPoem poem = Quatrain({"22112", "11221", "11122", "22211"});
+    const auto styleAndTempo = [this] {
+        return song.Read([](const Song& s) { return std::pair(s.style, s.tempo); });
+    };
+    ASSERT_TRUE(session->SetPoem(poem, withStyle("古法")));
+    EXPECT_EQ(styleAndTempo(), std::pair(SongStyle::kSinging, 63));
+    EXPECT_EQ(settings.style.load(), 0);
+    PanelTexts fixed;
+    fixed.tempo = "100BPM";
+    fixed.rhythm = "长节奏";
+    ASSERT_TRUE(session->SetPoem(poem, ReadPanelTexts(fixed)));
+    EXPECT_EQ(styleAndTempo(), std::pair(SongStyle::kSinging, 100));
+    const auto noteUnit = [this] { return song.Read([](const Song& s) { return s.noteUnit; }); };
+    EXPECT_EQ(noteUnit(), 4);
+
+    session->OnRhythmChanged(ReadChoice(kRhythmItems, "超短节奏"));
+    EXPECT_EQ(noteUnit(), 4);
+    EXPECT_EQ(settings.noteUnit.load(), 2);
+
+    ASSERT_TRUE(session->SetPoem(poem, ReadPanelTexts(fixed), SongStyle::kClassic));
+    EXPECT_EQ(styleAndTempo(), std::pair(SongStyle::kClassic, 100));
+    EXPECT_EQ(noteUnit(), 8);
+}
+
 TEST_F(SessionTest, APoemTheRecordCannotHoldChangesNothing) {
     Construct();
     SongPoem tooLong = Quatrain({"22112", "11221", "11122", "22211"});
