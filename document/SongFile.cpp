@@ -515,11 +515,14 @@ bool SongStreamReader::Next(Song& song, SongPoem& poem, std::string& error) {
     if (bytes.empty() && pieces_ > 0) {
         return false;  // the end, after at least one piece
     }
-    if (StartsPoemBlock(bytes)) {
-        // No piece starts with the marker: read as one, it would be a tempo of -1.
+    if (StartsPoemBlock(bytes) || StartsStyleBlock(bytes)) {
+        // No piece starts with a block's marker: read as one, it would be a tempo of -1.
+        const bool poemBlock = StartsPoemBlock(bytes);
         const std::string why =
-            pieces_ > 0 ? i18n::Tr("a second poem block follows the poem of piece {}", pieces_)
-                        : i18n::Tr("the file starts with a poem block, not a piece");
+            pieces_ == 0 ? (poemBlock ? i18n::Tr("the file starts with a poem block, not a piece")
+                                      : i18n::Tr("the file starts with a style block, not a piece"))
+            : poemBlock  ? i18n::Tr("a second poem block follows the poem of piece {}", pieces_)
+                         : i18n::Tr("a second style block follows piece {}", pieces_);
         error = i18n::Tr("{}: {}", path_, i18n::Tr("{} (byte {})", why, offset_));
         return false;
     }
