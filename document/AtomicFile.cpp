@@ -241,7 +241,7 @@ void AtomicFileWriter::Discard() {
     ReleaseCleanupSlot(cleanupSlot_);
 }
 
-bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
+bool AtomicFileWriter::Begin(const std::string& path, std::string& error) {
     Discard();
     path_ = path;
     temp_.clear();
@@ -249,6 +249,13 @@ bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
     replacing_ = false;
     if (path.empty()) {
         error = i18n::Tr("no file name given");
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
+    if (!Begin(path, error)) {
         return false;
     }
     struct stat info {};
@@ -311,22 +318,17 @@ bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
 }
 
 bool AtomicFileWriter::OpenInPlace(const std::string& path, std::string& error) {
-    Discard();
-    path_ = path;
-    temp_.clear();
-    notice_.clear();
-    replacing_ = false;
-    if (path.empty()) {
-        error = i18n::Tr("no file name given");
+    if (!Begin(path, error)) {
         return false;
     }
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode)) {
         error = i18n::Tr("cannot write {}: it is a folder", path);
         return false;
     }
     // O_TRUNC only on a regular file: a device or FIFO is written through.
-    const bool regular = ::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
+    const bool regular = !exists || S_ISREG(info.st_mode);
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | (regular ? O_TRUNC : 0),
                  0666);
     if (fd_ < 0) {

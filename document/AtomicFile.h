@@ -41,6 +41,8 @@ class AtomicFileWriter {
     const std::string& Notice() const { return notice_; }
 
   private:
+    // Forgets any earlier file; false for an empty path.
+    bool Begin(const std::string& path, std::string& error);
     void Discard();
 
     std::string path_;    // as the caller named it, for messages
