@@ -28,6 +28,8 @@ has() {  # has NAME TEXT FILE
 repeat() { python3 -c "import sys; print(sys.argv[1] * int(sys.argv[2]), end='')" "$1" "$2"; }
 sound=false
 ls /usr/share/sounds/sf2/*.sf2 >/dev/null 2>&1 && sound=true
+qt=false  # image and pdf are built with Qt
+"$cli" --help | grep -q '^  image ' && qt=true
 
 verse='床前明月光，疑是地上霜。举头望明月，低头思故乡。'
 printf '静夜思\n\n%s\n' "$verse" >poem.txt
@@ -90,11 +92,13 @@ grep -q $'\033' err && fail "an escape in a file name reached the terminal"
 printf '《静夜思<&">🌙》\n\n%s\n' "$verse" >xml.txt
 "$cli" compose --poem xml.txt --style classic --author '<a&b>' --clock 1 --output xml.song ||
     fail "compose xml.song"
-"$cli" image xml.song --output xml.svg || fail "image xml.svg"
+$qt && { "$cli" image xml.song --output xml.svg || fail "image xml.svg"; }
 "$cli" musicxml xml.song --output xml.musicxml || fail "musicxml xml.musicxml"
 # (The picture may split a line into several text elements; MusicXML has the
 # characters as lyrics.)
-for check in 'xml.svg|静夜思<&">🌙》  <a&b>' 'xml.musicxml|床'; do
+checks=('xml.musicxml|床')
+$qt && checks+=('xml.svg|静夜思<&">🌙》  <a&b>')
+for check in "${checks[@]}"; do
     python3 - "${check%%|*}" "${check#*|}" <<'PY' || fail "${check%%|*} does not parse or lost its text"
 import sys, xml.etree.ElementTree as ET
 text = "".join(s for s in ET.parse(sys.argv[1]).getroot().itertext() if s.strip())
@@ -104,7 +108,7 @@ done
 
 # --- special files: refused at once, never waited on
 mkfifo pipe
-for command in show export pdf musicxml; do
+for command in show export musicxml $($qt && echo pdf); do
     args=(--output x)
     [[ $command == show ]] && args=()
     run 1 "$command of a FIFO" timeout 10 "$cli" "$command" pipe "${args[@]}"
@@ -121,7 +125,8 @@ fi
 gbk=$'\xb8\xe8\xc7\xfa'  # 歌曲 in GBK
 mkdir "$gbk"
 inGbk=$gbk/$'\xc7\xfa\xd7\xd3'
-writers=(export:mid image:png image:svg image:bmp pdf:pdf musicxml:musicxml)
+writers=(export:mid musicxml:musicxml)
+$qt && writers+=(image:png image:svg image:bmp pdf:pdf)
 $sound && writers+=(render:wav)
 for writer in "${writers[@]}"; do
     command=${writer%%:*}
@@ -177,7 +182,7 @@ if $sound; then
 fi
 
 # --- without a home, nothing is made at /.config or /.cache
-if [[ ! -e /.config && ! -e /.cache ]]; then
+if $qt && [[ ! -e /.config && ! -e /.cache ]]; then
     env -u HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME "$cli" image poem.song --output home.png ||
         fail "image without a home"
     env -u HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME "$cli" pdf poem.song --output home.pdf ||
