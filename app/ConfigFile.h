@@ -41,5 +41,7 @@ inline constexpr const char* kHelpHost =
 inline constexpr const char* kSoundfont = "Settings/Soundfont";
 inline constexpr const char* kMidiPort = "Settings/MidiPort";
 inline constexpr const char* kZoom = "Settings/Zoom";  // the notation's, in percent
+// true: 古法 pieces too are shown engraved (标准简谱)
+inline constexpr const char* kStandardNotation = "Settings/StandardNotation";
 
 }  // namespace sonvale::config

@@ -12,6 +12,7 @@
 #include "app/Tr.h"
 #include "document/AtomicFile.h"
 #include "document/MidiLyrics.h"
+#include "document/PanelItems.h"
 #include "notation/MusicXml.h"
 #include "notation/qt/FileNames.h"
 #include "notation/qt/NotationPicture.h"
@@ -125,14 +126,29 @@ bool ExportCommands::OnExportPdf() {
                   });
 }
 
+namespace {
+// The melody voice's program, named as the panel names it.
+MusicXmlInstrument MelodyInstrument(Document& document) {
+    const std::uint8_t program = document.session().MelodyProgram();
+    MusicXmlInstrument instrument;
+    instrument.program = program;
+    for (const ComboItem& item : kInstrumentItems) {
+        if (item.value == program) {
+            instrument.name = std::string(item.text);
+        }
+    }
+    return instrument;
+}
+}  // namespace
+
 bool ExportCommands::OnExportMusicXml() {
-    return Export(Tr("Export MusicXML"), Tr("MusicXML files (*.musicxml)"),
-                  QStringLiteral(".musicxml"),
-                  i18n::Noop("Cannot export the MusicXML file '{}'.\n{}"),
-                  [](const PieceCopy& piece, std::vector<std::uint8_t>& bytes, QString&) {
-                      Assign(bytes, WriteMusicXml(piece.song, piece.poem));
-                      return true;
-                  });
+    return Export(
+        Tr("Export MusicXML"), Tr("MusicXML files (*.musicxml)"), QStringLiteral(".musicxml"),
+        i18n::Noop("Cannot export the MusicXML file '{}'.\n{}"),
+        [this](const PieceCopy& piece, std::vector<std::uint8_t>& bytes, QString&) {
+            Assign(bytes, WriteMusicXml(piece.song, piece.poem, MelodyInstrument(document_)));
+            return true;
+        });
 }
 
 void ExportCommands::OnSaveNotation() {

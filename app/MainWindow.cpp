@@ -292,8 +292,16 @@ void MainWindow::createZoomCommands() {
     connect(view_, &NotationWidget::zoomChanged, this, enable);
     enable(view_->zoom());
 
+    a.standardNotation = AddAction(
+        Tr("Standard &Jianpu"),
+        i18n::Noop("Show classic pieces in standard numbered notation too\nStandard Numbered "
+                   "Notation"));
+    a.standardNotation->setCheckable(true);
+    connect(a.standardNotation, &QAction::toggled, view_, &NotationWidget::SetStandardNotation);
+
     QMenu* view = findChild<QMenu*>(QStringLiteral("viewMenu"));
     view->addSeparator();
+    view->addAction(a.standardNotation);
     view->addActions({a.zoomIn, a.zoomOut, a.zoomReset});
 }
 
@@ -306,6 +314,7 @@ void MainWindow::readSettings() {
     recentFiles_->Load();
     printCommands_->SetPreviewPages(config::Value(config::kPreviewPages, 1).toInt());
     view_->SetZoom(config::Value(config::kZoom, zoom::kActual).toInt());
+    actions_.standardNotation->setChecked(config::Value(config::kStandardNotation, false).toBool());
 }
 
 void MainWindow::writeSettings() const {
@@ -314,6 +323,8 @@ void MainWindow::writeSettings() const {
         settings->setValue(QString::fromLatin1(config::kPreviewPages),
                            printCommands_->previewPages());
         settings->setValue(QString::fromLatin1(config::kZoom), view_->zoom());
+        settings->setValue(QString::fromLatin1(config::kStandardNotation),
+                           view_->standardNotation());
     }
 }
 

@@ -50,6 +50,7 @@ struct MainWindowActions {
     QAction* zoomIn = nullptr;
     QAction* zoomOut = nullptr;
     QAction* zoomReset = nullptr;
+    QAction* standardNotation = nullptr;  // 标准简谱, checkable
     QAction* guide = nullptr;
     QAction* about = nullptr;
 };

@@ -41,7 +41,14 @@ class TextReach final : public DrawingSurface {
         const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         right_ = std::max(right_, x + painter_.fontMetrics().horizontalAdvance(shown));
     }
+    void DrawTextCentred(int cx, int y, std::string_view text) override {
+        inner_.DrawTextCentred(cx, y, text);
+        const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        right_ = std::max(right_, cx + painter_.fontMetrics().horizontalAdvance(shown) / 2);
+    }
     void DrawLine(int x1, int y1, int x2, int y2) override { inner_.DrawLine(x1, y1, x2, y2); }
+    void DrawArc(int x1, int x2, int y, int rise) override { inner_.DrawArc(x1, x2, y, rise); }
+    void FillDot(int cx, int cy, int diameter) override { inner_.FillDot(cx, cy, diameter); }
     void DrawRectangle(int x1, int y1, int x2, int y2) override {
         inner_.DrawRectangle(x1, y1, x2, y2);
     }
@@ -78,8 +85,24 @@ QScrollArea* NotationWidget::MakeScrollArea(QWidget* parent) {
 
 void NotationWidget::DrawNotation(DrawingSurface& surface) {
     PieceCopy piece = document_.song().CopyPiece();
+    engravedNow_ = standard_ || piece.song.style == SongStyle::kSinging;
+    if (engravedNow_) {
+        engraved_.SetPoem(std::move(piece.poem));
+        engraved_.Draw(surface, &piece.song, EngravedWidth());
+        return;
+    }
     notation_.SetPoem(std::move(piece.poem));
     notation_.OnDraw(surface, &piece.song);
+}
+
+void NotationWidget::SetStandardNotation(bool on) {
+    standard_ = on;
+    update();
+}
+
+int NotationWidget::EngravedWidth() const {
+    const int shown = area_ != nullptr ? area_->viewport()->width() : sizeHint().width();
+    return shown * 100 / zoom_;
 }
 
 // OnDraw on the widget, scaled by the zoom.
@@ -96,10 +119,13 @@ void NotationWidget::paintEvent(QPaintEvent*) {
     FitToDrawing();
     if (follow_) {
         follow_ = false;
-        if (const auto at = notation_.SoundingAt(); at && area_ != nullptr) {
+        const auto at = engravedNow_ ? engraved_.SoundingAt() : notation_.SoundingAt();
+        if (at && area_ != nullptr) {
             const double scale = zoom_ / 100.0;
             const int x = qRound(at->first * scale);
-            const int y = qRound((at->second - layout::kDigitRise) * scale);
+            // The seed drawing gives a row's base line, the engraving a digit's top.
+            const int top = engravedNow_ ? at->second : at->second - layout::kDigitRise;
+            const int y = qRound(top * scale);
             // Queued: scrolling from inside a paint would paint again at once.
             QMetaObject::invokeMethod(
                 area_, [area = area_, x, y] { area->ensureVisible(x, y, 72, 96); },
@@ -110,15 +136,19 @@ void NotationWidget::paintEvent(QPaintEvent*) {
 
 void NotationWidget::FollowNote(std::optional<NotePlace> place) {
     notation_.SetSounding(place);
+    engraved_.SetSounding(place);
     follow_ = place.has_value();
     update();
 }
 
 void NotationWidget::FitToDrawing() {
     const double scale = zoom_ / 100.0;
-    const int width = std::max(notation_.ImageWidth(), textRight_ + kRightMargin);
+    // The engraved rows take the window's width; only their height scrolls.
+    const int width = engravedNow_ ? EngravedView::kMinimumWidth
+                                   : std::max(notation_.ImageWidth(), textRight_ + kRightMargin);
+    const int height = engravedNow_ ? engraved_.Height() : notation_.ImageHeight();
     const QSize wanted(static_cast<int>(std::ceil(width * scale)),
-                       static_cast<int>(std::ceil(notation_.ImageHeight() * scale)));
+                       static_cast<int>(std::ceil(height * scale)));
     if (minimumSize() != wanted) {
         setMinimumSize(wanted);
     }

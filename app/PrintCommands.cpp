@@ -71,7 +71,7 @@ PageSetup PrintCommands::pageSetup() const {
 
 bool PrintCommands::Print(QPrinter& printer, QString* error) const {
     const PieceCopy piece = document_.song().CopyPiece();
-    return PrintScore(printer, piece.song, &piece.poem, error);
+    return PrintScore(printer, piece.song, &piece.poem, {}, error);
 }
 
 void PrintCommands::OnFilePrint() {

@@ -67,12 +67,17 @@ std::optional<SongStyle> StyleOption(const Args& args) {
     throw UsageError{i18n::Tr("--style: '{}' is neither classic nor singing", *text)};
 }
 
-std::uint8_t InstrumentProgram(const std::optional<std::string>& text) {
+PanelInstrument InstrumentOption(const std::optional<std::string>& text) {
     const std::string wanted = text.value_or(std::string(kStartInstrument));
     const Choice choice = ReadChoice(kInstrumentItems, wanted);
     NoteUnknown("--instrument-text", wanted, choice);
     const std::string_view in = choice.item ? choice.item->text : kStartInstrument;
-    return static_cast<std::uint8_t>(ReadChoice(kInstrumentItems, in).item->value);
+    return {std::string(in),
+            static_cast<std::uint8_t>(ReadChoice(kInstrumentItems, in).item->value)};
+}
+
+std::uint8_t InstrumentProgram(const std::optional<std::string>& text) {
+    return InstrumentOption(text).program;
 }
 
 }  // namespace sonvale::cli

@@ -27,8 +27,15 @@ PanelChoices ReadPanelOptions(const Args& args);
 // none when it is absent.
 std::optional<SongStyle> StyleOption(const Args& args);
 
-// The General MIDI program of an instrument text of the control panel; that of
-// the start-up instrument when none is given or the text is unknown.
+// An instrument text of the control panel and its General MIDI program; the
+// start-up instrument when none is given or the text is unknown.
+struct PanelInstrument {
+    std::string text;
+    std::uint8_t program = 0;
+};
+PanelInstrument InstrumentOption(const std::optional<std::string>& text);
+
+// The program alone.
 std::uint8_t InstrumentProgram(const std::optional<std::string>& text);
 
 }  // namespace sonvale::cli

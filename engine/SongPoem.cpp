@@ -1,7 +1,5 @@
 #include "engine/SongPoem.h"
 
-#include <algorithm>
-
 namespace sonvale {
 
 bool PoemFitsSong(const SongPoem& poem) {
@@ -45,17 +43,7 @@ bool PoemFitsPiece(const Song& song, const SongPoem& poem) {
 }
 
 const SongPoem* FittingPoem(const Song& song, const SongPoem* poem) {
-    if (poem == nullptr || !PoemFitsPiece(song, *poem)) {
-        return nullptr;
-    }
-    for (int s = 0; s < song.sectionCount; ++s) {
-        for (int l = 0; l < song.lineCount[s]; ++l) {
-            if (SyllableCount(song, s, l) != std::clamp(song.noteCount[s][l], 0, kMaxNotes)) {
-                return nullptr;
-            }
-        }
-    }
-    return poem;
+    return poem != nullptr && PoemFitsPiece(song, *poem) ? poem : nullptr;
 }
 
 }  // namespace sonvale

@@ -77,9 +77,7 @@ bool PoemFitsSong(const SongPoem& poem);
 // poem beside a piece asks this; an empty poem fits no piece.
 bool PoemFitsPiece(const Song& song, const SongPoem& poem);
 
-// For the notation's renderings, which still set one character under every
-// note: `poem` when it fits the piece and no line of it has a rest or a
-// melisma note, else null.
+// `poem` when it fits the piece, else null.
 const SongPoem* FittingPoem(const Song& song, const SongPoem* poem);
 
 }  // namespace sonvale

@@ -8,7 +8,8 @@ std::string ScreenHeader(const ScoreHeader& header) {
     std::string text;
     // The bracket opens only with a key, as it always has.
     if (!header.keyName.empty()) {
-        text += "【" + header.keyName + "  ";
+        text +=
+            "【" + header.keyName + (header.modeName.empty() ? "" : " " + header.modeName) + "  ";
     }
     if (!header.formName.empty()) {
         text += header.formName + "  ";

@@ -8,7 +8,7 @@ namespace {
 std::string Header(const ScoreHeader& header) {
     std::string text = "【";
     if (!header.keyName.empty()) {
-        text += header.keyName + "  ";
+        text += header.keyName + (header.modeName.empty() ? "" : " " + header.modeName) + "  ";
     }
     if (!header.formName.empty()) {
         text += header.formName + "  ";

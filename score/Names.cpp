@@ -14,6 +14,9 @@ constexpr std::string_view kForms[] = {"随机",     "五言绝句", "七言绝�
 constexpr std::string_view kKeys[] = {"1=C",  "1=#C", "1=D",  "1=#D", "1=E",  "1=F",
                                       "1=#F", "1=G",  "1=#G", "1=A",  "1=#A", "1=B"};
 
+constexpr std::string_view kSongbookKeys[] = {"1=C",  "1=♭D", "1=D",  "1=♭E", "1=E",  "1=F",
+                                              "1=#F", "1=G",  "1=♭A", "1=A",  "1=♭B", "1=B"};
+
 template <std::size_t N>
 std::string_view Lookup(const std::string_view (&table)[N], std::int32_t index) {
     return index >= 0 && static_cast<std::size_t>(index) < N ? table[index] : std::string_view();
@@ -27,6 +30,27 @@ std::string_view FormName(std::int32_t form) {
 
 std::string_view KeyName(std::int32_t keyOffset) {
     return Lookup(kKeys, keyOffset);
+}
+
+std::string_view SongbookKeyName(std::int32_t keyOffset) {
+    return Lookup(kSongbookKeys, keyOffset);
+}
+
+std::string_view ModeName(std::int32_t finalDegree) {
+    switch (finalDegree) {
+        case 1:
+            return "宫调式";
+        case 2:
+            return "商调式";
+        case 3:
+            return "角调式";
+        case 5:
+            return "徵调式";
+        case 6:
+            return "羽调式";
+        default:
+            return {};
+    }
 }
 
 std::string_view RhythmName(std::int32_t noteUnit) {

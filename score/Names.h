@@ -19,8 +19,19 @@ std::string_view FormName(std::int32_t form);
 // 1=C, 1=#C … 1=B for keys 0..11 semitones above C; empty for anything else.
 std::string_view KeyName(std::int32_t keyOffset);
 
+// 1=C, 1=♭D, 1=D, 1=♭E … 1=#F … 1=♭B, 1=B, as songbooks write the keys;
+// empty outside 0..11.
+std::string_view SongbookKeyName(std::int32_t keyOffset);
+
 // 长节奏, 短节奏, 超短节奏 for note units 8, 4, 2; 随机 for 0; empty otherwise.
 std::string_view RhythmName(std::int32_t noteUnit);
+
+// What stands in a singing piece's header where a classic one names its rhythm.
+inline constexpr std::string_view kSingingName = "歌唱";
+
+// 宫调式, 商调式, 角调式, 徵调式, 羽调式 for a mode's final 1, 2, 3, 5, 6;
+// empty otherwise.
+std::string_view ModeName(std::int32_t finalDegree);
 
 // "90拍/分钟".
 std::string TempoText(std::int32_t tempo);

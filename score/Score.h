@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,12 +35,12 @@ struct Beats {
     bool operator==(const Beats&) const = default;
 };
 
-// What one beat is. The record counts time in units and knows no beat; its
-// one yardstick is the short note of noteUnit units: a digit without dash in
-// the drawing, a sixteenth in MusicXML. So a piece of today's record has the
-// short note for its beat: a short note lasts 1 beat, a long note 2, a
-// couplet's closing note 4, and each further whole beat is a dash. A piece
-// written in a real metre will say Quarter, with units per quarter note.
+// What one beat is. A classic piece counts time in units and knows no beat;
+// its one yardstick is the short note of noteUnit units: a digit without dash
+// in the drawing, a sixteenth in MusicXML. So it has the short note for its
+// beat: a short note lasts 1 beat, a long note 2, a couplet's closing note 4,
+// and each further whole beat is a dash. A singing piece is written in a real
+// metre and says Quarter, with units per quarter note.
 enum class BeatNote : std::uint8_t { ShortNote, Quarter };
 
 struct BeatMeasure {
@@ -48,11 +49,17 @@ struct BeatMeasure {
     std::int32_t unitsPerBeat = 0;
 };
 
-// Bars. Today's pieces have no metre: their bar lines stand at the ends of
-// the verse lines, as the lines of ScoreSection say.
+// Bars. A classic piece has no metre: its bar lines stand at the ends of the
+// verse lines, as the lines of ScoreSection say. A singing piece has bars of
+// beatsPerBar quarters; each of its lines sounds `pickup` before a bar line.
 struct Metre {
     std::int32_t beatsPerBar = 0;  // 0: no metre
     Beats pickup;                  // beats before the first bar line
+    std::int32_t pickupUnits = 0;  // the same in units
+
+    std::int64_t BarUnits(const BeatMeasure& beat) const {
+        return std::int64_t{beatsPerBar} * beat.unitsPerBeat;
+    }
 };
 
 // The character sung on a note.
@@ -71,18 +78,20 @@ struct ScoreNote {
     int degree = 0;              // the low four bits, 0..15
     int octave = 0;              // the bits above, signed: -1, 0 or 1 in a composed piece
     std::int32_t units = 0;      // the stored duration; any value in a damaged record
+    std::int64_t time = 0;       // units from the piece's first note to this one
     std::optional<Beats> beats;  // units in beats; none when the piece has no beat
     std::int32_t velocity = 0;
     std::int32_t chord = 0;  // the chord mark as stored, 0 for none
     // The character sung here: set on every note of a piece with a poem,
     // except a note that goes on singing the previous note's character.
     std::optional<NoteLyric> lyric;
-    // A note sung on the previous note's character, under one slur (melisma);
-    // no record holds one yet.
+    // A note sung on the previous note's character, under one slur (melisma).
     bool continuesSyllable = false;
-    // The note that opens a bar, once a piece has a metre; none yet.
+    // The note that opens a bar, in a piece with a metre.
     bool startsBar = false;
 
+    // Numbered notation's 0, a breath in a singing piece.
+    bool IsRest() const { return degree == 0; }
     // Whether the notation can show the octave: -1, 0 or 1.
     bool OctaveShown() const { return octave >= -1 && octave <= 1; }
     // The digit drawn: the first of the degree's (10..15 show their 1).
@@ -109,15 +118,23 @@ struct ScoreHeader {
     // Of a poem that fits the piece; empty otherwise, or when it gives none.
     std::string poemTitle;
     std::string poemAuthor;
+    SongStyle style = SongStyle::kClassic;
     std::int32_t keyOffset = 0;  // as stored
     std::string keyName;         // KeyName
+    std::string songbookKey;     // SongbookKeyName: 1=♭E where keyName says 1=#D
     std::int32_t form = 0;
     std::string formName;  // FormName
     std::int32_t noteUnit = 0;
     std::string rhythmName;  // RhythmName
     std::int32_t tempo = 0;
     std::string tempoText;  // TempoText
-    std::string modeName;   // empty: pieces do not name their mode yet
+    // The speed the piece really plays at, in quarter notes per minute (a
+    // classic piece's short note is a sixteenth); 0 when it plays in no time.
+    double quarterTempo = 0;
+    std::string modeName;  // 徵调式 for a singing piece; empty for a classic one
+
+    // The metronome mark's number: ♩ = quarterTempo, rounded.
+    std::int64_t TempoMark() const { return std::llround(quarterTempo); }
 };
 
 struct Score {

@@ -21,7 +21,8 @@ bool HaveGuiApplication() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-bool PaintPdf(QIODevice& out, const Song& song, const PageSetup& page, const SongPoem* poem) {
+bool PaintPdf(QIODevice& out, const Song& song, const PageSetup& page, const SongPoem* poem,
+              const EngraveOptions& options) {
     const Score score = MakeScore(song, poem);
     QPdfWriter writer(&out);
     writer.setCreator(QStringLiteral("Sonvale"));
@@ -30,7 +31,7 @@ bool PaintPdf(QIODevice& out, const Song& song, const PageSetup& page, const Son
     writer.setPageLayout(
         QPageLayout(QPageSize(QSizeF(page.widthMm, page.heightMm), QPageSize::Millimeter),
                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    const ScoreLayout layout = LayOutScore(score, page, ScoreOptionsFor(score));
+    const ScoreLayout layout = LayOutScore(score, page, options);
     QPainter painter;
     if (!painter.begin(&writer)) {
         return false;
@@ -56,7 +57,8 @@ void PaintScorePages(QPainter& painter, QPagedPaintDevice& device, const Score& 
         painter.scale(scale, scale);
         QPainterSurface surface(painter);
         // Book lines, not the screen's hairlines.
-        painter.setPen(QPen(Qt::black, layout.metrics.penWidth, Qt::SolidLine, Qt::FlatCap));
+        painter.setPen(
+            QPen(Qt::black, layout.engraving.metrics.penWidth, Qt::SolidLine, Qt::FlatCap));
         DrawScorePage(surface, score, layout, page);
         painter.restore();
     }
@@ -76,7 +78,8 @@ PageSetup PageSetupFromLayout(const QPageLayout& pageLayout) {
     return page;
 }
 
-QByteArray ScorePdf(const Song& song, const PageSetup& page, const SongPoem* poem, QString& error) {
+QByteArray ScorePdf(const Song& song, const PageSetup& page, const SongPoem* poem, QString& error,
+                    const EngraveOptions& options) {
     if (!HaveGuiApplication()) {
         error = QString::fromStdString(i18n::Tr("drawing text needs a QGuiApplication"));
         return {};
@@ -84,7 +87,7 @@ QByteArray ScorePdf(const Song& song, const PageSetup& page, const SongPoem* poe
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!PaintPdf(buffer, song, page, poem)) {
+    if (!PaintPdf(buffer, song, page, poem, options)) {
         error = QString::fromStdString(i18n::Tr("the PDF could not be drawn"));
         return {};
     }

@@ -29,6 +29,7 @@ PageSetup PageSetupFromLayout(const QPageLayout& pageLayout);
 // The PDF export: the score as PDF bytes, with the poem's characters under
 // the notes when it fits. Empty, with `error` saying why, when it cannot be
 // drawn. Needs a QGuiApplication.
-QByteArray ScorePdf(const Song& song, const PageSetup& page, const SongPoem* poem, QString& error);
+QByteArray ScorePdf(const Song& song, const PageSetup& page, const SongPoem* poem, QString& error,
+                    const EngraveOptions& options = {});
 
 }  // namespace sonvale

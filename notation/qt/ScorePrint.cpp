@@ -56,7 +56,8 @@ bool PrintToPdfFile(QPrinter& printer, const Score& score, const ScoreLayout& la
 
 }  // namespace
 
-bool PrintScore(QPrinter& printer, const Song& song, const SongPoem* poem, QString* error) {
+bool PrintScore(QPrinter& printer, const Song& song, const SongPoem* poem,
+                const EngraveOptions& options, QString* error) {
     PageSetup page = PageSetupFromLayout(printer.pageLayout());
     const QMarginsF margins = printer.pageLayout().margins();
     if (margins.isNull()) {
@@ -70,7 +71,7 @@ bool PrintScore(QPrinter& printer, const Song& song, const SongPoem* poem, QStri
     // The layout measures from the paper's corner and keeps its own margins.
     printer.setFullPage(true);
     const Score score = MakeScore(song, poem);
-    const ScoreLayout layout = LayOutScore(score, page, ScoreOptionsFor(score));
+    const ScoreLayout layout = LayOutScore(score, page, options);
     int first = 0;
     int last = -1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {

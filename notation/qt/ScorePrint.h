@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notation/Engraving.h"
+
 class QPrinter;
 class QString;
 
@@ -17,6 +19,6 @@ struct SongPoem;
 // file, the file is written as every export is (document/AtomicFile), and
 // `error`, when given, says in the catalogue's words why it could not be.
 bool PrintScore(QPrinter& printer, const Song& song, const SongPoem* poem = nullptr,
-                QString* error = nullptr);
+                const EngraveOptions& options = {}, QString* error = nullptr);
 
 }  // namespace sonvale

@@ -227,6 +227,7 @@ class AppTest : public QObject {
     void zoomLimits_data();
     void zoomLimits();
     void zoomAndScrollLeaveTheDrawing();
+    void standardNotationIsRememberedAndSingingIsEngraved();
     void soundingNoteStaysInSight();
     void onlineHelp_data();
     void onlineHelp();
@@ -269,8 +270,9 @@ void AppTest::menus_data() {
                                          "复制(&C)\tCtrl+C", "粘贴(&P)\tCtrl+V"};
     QTest::newRow("view") << QStringLiteral("视图(&V)")
                           << QStringList{
-                                 "工具栏(&T)",       "状态栏(&S)",       "-",
-                                 "放大(&I)\tCtrl+=", "缩小(&O)\tCtrl+-", "实际大小(&A)\tCtrl+0"};
+                                 "工具栏(&T)",          "状态栏(&S)",       "-",
+                                 "标准简谱(&J)",        "放大(&I)\tCtrl+=", "缩小(&O)\tCtrl+-",
+                                 "实际大小(&A)\tCtrl+0"};
     QTest::newRow("help") << QStringLiteral("帮助(&H)")
                           << QStringList{"使用指南(&G)\tF1", "-", "关于 Sonvale(&A)..."};
 }
@@ -1273,6 +1275,52 @@ void AppTest::soundingNoteStaysInSight() {
 
     std::thread([&] { app.window->pieceReadyRelay().PieceReady(Stamp{}); }).join();
     QTRY_VERIFY(!view.notation().SoundingAt().has_value());
+}
+
+namespace {
+// Whether the view's drawing is the engraved score: its header credits the composer.
+bool DrawnEngraved(NotationWidget& view) {
+    RecordingSurface drawn;
+    view.DrawNotation(drawn);
+    for (const DrawOp& op : drawn.Ops()) {
+        if (op.text == "吟律坊 曲") {
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+// 古法 pieces keep the numbered notation of old until 标准简谱 is checked,
+// which the next window remembers; 歌唱 pieces are always engraved.
+void AppTest::standardNotationIsRememberedAndSingingIsEngraved() {
+    {
+        AppFixture app;
+        MakePiece(app.song, 1, 1700000000);
+        NotationWidget& view = app.window->view();
+        QAction* standard = app.window->actions().standardNotation;
+        QVERIFY(standard->isCheckable());
+        QVERIFY(!standard->isChecked());
+        QVERIFY(!DrawnEngraved(view));
+        standard->trigger();
+        QVERIFY(view.standardNotation());
+        QVERIFY(DrawnEngraved(view));
+        app.window->close();
+    }
+    AppFixture again;
+    MakePiece(again.song, 1, 1700000000);
+    QAction* standard = again.window->actions().standardNotation;
+    QVERIFY(standard->isChecked());
+    QVERIFY(DrawnEngraved(again.window->view()));
+    standard->trigger();
+    QVERIFY(!DrawnEngraved(again.window->view()));
+    again.song.Write([](Song& s) {
+        s.style = SongStyle::kSinging;
+        SeedSource seeds([] { return std::int64_t{1700000000}; });
+        GeneratePiece(s, 1, seeds);
+    });
+    QVERIFY(DrawnEngraved(again.window->view()));
+    again.window->close();
 }
 
 void AppTest::zoomAndScrollLeaveTheDrawing() {

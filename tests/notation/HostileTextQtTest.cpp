@@ -115,10 +115,10 @@ TEST(HostileText, APdfFileThatCannotBeWrittenSaysWhy) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("no/such/folder/score.pdf")));
     QString error;
-    EXPECT_FALSE(PrintScore(printer, sung.song, &sung.poem, &error));
+    EXPECT_FALSE(PrintScore(printer, sung.song, &sung.poem, {}, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("score.pdf"))) << error.toStdString();
     printer.setOutputFileName(dir.filePath(QStringLiteral("score.pdf")));
-    ASSERT_TRUE(PrintScore(printer, sung.song, &sung.poem, &error)) << error.toStdString();
+    ASSERT_TRUE(PrintScore(printer, sung.song, &sung.poem, {}, &error)) << error.toStdString();
     QFile pdf(dir.filePath(QStringLiteral("score.pdf")));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");

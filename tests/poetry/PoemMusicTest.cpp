@@ -398,9 +398,8 @@ TEST(PoemMusic, APoemFitsOnlyThePieceOfItsShape) {
     }
     EXPECT_EQ(FittingPoem(song, nullptr), nullptr);
 
-    // A singing piece takes a character per syllable, not per note; the
-    // renderings, which set one under every note, take none while a line
-    // has a rest or a melisma note.
+    // A singing piece takes a character per syllable, not per note, and the
+    // renderings set each on the first note of its syllable.
     Song sung;
     sung.style = SongStyle::kSinging;
     seeds = FixedSeeds();
@@ -414,7 +413,7 @@ TEST(PoemMusic, APoemFitsOnlyThePieceOfItsShape) {
     EXPECT_FALSE(everyNoteASyllable);
     EXPECT_TRUE(PoemFitsPiece(sung, poem));
     EXPECT_FALSE(PoemFitsPiece(sung, lineShort));
-    EXPECT_EQ(FittingPoem(sung, &poem), nullptr);
+    EXPECT_EQ(FittingPoem(sung, &poem), &poem);
 }
 
 }  // namespace

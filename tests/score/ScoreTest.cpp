@@ -236,6 +236,94 @@ TEST(Score, HeaderNamesComeFromOneTable) {
     EXPECT_EQ(RhythmName(0), "随机");
 }
 
+// A singing line in 2/4 with a quarter's pickup: 5 (a quarter), 6 sung on
+// to a passing 5 (melisma), 3 (a half), then a breath.
+Song SungPiece() {
+    // Slots run backwards: the passing 5, heard third, is slot 2.
+    Song song = test::MakeSungSong({{{Note{5, 4}, Note{6, 6}, Note{5, 2}, Note{3, 8}, Note{0, 4}}}},
+                                   2, 4, {2});
+    song.anchorDegree = 5;
+    song.keyOffset = 3;
+    return song;
+}
+
+TEST(Score, SingingPieceHasItsMetreMelismaRestsAndModeAndSyllablesTakeTheCharacters) {
+    const Song song = SungPiece();
+    SongPoem poem;
+    poem.sections = {{{PoemVerse{{{.text = "春"}, {.text = "眠"}, {.text = "晓"}}}}}};
+    const Score score = MakeScore(song, &poem);
+    EXPECT_TRUE(score.sung);
+    EXPECT_EQ(score.beat.note, BeatNote::Quarter);
+    EXPECT_EQ(score.beat.unitsPerBeat, 4);
+    EXPECT_EQ(score.metre.beatsPerBar, 2);
+    EXPECT_EQ(score.metre.pickup, (Beats{1, 1}));
+    EXPECT_EQ(score.header.modeName, "徵调式");
+    EXPECT_EQ(score.header.songbookKey, "1=♭E");
+    EXPECT_EQ(score.header.keyName, "1=#D");
+    EXPECT_EQ(score.header.rhythmName, "歌唱");
+    EXPECT_EQ(score.header.quarterTempo, 63.0);
+
+    struct Expected {
+        std::int64_t time;
+        Beats beats;
+        bool startsBar;
+        const char* lyric;  // "" for none
+        bool continues;
+    };
+    const Expected expected[] = {
+        {0, {1, 1}, false, "春", false}, {4, {3, 2}, true, "眠", false},
+        {10, {1, 2}, false, "", true},   {12, {2, 1}, true, "晓", false},
+        {20, {1, 1}, true, "", false},
+    };
+    const auto notes = Notes(score);
+    ASSERT_EQ(notes.size(), std::size(expected));
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        const Expected& e = expected[i];
+        EXPECT_EQ(notes[i]->time, e.time) << i;
+        EXPECT_EQ(*notes[i]->beats, e.beats) << i;
+        EXPECT_EQ(notes[i]->startsBar, e.startsBar) << i;
+        EXPECT_EQ(notes[i]->lyric ? notes[i]->lyric->text : "", e.lyric) << i;
+        EXPECT_EQ(notes[i]->continuesSyllable, e.continues) << i;
+    }
+    EXPECT_TRUE(notes[4]->IsRest());
+
+    // A metre the notes cannot stand in is left out; the notes stay.
+    for (const auto& [beatsPerBar, pickup] : {std::pair{2, 8}, std::pair{0, 0}, std::pair{2, -1}}) {
+        Song odd = song;
+        odd.beatsPerBar = beatsPerBar;
+        odd.pickup = pickup;
+        const Score plain = MakeScore(odd);
+        EXPECT_EQ(plain.metre.beatsPerBar, 0) << beatsPerBar << " " << pickup;
+        EXPECT_EQ(Notes(plain).size(), std::size(expected));
+        EXPECT_FALSE(Notes(plain)[1]->startsBar);
+    }
+    Song endless = song;
+    endless.duration[0][0][0] = 1 << 30;
+    EXPECT_EQ(MakeScore(endless).metre.beatsPerBar, 0);
+}
+
+// A classic piece names no mode, keeps its rhythm's name and has the speed
+// it plays at: ⌊⌊6000 / 90⌋ / 2⌋ = 33 ms a unit, a sixteenth of 4 units.
+TEST(Score, ClassicPieceHasNoMetreAndItsRealSpeed) {
+    Song song = Piece();
+    song.keyOffset = 10;
+    const Score score = MakeScore(song);
+    EXPECT_EQ(score.header.songbookKey, "1=♭B");
+    EXPECT_TRUE(score.header.modeName.empty());
+    EXPECT_NEAR(score.header.quarterTempo, 60000.0 / (4 * 4 * 33), 1e-9);
+    for (const ScoreNote* note : Notes(score)) {
+        EXPECT_FALSE(note->startsBar);
+    }
+    song.tempo = 20000;  // no whole millisecond a unit
+    EXPECT_EQ(MakeScore(song).header.quarterTempo, 0.0);
+    const char* keys[] = {"1=C",  "1=♭D", "1=D",  "1=♭E", "1=E",  "1=F",
+                          "1=#F", "1=G",  "1=♭A", "1=A",  "1=♭B", "1=B"};
+    for (int key = 0; key < 12; ++key) {
+        EXPECT_EQ(SongbookKeyName(key), keys[key]);
+    }
+    EXPECT_TRUE(SongbookKeyName(12).empty());
+}
+
 TEST(Score, TitleLineOfThePoem) {
     struct Case {
         const char* title;
