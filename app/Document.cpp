@@ -1,19 +1,19 @@
 #include "app/Document.h"
 
-#include <QFile>
 #include <string>
 #include <vector>
 
 #include "document/AtomicFile.h"
 #include "document/SongFile.h"
 #include "engine/Song.h"
+#include "notation/qt/FileNames.h"
 #include "poetry/SetPoem.h"
 
 namespace sonvale {
 namespace {
 
 std::string ToLocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return FileNameFromQString(path);
 }
 
 }  // namespace
@@ -100,10 +100,12 @@ bool Document::Open(const QString& path, QString& error) {
 }
 
 bool Document::Save(const QString& path, QString& error) {
-    const std::vector<std::uint8_t> bytes = song_.ReadPiece(
-        [](const Song& song, const SongPoem& poem) { return EncodeSong(song, poem); });
+    std::vector<std::uint8_t> bytes;
     std::string why;
-    if (!WriteFileAtomically(ToLocalPath(path), bytes, why)) {
+    // A piece the reader would refuse is never written, and the file stays as it was.
+    const bool encoded = song_.ReadPiece(
+        [&](const Song& song, const SongPoem& poem) { return EncodeSong(song, poem, bytes, why); });
+    if (!encoded || !WriteFileAtomically(ToLocalPath(path), bytes, why)) {
         error = QString::fromStdString(why);
         return false;
     }

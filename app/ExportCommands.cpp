@@ -1,6 +1,5 @@
 #include "app/ExportCommands.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -15,6 +14,7 @@
 #include "document/MidiLyrics.h"
 #include "document/PanelItems.h"
 #include "notation/MusicXml.h"
+#include "notation/qt/FileNames.h"
 #include "notation/qt/NotationPicture.h"
 #include "notation/qt/ScorePdf.h"
 #include "session/AudioExport.h"
@@ -73,7 +73,7 @@ bool ExportCommands::Write(const QString& path, const MakeExport& make,
         return false;
     }
     std::string why;
-    if (!WriteFileAtomically(QFile::encodeName(path).toStdString(), bytes, why)) {
+    if (!WriteFileAtomically(FileNameFromQString(path), bytes, why)) {
         QMessageBox::warning(&window_, Caption(), failure(QString::fromStdString(why)));
         return false;
     }
@@ -102,7 +102,7 @@ bool ExportCommands::OnExportAudio() {
                       std::string why;
                       const bool done = RenderWav(
                           piece.song, document_.session().MelodyProgram(),
-                          QFile::encodeName(document_.soundfont()).toStdString(), wav, why,
+                          FileNameFromQString(document_.soundfont()), wav, why,
                           [&progress](double fraction) {
                               progress.setValue(static_cast<int>(fraction * kProgressSteps));
                               return !progress.wasCanceled();

@@ -69,9 +69,9 @@ PageSetup PrintCommands::pageSetup() const {
     return page;
 }
 
-bool PrintCommands::Print(QPrinter& printer) const {
+bool PrintCommands::Print(QPrinter& printer, QString* error) const {
     const PieceCopy piece = document_.song().CopyPiece();
-    return PrintScore(printer, piece.song, &piece.poem);
+    return PrintScore(printer, piece.song, &piece.poem, {}, error);
 }
 
 void PrintCommands::OnFilePrint() {
@@ -79,9 +79,12 @@ void PrintCommands::OnFilePrint() {
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    if (!Print(printer())) {
+    if (QString why; !Print(printer(), &why)) {
+        // A PDF file says why it could not be written; a printer says nothing more.
         QMessageBox::warning(&window_, QStringLiteral("Sonvale"),
-                             Tr("Cannot print to '{}'.", printer().printerName()));
+                             why.isEmpty() ? Tr("Cannot print to '{}'.", printer().printerName())
+                                           : Tr("Cannot print to the file '{}'.\n{}",
+                                                printer().outputFileName(), why));
     }
 }
 

@@ -34,7 +34,7 @@ class PrintCommands final : public QObject {
     void OnFilePrintSetup();
     // The score of the document's piece, full-page, on the printer's paper.
     // False when the printer cannot be painted on.
-    bool Print(QPrinter& printer) const;
+    bool Print(QPrinter& printer, QString* error = nullptr) const;
 
     // The paper and margins of the page set-up, for pages made without a
     // printer (A4 until the page set-up is used).

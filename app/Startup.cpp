@@ -28,6 +28,8 @@
 #include "help/Icons.h"
 #include "i18n/Catalogue.h"
 #include "i18n/Format.h"
+#include "i18n/Terminal.h"
+#include "notation/qt/FileNames.h"
 #include "notation/qt/QtMessages.h"
 #include "notation/qt/ScorePrint.h"
 #include "performance/DeviceChoice.h"
@@ -43,7 +45,7 @@ namespace {
 const char* const kDesktopFileName = "sonvale";
 
 void PrintError(const QString& text) {
-    std::fprintf(stderr, "sonvale: %s\n", text.toLocal8Bit().constData());
+    i18n::PrintLine(stderr, "sonvale: " + text.toStdString());
 }
 
 QString SettingText(const char* key) {
@@ -55,12 +57,12 @@ DeviceRequest RequestedDevice(const CommandLine& line) {
     DeviceRequest request;
     request.quietOpenFailure = true;  // said once, in Chinese, over the window
     if (!line.soundfont.isEmpty() || !line.midiPort.isEmpty()) {
-        request.soundfont = QFile::encodeName(line.soundfont).toStdString();
+        request.soundfont = FileNameFromQString(line.soundfont);
         request.port = line.midiPort.toStdString();
     } else if (const QString port = SettingText(config::kMidiPort); !port.isEmpty()) {
         request.port = port.toStdString();
     } else if (const QString soundfont = SettingText(config::kSoundfont); !soundfont.isEmpty()) {
-        request.soundfont = QFile::encodeName(soundfont).toStdString();
+        request.soundfont = FileNameFromQString(soundfont);
     }
     return request;
 }
@@ -77,7 +79,7 @@ void ShowStartupProblems(MainWindow* window, const QStringList& problems) {
 QStringList Arguments(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << FileNameToQString(argv[i]);  // a file named in bytes stays that file
     }
     return arguments;
 }
@@ -93,7 +95,8 @@ std::optional<int> AnswerWithoutWindow(const QStringList& arguments, CommandLine
         return 2;
     }
     if (line.help) {
-        std::fputs(CommandLineHelp().toLocal8Bit().constData(), stdout);
+        // As the environment asks, as sonvale-cli does: the man page is made under C.
+        i18n::PrintText(stdout, CommandLineHelp(i18n::LanguageFromEnvironment()));
         return 0;
     }
     if (line.version) {
@@ -127,7 +130,7 @@ int PrintWithoutWindow(const CommandLine& line) {
     std::string why;
     // A file of several pieces prints its first, as the window opens it.
     SongPoem poem;
-    if (!ReadFirstPiece(QFile::encodeName(line.file).toStdString(), song, poem, pieces, why)) {
+    if (!ReadFirstPiece(FileNameFromQString(line.file), song, poem, pieces, why)) {
         PrintError(QString::fromStdString(i18n::Tr("cannot print: {}", why)));
         return 1;
     }
@@ -158,7 +161,7 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
 
     DocumentSetup setup;
     setup.device = device.factory;
-    setup.soundfont = QFile::decodeName(device.soundfont.c_str());
+    setup.soundfont = FileNameToQString(device.soundfont);
     if (line.verbose) {
         setup.realtime.report = [](const RealtimeResult& result) {
             PrintError(QString::fromStdString(DescribeRealtime(result)));
