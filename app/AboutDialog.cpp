@@ -12,6 +12,7 @@
 #include "app/Tr.h"
 #include "app/Version.h"
 #include "help/Icons.h"
+#include "notation/qt/FileNames.h"
 #include "performance/FluidSynthDevice.h"
 
 namespace sonvale {
@@ -38,7 +39,7 @@ QString SoundfontInUse(const QString& soundfont) {
         return soundfont;
     }
     if (const auto found = FindSoundfont("")) {
-        return DisplayPath(PathFromLocal(QByteArray::fromStdString(*found)));
+        return DisplayPath(FileNameToQString(*found));
     }
     return Tr("not found");
 }

@@ -17,6 +17,7 @@
 #include "app/LocalPath.h"
 #include "app/Tr.h"
 #include "document/SongFile.h"
+#include "notation/qt/FileNames.h"
 
 namespace sonvale {
 namespace {
@@ -63,7 +64,7 @@ std::uint64_t FileSize(const std::string& path) {
 
 ReadOutcome ReadSongFileInBackground(QWidget& window, const QString& path, OpenedFile& file,
                                      QString& error, std::chrono::milliseconds showAfter) {
-    const std::string local = LocalPath(path);
+    const std::string local = FileNameFromQString(path);
     auto job = std::make_shared<ReadJob>();
     std::thread([job, local] { Read(job, local); }).detach();
 

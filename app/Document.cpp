@@ -8,17 +8,22 @@
 #include <string>
 #include <utility>
 
-#include "app/LocalPath.h"
 #include "document/AtomicFile.h"
 #include "document/SongFile.h"
 #include "engine/Song.h"
+#include "notation/qt/FileNames.h"
 #include "poetry/SetPoem.h"
 
 namespace sonvale {
 namespace {
 
+// The song file of the piece shown; empty for one the file could not hold.
 std::vector<std::uint8_t> FileOf(const SharedSong& song) {
-    return song.ReadPiece([](const Song& s, const SongPoem& poem) { return EncodeSong(s, poem); });
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    song.ReadPiece(
+        [&](const Song& s, const SongPoem& poem) { return EncodeSong(s, poem, bytes, error); });
+    return bytes;
 }
 
 }  // namespace
@@ -99,11 +104,15 @@ void Document::RecordNewPiece() {
     const PieceCopy piece = song_.CopyPiece();
     shownPiece_ = piece.song.pieceNumber;
     DropFile();
-    const std::size_t index = history_.Add(piece);
-    // A piece shown again keeps its mark.
-    liked_ = loop_ || history_.at(index).liked;
-    history_.SetLiked(index, liked_);
-    SaveHistory();
+    liked_ = loop_;
+    if (const std::optional<std::size_t> index = history_.Add(piece)) {
+        // A piece shown again keeps its mark.
+        liked_ = liked_ || history_.at(*index).liked;
+        history_.SetLiked(*index, liked_);
+        SaveHistory();
+    } else {
+        history_.SetCurrent(std::nullopt);
+    }
     emit historyChanged();
     NotifyChanged();
 }
@@ -136,14 +145,16 @@ bool Document::Open(const QString& path, const OpenedFile& file, QString& error)
 }
 
 bool Document::Save(const QString& path, const PieceCopy& piece, QString& error) {
-    const std::vector<std::uint8_t> bytes = EncodeSong(piece.song, piece.poem);
+    std::vector<std::uint8_t> bytes;
     std::string why;
-    if (!WriteFileAtomically(LocalPath(path), bytes, why)) {
+    // A piece the reader would refuse is never written, and the file stays as it was.
+    if (!EncodeSong(piece.song, piece.poem, bytes, why) ||
+        !WriteFileAtomically(FileNameFromQString(path), bytes, why)) {
         error = QString::fromStdString(why);
         return false;
     }
     // Saved from an older copy or from the history, the piece shown stays as it was.
-    if (FileOf(song_) == bytes) {
+    if (!bytes.empty() && FileOf(song_) == bytes) {
         filePath_ = path;
         fileBytes_ = bytes;
     }
@@ -190,7 +201,7 @@ bool Document::SetHistoryFile(const QString& path, QString& error) {
         return true;
     }
     std::string why;
-    if (!history_.Load(LocalPath(path), why)) {
+    if (!history_.Load(FileNameFromQString(path), why)) {
         error = QString::fromStdString(why);
         return false;
     }
@@ -204,7 +215,7 @@ void Document::SaveHistory() {
     }
     // Never written into a FIFO or device put in its place: that could block.
     struct stat info {};
-    const std::string local = LocalPath(historyFile_);
+    const std::string local = FileNameFromQString(historyFile_);
     if (::stat(local.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         return;
     }

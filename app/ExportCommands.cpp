@@ -18,6 +18,7 @@
 #include "document/MidiLyrics.h"
 #include "document/PanelItems.h"
 #include "notation/MusicXml.h"
+#include "notation/qt/FileNames.h"
 #include "notation/qt/NotationPicture.h"
 #include "notation/qt/ScorePdf.h"
 #include "session/AudioExport.h"
@@ -117,8 +118,8 @@ bool ExportCommands::Export(Kind kind, const PieceCopy& piece) {
                 progress.setMinimumDuration(kProgressDelayMs);
                 std::string why;
                 const bool done =
-                    RenderWav(piece.song, program, LocalPath(document_.soundfont()), bytes, why,
-                              [&progress](double fraction) {
+                    RenderWav(piece.song, program, FileNameFromQString(document_.soundfont()),
+                              bytes, why, [&progress](double fraction) {
                                   progress.setValue(static_cast<int>(fraction * kProgressSteps));
                                   return !progress.wasCanceled();
                               });
@@ -158,7 +159,7 @@ bool ExportCommands::Write(const QString& path, const MakeExport& make,
         return false;
     }
     std::string why;
-    if (!WriteFileAtomically(LocalPath(path), bytes, why)) {
+    if (!WriteFileAtomically(FileNameFromQString(path), bytes, why)) {
         QMessageBox::warning(&window_, Tr("Sonvale"), failure(QString::fromStdString(why)));
         return false;
     }

@@ -71,12 +71,12 @@ PageSetup PrintCommands::pageSetup() const {
     return page;
 }
 
-bool PrintCommands::Print(QPrinter& printer) const {
-    return Print(printer, document_.song().CopyPiece());
+bool PrintCommands::Print(QPrinter& printer, QString* error) const {
+    return Print(printer, document_.song().CopyPiece(), error);
 }
 
-bool PrintCommands::Print(QPrinter& printer, const PieceCopy& piece) {
-    return PrintScore(printer, piece.song, &piece.poem);
+bool PrintCommands::Print(QPrinter& printer, const PieceCopy& piece, QString* error) {
+    return PrintScore(printer, piece.song, &piece.poem, {}, error);
 }
 
 void PrintCommands::OnFilePrint() {
@@ -88,9 +88,12 @@ void PrintCommands::PrintPiece(const PieceCopy& piece) {
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    if (!Print(printer(), piece)) {
+    if (QString why; !Print(printer(), piece, &why)) {
+        // A PDF file says why it could not be written; a printer says nothing more.
         QMessageBox::warning(&window_, Tr("Sonvale"),
-                             Tr("Cannot print to '{}'.", printer().printerName()));
+                             why.isEmpty() ? Tr("Cannot print to '{}'.", printer().printerName())
+                                           : Tr("Cannot print to the file '{}'.\n{}",
+                                                printer().outputFileName(), why));
         return;
     }
     const QString file = printer().outputFileName();

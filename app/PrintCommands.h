@@ -38,9 +38,10 @@ class PrintCommands final : public QObject {
     // Prints `piece` (one of the history's) with the print dialog.
     void PrintPiece(const PieceCopy& piece);
     // The score of the document's piece, or of `piece`, full-page, on the
-    // printer's paper. False when the printer cannot be painted on.
-    bool Print(QPrinter& printer) const;
-    static bool Print(QPrinter& printer, const PieceCopy& piece);
+    // printer's paper. False when the printer cannot be painted on; a PDF
+    // file also says why in `error`.
+    bool Print(QPrinter& printer, QString* error = nullptr) const;
+    static bool Print(QPrinter& printer, const PieceCopy& piece, QString* error = nullptr);
 
     // The paper and margins of the page set-up, for pages made without a
     // printer (A4 until the page set-up is used).

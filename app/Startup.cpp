@@ -29,6 +29,8 @@
 #include "help/Icons.h"
 #include "i18n/Catalogue.h"
 #include "i18n/Format.h"
+#include "i18n/Terminal.h"
+#include "notation/qt/FileNames.h"
 #include "notation/qt/QtMessages.h"
 #include "notation/qt/ScorePrint.h"
 #include "performance/DeviceChoice.h"
@@ -44,7 +46,7 @@ namespace {
 const char* const kDesktopFileName = "sonvale";
 
 void PrintError(const QString& text) {
-    std::fprintf(stderr, "sonvale: %s\n", text.toLocal8Bit().constData());
+    i18n::PrintLine(stderr, "sonvale: " + text.toStdString());
 }
 
 QString SettingText(const char* key) {
@@ -56,12 +58,12 @@ DeviceRequest RequestedDevice(const CommandLine& line) {
     DeviceRequest request;
     request.quietOpenFailure = true;  // said once, in Chinese, over the window
     if (!line.soundfont.isEmpty() || !line.midiPort.isEmpty()) {
-        request.soundfont = LocalPath(line.soundfont);
+        request.soundfont = FileNameFromQString(line.soundfont);
         request.port = line.midiPort.toStdString();
     } else if (const QString port = SettingText(config::kMidiPort); !port.isEmpty()) {
         request.port = port.toStdString();
     } else if (const QString soundfont = SettingText(config::kSoundfont); !soundfont.isEmpty()) {
-        request.soundfont = LocalPath(soundfont);
+        request.soundfont = FileNameFromQString(soundfont);
     }
     return request;
 }
@@ -78,8 +80,7 @@ void ShowStartupProblems(MainWindow* window, const QStringList& problems) {
 QStringList Arguments(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
-        // A file name keeps its bytes, UTF-8 or not.
-        arguments << PathFromLocal(QByteArray(argv[i]));
+        arguments << FileNameToQString(argv[i]);  // a file named in bytes stays that file
     }
     return arguments;
 }
@@ -95,7 +96,8 @@ std::optional<int> AnswerWithoutWindow(const QStringList& arguments, CommandLine
         return 2;
     }
     if (line.help) {
-        std::fputs(CommandLineHelp().toLocal8Bit().constData(), stdout);
+        // As the environment asks, as sonvale-cli does: the man page is made under C.
+        i18n::PrintText(stdout, CommandLineHelp(i18n::LanguageFromEnvironment()));
         return 0;
     }
     if (line.version) {
@@ -129,7 +131,7 @@ int PrintWithoutWindow(const CommandLine& line) {
     std::string why;
     // A file of several pieces prints its first, as the window opens it.
     SongPoem poem;
-    if (!ReadFirstPiece(LocalPath(line.file), song, poem, pieces, why)) {
+    if (!ReadFirstPiece(FileNameFromQString(line.file), song, poem, pieces, why)) {
         PrintError(QString::fromStdString(i18n::Tr("cannot print: {}", why)));
         return 1;
     }
@@ -152,7 +154,7 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
         problems << Tr(
             "The soundfont '{}' does not exist or is not a readable .sf2 file; there will be no "
             "sound.",
-            DisplayPath(PathFromLocal(QByteArray::fromStdString(device.problem))));
+            DisplayPath(FileNameToQString(device.problem)));
     } else if (device.refusal == ChosenDevice::Refusal::kPortFailed) {
         problems << Tr("Cannot use the MIDI output port '{}'; there will be no sound.",
                        request.port);
@@ -160,7 +162,7 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
 
     DocumentSetup setup;
     setup.device = device.factory;
-    setup.soundfont = PathFromLocal(QByteArray::fromStdString(device.soundfont));
+    setup.soundfont = FileNameToQString(device.soundfont);
     if (line.verbose) {
         setup.realtime.report = [](const RealtimeResult& result) {
             PrintError(QString::fromStdString(DescribeRealtime(result)));

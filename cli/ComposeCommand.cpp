@@ -16,6 +16,7 @@
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
 #include "i18n/Format.h"
+#include "i18n/Terminal.h"
 #include "notation/TextNotation.h"
 
 namespace sonvale::cli {
@@ -40,8 +41,10 @@ constexpr std::string_view kUsage = i18n::Noop(
     "  --style S           classic (古法, the default for patterns) or singing (歌唱, the\n"
     "                      default with --poem): lines that move by step, in bars, with\n"
     "                      the words' rhythm and passing notes\n"
-    "  --note-unit U       time units of a short note (2, 4 or 8; others are repaired);\n"
-    "                      a singing piece's unit is always a sixteenth\n"
+    "  --note-unit U       time units of a short note: 2, 4 or 8; a value below 2 or\n"
+    "                      above 8 is replaced by 2, 4 or 8 when composing, and 3 to 7\n"
+    "                      are kept and scale every duration; a singing piece's unit\n"
+    "                      is always a sixteenth\n"
     "  --key K             key as semitones above C, 0..11\n"
     "  --tempo T           beats per minute, 1 or more; quarter notes per minute for a\n"
     "                      singing piece (default 63 for a poem)\n"
@@ -56,6 +59,7 @@ constexpr std::string_view kUsage = i18n::Noop(
     "  --tone INDEX=平|仄  sets the class of one character; INDEX counts the Han\n"
     "                      characters from 0, the title left out (again for more)\n"
     "  --author NAME       the poet, saved with the poem and shown in its title line\n"
+    "                      (at most 256 characters, no control characters)\n"
     "  --format F          poem (default) saves the poem with each piece; plain writes\n"
     "                      the plain song format, for programs that read only that\n"
     "                      (a singing piece keeps its style block)\n");
@@ -129,7 +133,10 @@ int Run(const std::vector<std::string>& argv) {
         } else {
             GeneratePiece(song, formRequest, seeds);
         }
-        const std::vector<std::uint8_t> bytes = EncodeSong(song, saved);
+        std::vector<std::uint8_t> bytes;
+        if (std::string why; !EncodeSong(song, saved, bytes, why)) {
+            throw Failure{i18n::Tr("the composed piece cannot be saved: {}", why)};
+        }
         // The options are checked above; this guards what they cannot foresee.
         if (std::string why; !DecodeSong(bytes, readBack, readPoem, why)) {
             throw Failure{i18n::Tr("the composed piece would not read back: {}", why)};
@@ -141,7 +148,8 @@ int Run(const std::vector<std::string>& argv) {
     if (writeFiles && !out.Finish(error)) {
         throw Failure{error};
     }
-    if (print && (!WriteStdout(RenderTextNotation(song, &poem), error) || !FlushStdout(error))) {
+    if (print && (!WriteStdout(i18n::ForTerminal(RenderTextNotation(song, &poem)), error) ||
+                  !FlushStdout(error))) {
         throw Failure{error};
     }
     return kExitOk;

@@ -1,5 +1,4 @@
 #include <QByteArray>
-#include <QFile>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "cli/PieceCommand.h"
 #include "cli/QtDrawing.h"
 #include "i18n/Format.h"
+#include "notation/qt/FileNames.h"
 #include "notation/qt/NotationPicture.h"
 
 namespace sonvale::cli {
@@ -36,9 +36,9 @@ int Run(const std::vector<std::string>& argv) {
     return RunPieceCommand(argv, shape, [](const Args&, std::string& output) -> MakeOutput {
         PictureFormat format = PictureFormat::Bmp;
         if (output != "-") {
-            const PictureTarget target = PictureTargetFor(QFile::decodeName(output.c_str()));
+            const PictureTarget target = PictureTargetFor(FileNameToQString(output));
             format = target.format;
-            output = QFile::encodeName(target.path).toStdString();
+            output = FileNameFromQString(target.path);
         }
         return [format](const PieceCopy& piece, std::vector<std::uint8_t>& bytes,
                         std::string& error) {

@@ -4,6 +4,7 @@
 
 #include "cli/Args.h"
 #include "i18n/Format.h"
+#include "i18n/Terminal.h"
 
 namespace sonvale::cli {
 namespace {
@@ -11,11 +12,11 @@ namespace {
 // An unknown text is no error, as in the window's panel; the user still hears of it.
 void NoteUnknown(const char* option, const std::string& text, const Choice& choice) {
     if (!choice.random && !choice.item) {
-        std::fprintf(stderr, "sonvale-cli: %s\n",
-                     i18n::Tr("{} '{}' names no item of the control panel; the value in force "
-                              "stays, as when it is typed into the window's panel",
-                              option, text)
-                         .c_str());
+        i18n::PrintLine(
+            stderr,
+            "sonvale-cli: " + i18n::Tr("{} '{}' names no item of the control panel; the value in "
+                                       "force stays, as when it is typed into the window's panel",
+                                       option, text));
     }
 }
 

@@ -1,6 +1,10 @@
+#include <pthread.h>
+
 #include <chrono>
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <string>
@@ -14,6 +18,7 @@
 #include "document/SharedSong.h"
 #include "engine/SeedSource.h"
 #include "i18n/Format.h"
+#include "i18n/Terminal.h"
 #include "performance/Clock.h"
 #include "performance/MidiDevice.h"
 #include "performance/SerialLog.h"
@@ -55,11 +60,16 @@ constexpr std::string_view kUsage = i18n::Noop(
     "\n"
     "Log lines, in order: '<ms> <hex>' for a MIDI message (its packed value as 8\n"
     "hexadecimal digits, <ms> the time of its post) and '<ms> PIECE_READY' for the\n"
-    "notice of a new piece.\n"
+    "notice of a new piece. The log is written to FILE as it grows; a run stopped\n"
+    "by Ctrl+C or SIGTERM ends it with '<ms> INTERRUPTED' and exits with 130 or\n"
+    "143, and a log that cannot be written stops the run at once, with status 1.\n"
     "\n"
     "Panel texts are read as the window's control panel reads typed text: an\n"
     "unknown one is no error; the value in force stays (and a random choice\n"
     "stops), and a note on stderr names it.\n");
+
+// How often the wait for the end looks at the log and for a signal.
+constexpr long kPollNs = 10'000'000;
 
 // Stands in for the main window: logs each notice of a new piece.
 class PieceReadyLog final : public PieceReadyListener {
@@ -138,9 +148,10 @@ int Run(const std::vector<std::string>& argv) {
                   : 0;
     const PanelChoices choices = ReadPanelOptions(args);
 
+    // In place, so that the log is there as it grows and after an interruption.
     Output out;
     std::string error;
-    if (!out.Open(args.Value("log").value_or("-"), error)) {
+    if (!out.OpenLog(args.Value("log").value_or("-"), error)) {
         throw Failure{error};
     }
 
@@ -165,12 +176,20 @@ int Run(const std::vector<std::string>& argv) {
     RealtimePolicy realtime;
     if (args.Has("verbose")) {
         realtime.report = [](const RealtimeResult& result) {
-            std::fprintf(stderr, "sonvale: %s\n", DescribeRealtime(result).c_str());
+            i18n::PrintLine(stderr, "sonvale: " + DescribeRealtime(result));
         };
     }
     const MidiDeviceFactory device = [&log](std::string&) -> std::unique_ptr<MidiDevice> {
         return std::make_unique<LogDevice>(log);
     };
+    // Every thread started from here on inherits the blocked signals, so that
+    // Ctrl+C and SIGTERM reach only the wait below, which ends the log.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    int stoppedBy = 0;
     {
         Session session(
             song, settings,
@@ -185,10 +204,34 @@ int Run(const std::vector<std::string>& argv) {
             paced->Pace(session.timebase());
         }
         session.OnCompose(choices);
-        stop.Wait();
+        // Until the last piece ends, a write fails or a signal comes.
+        for (;;) {
+            const timespec poll{0, kPollNs};
+            if (const int signal = sigtimedwait(&stopSignals, nullptr, &poll); signal > 0) {
+                stoppedBy = signal;
+                break;
+            }
+            if (stop.Done() || log.Failed()) {
+                break;
+            }
+            log.WriteOut();
+        }
     }
 
-    if (!log.Finish(error) || !out.Finish(error)) {
+    if (!log.Finish(error)) {
+        throw Failure{error};
+    }
+    if (stoppedBy > 0) {
+        // The log says it ends early, after everything the performer sent.
+        const std::string line = std::to_string(clock->NowMs()) + " INTERRUPTED\n";
+        if (!out.Write({reinterpret_cast<const std::uint8_t*>(line.data()), line.size()}, error) ||
+            !out.Finish(error)) {
+            throw Failure{error};
+        }
+        // As shells expect of a program a signal stopped.
+        return 128 + stoppedBy;
+    }
+    if (!out.Finish(error)) {
         throw Failure{error};
     }
     return kExitOk;

@@ -22,15 +22,14 @@ void NumberPiece(const PieceCommandShape& shape, std::int32_t number, PieceCopy&
     }
 }
 
-}  // namespace
+// What `prepare` gave: one of the two.
+struct Maker {
+    MakeOutput make;
+    StreamOutput stream;
+};
 
-std::vector<std::uint8_t> Bytes(std::string_view text) {
-    return {text.begin(), text.end()};
-}
-
-int RunPieceCommand(
-    const std::vector<std::string>& argv, const PieceCommandShape& shape,
-    const std::function<MakeOutput(const Args& args, std::string& output)>& prepare) {
+int RunPiece(const std::vector<std::string>& argv, const PieceCommandShape& shape,
+             const std::function<Maker(const Args& args, std::string& output)>& prepare) {
     std::vector<std::string> options = shape.options;
     options.emplace_back("index");
     if (!shape.output.empty()) {
@@ -54,7 +53,8 @@ int RunPieceCommand(
     }
     const std::int32_t pieceNumber = shape.pieceNumber ? args.Int32("piece-number", 0) : 0;
     const std::optional<std::int64_t> index = IndexOption(args);
-    const MakeOutput make = prepare(args, output);
+    const Maker maker = prepare(args, output);
+    const MakeOutput& make = maker.make;
     RefuseSameFile(input, output);
 
     PieceCopy piece;
@@ -77,11 +77,35 @@ int RunPieceCommand(
         // The output is opened only once there is something to write.
         Check(ReadPiece(input, index, piece.song, piece.poem, error), error);
         NumberPiece(shape, pieceNumber, piece);
-        Check(make(piece, bytes, error) && out.Open(output, error) && out.Write(bytes, error),
+        Check(maker.stream
+                  ? maker.stream(piece, output, out, error)
+                  : make(piece, bytes, error) && out.Open(output, error) && out.Write(bytes, error),
               error);
     }
     Check(out.Finish(error), error);
     return kExitOk;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+int RunPieceCommand(
+    const std::vector<std::string>& argv, const PieceCommandShape& shape,
+    const std::function<MakeOutput(const Args& args, std::string& output)>& prepare) {
+    return RunPiece(argv, shape, [&prepare](const Args& args, std::string& output) {
+        return Maker{prepare(args, output), {}};
+    });
+}
+
+int RunPieceStreamCommand(
+    const std::vector<std::string>& argv, const PieceCommandShape& shape,
+    const std::function<StreamOutput(const Args& args, std::string& output)>& prepare) {
+    return RunPiece(argv, shape, [&prepare](const Args& args, std::string& output) {
+        return Maker{{}, prepare(args, output)};
+    });
 }
 
 }  // namespace sonvale::cli

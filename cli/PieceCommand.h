@@ -13,10 +13,18 @@ namespace sonvale::cli {
 
 class Args;
 
+class Output;
+
 // What a command makes of one piece and its poem: the bytes of its output, or
 // false with the reason.
 using MakeOutput = std::function<bool(const PieceCopy& piece, std::vector<std::uint8_t>& bytes,
                                       std::string& error)>;
+
+// Or, for an output too large to hold, what it writes of the piece as it
+// makes it: `out` is to be opened on `output` once there is something to
+// write.
+using StreamOutput = std::function<bool(const PieceCopy& piece, const std::string& output,
+                                        Output& out, std::string& error)>;
 
 // The shape of a command that reads one piece of a song file and writes what
 // it makes of it.
@@ -44,6 +52,11 @@ struct PieceCommandShape {
 int RunPieceCommand(
     const std::vector<std::string>& argv, const PieceCommandShape& shape,
     const std::function<MakeOutput(const Args& args, std::string& output)>& prepare);
+
+// The same for a command that streams its output (without `everyPiece`).
+int RunPieceStreamCommand(
+    const std::vector<std::string>& argv, const PieceCommandShape& shape,
+    const std::function<StreamOutput(const Args& args, std::string& output)>& prepare);
 
 // Bytes of text, as MakeOutput gives them.
 std::vector<std::uint8_t> Bytes(std::string_view text);

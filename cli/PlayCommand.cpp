@@ -19,6 +19,7 @@
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
 #include "i18n/Format.h"
+#include "i18n/Terminal.h"
 #include "performance/BlockingQueue.h"
 #include "performance/DeviceChoice.h"
 #include "performance/StopAfterEnds.h"
@@ -85,10 +86,9 @@ class PieceReadyQueue final : public PieceReadyListener {
 void PrintPiece(const SharedSong& song) {
     const Song copy = song.Copy();
     const std::string_view form = FormName(copy.form);
-    std::printf("%s\n", i18n::Tr("piece {}: {}, key offset {}, {} BPM, note unit {}",
-                                 copy.pieceNumber, form.empty() ? std::string_view("?") : form,
-                                 copy.keyOffset, copy.tempo, copy.noteUnit)
-                            .c_str());
+    i18n::PrintLine(stdout, i18n::Tr("piece {}: {}, key offset {}, {} BPM, note unit {}",
+                                     copy.pieceNumber, form.empty() ? std::string_view("?") : form,
+                                     copy.keyOffset, copy.tempo, copy.noteUnit));
     std::fflush(stdout);
 }
 
@@ -185,7 +185,7 @@ int Run(const std::vector<std::string>& argv) {
     RealtimePolicy realtime;
     if (args.Has("verbose")) {
         realtime.report = [](const RealtimeResult& result) {
-            std::fprintf(stderr, "sonvale: %s\n", DescribeRealtime(result).c_str());
+            i18n::PrintLine(stderr, "sonvale: " + DescribeRealtime(result));
         };
     }
     int stoppedBy = 0;
@@ -210,10 +210,9 @@ int Run(const std::vector<std::string>& argv) {
         if (poemSet) {
             PrintPiece(song);
         }
-        std::printf("%s\n", file ? i18n::Tr("playing {}; Ctrl+C stops", *file).c_str()
-                            : poemSet
-                                ? i18n::Tr("playing melodies for the poem; Ctrl+C stops").c_str()
-                                : i18n::Tr("playing new pieces; Ctrl+C stops").c_str());
+        i18n::PrintLine(stdout, file      ? i18n::Tr("playing {}; Ctrl+C stops", *file)
+                                : poemSet ? i18n::Tr("playing melodies for the poem; Ctrl+C stops")
+                                          : i18n::Tr("playing new pieces; Ctrl+C stops"));
         std::fflush(stdout);
         bool looping = loop && (file || poemSet);
         for (;;) {

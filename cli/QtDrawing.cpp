@@ -19,7 +19,7 @@ bool DrawWithQt(const char* who, const std::function<QByteArray(QString& error)>
     QString why;
     const QByteArray drawn = draw(why);
     bytes.assign(drawn.begin(), drawn.end());
-    error = why.toLocal8Bit().toStdString();
+    error = why.toStdString();
     return !drawn.isEmpty();
 }
 

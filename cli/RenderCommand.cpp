@@ -1,9 +1,12 @@
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/Args.h"
 #include "cli/Command.h"
+#include "cli/Output.h"
 #include "cli/PanelOptions.h"
 #include "cli/PieceCommand.h"
 #include "i18n/Format.h"
@@ -32,14 +35,52 @@ constexpr std::string_view kUsage = i18n::Noop(
     "                         as the window's panel keeps the instrument in force,\n"
     "                         and a note on stderr names it\n");
 
+// The output, opened at the first bytes: a soundfont that cannot be used
+// leaves it alone.
+class OutputSink final : public WavSink {
+  public:
+    OutputSink(const std::string& path, Output& out) : path_(path), out_(out) {}
+
+    bool Write(std::span<const std::uint8_t> bytes, std::string& error) override {
+        if (!opened_) {
+            opened_ = out_.Open(path_, error);
+            if (!opened_) {
+                return false;
+            }
+        }
+        return out_.Write(bytes, error);
+    }
+    bool CanRewrite() const override {
+        if (opened_) {
+            return out_.CanRewrite();
+        }
+        // A regular file is written to a temporary, which can go back; standard
+        // output, a device or a FIFO cannot.
+        struct stat info {};
+        return path_ != "-" && (::stat(path_.c_str(), &info) != 0 || S_ISREG(info.st_mode));
+    }
+    bool Rewrite(std::uint64_t offset, std::span<const std::uint8_t> bytes,
+                 std::string& error) override {
+        return out_.Rewrite(offset, bytes, error);
+    }
+
+  private:
+    std::string path_;
+    Output& out_;
+    bool opened_ = false;
+};
+
 int Run(const std::vector<std::string>& argv) {
     const PieceCommandShape shape{.options = {"soundfont", "instrument-text"},
                                   .output = "--output OUT.wav"};
-    return RunPieceCommand(argv, shape, [](const Args& args, std::string&) -> MakeOutput {
+    return RunPieceStreamCommand(argv, shape, [](const Args& args, std::string&) -> StreamOutput {
         const std::uint8_t program = InstrumentProgram(args.Value("instrument-text"));
         return [program, soundfont = args.Value("soundfont").value_or("")](
-                   const PieceCopy& piece, std::vector<std::uint8_t>& wav, std::string& error) {
-            return RenderWav(piece.song, program, soundfont, wav, error);
+                   const PieceCopy& piece, const std::string& output, Output& out,
+                   std::string& error) {
+            // Written as it is rendered: an hour of sound is never held whole.
+            OutputSink sink(output, out);
+            return RenderWav(piece.song, program, soundfont, sink, error);
         };
     });
 }

@@ -6,6 +6,7 @@
 #include "cli/Command.h"
 #include "cli/PieceCommand.h"
 #include "i18n/Format.h"
+#include "i18n/Terminal.h"
 #include "notation/TextNotation.h"
 
 namespace sonvale::cli {
@@ -30,7 +31,7 @@ int Run(const std::vector<std::string>& argv) {
     const PieceCommandShape shape{.everyPiece = "\n"};
     return RunPieceCommand(argv, shape, [](const Args&, std::string&) -> MakeOutput {
         return [](const PieceCopy& piece, std::vector<std::uint8_t>& bytes, std::string&) {
-            bytes = Bytes(RenderTextNotation(piece.song, &piece.poem));
+            bytes = Bytes(i18n::ForTerminal(RenderTextNotation(piece.song, &piece.poem)));
             return true;
         };
     });

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "cli/Output.h"
 #include "cli/PoemInput.h"
 #include "i18n/Format.h"
+#include "i18n/Terminal.h"
 #include "poetry/Explain.h"
 #include "poetry/ReadPoem.h"
 #include "score/Names.h"
@@ -58,7 +60,7 @@ struct Options {
 };
 
 void Fail(const std::string& message) {
-    std::fprintf(stderr, "sonvale-cli tones: %s\n", message.c_str());
+    i18n::PrintLine(stderr, "sonvale-cli tones: " + message);
 }
 
 // Reads the command line; false after saying what is wrong.
@@ -254,9 +256,14 @@ int Run(const std::vector<std::string>& args) {
         Fail(poetry::DescribeProblem(problem));
         return problem.badIndex ? kExitUsage : kExitFailure;
     }
-    const std::string out = options.json ? Json(poem) : Plain(poem);
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
+    // JSON stays UTF-8, its control characters escaped; the plain text is for a terminal.
+    const std::string out = options.json ? Json(poem) : i18n::ForTerminal(Plain(poem));
+    std::string error;
+    if (!WriteStdout(out, error) || !FlushStdout(error)) {
+        Fail(error);
+        return kExitFailure;
+    }
+    return kExitOk;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "document/MidiLyrics.h"
 
 #include "document/MidiFile.h"
+#include "score/Text.h"
 
 namespace sonvale {
 
@@ -30,7 +31,8 @@ std::vector<std::string> LyricsBySyllable(const Song& song, const SongPoem& poem
             int next = 0;
             for (int n = song.noteCount[s][l] - 1; n >= 0; --n) {
                 const bool syllable = next < count && slots[next] == n;
-                lyrics.push_back(syllable ? chars[static_cast<std::size_t>(next++)].text
+                // Cleaned as the score cleans it: a lyric holds no control character.
+                lyrics.push_back(syllable ? CleanText(chars[static_cast<std::size_t>(next++)].text)
                                           : std::string());
             }
         }

@@ -232,7 +232,22 @@ bool DecodePieceAndPoem(std::span<const std::uint8_t> bytes, std::uint64_t base,
     SongPoem readPoem;
     const auto rest = bytes.subspan(used);
     if (StartsPoemBlock(rest)) {
-        if (!DecodePoemBlock(rest, base + used, parsed, readPoem, error)) {
+        // Another block after this one is named as such; other stray bytes
+        // make the length disagree with what follows.
+        std::size_t block = rest.size();
+        if (rest.size() >= kPoemBlockHeader) {
+            const std::size_t length = PoemPayloadLength(rest.first<kPoemBlockHeader>());
+            if (length <= rest.size() - kPoemBlockHeader &&
+                StartsPoemBlock(rest.subspan(kPoemBlockHeader + length))) {
+                block = kPoemBlockHeader + length;
+            }
+        }
+        if (!DecodePoemBlock(rest.first(block), base + used, parsed, readPoem, error)) {
+            return false;
+        }
+        if (block < rest.size()) {
+            error = i18n::Tr("{} (byte {})", i18n::Tr("a second poem block follows the poem"),
+                             base + used + block);
             return false;
         }
     } else if (wholeFile && !rest.empty()) {
@@ -336,11 +351,12 @@ std::vector<std::uint8_t> EncodeSong(const Song& song) {
                            song.anchorDegree, song.sectionCount}) {
         PutInt32(out, v);
     }
-    for (int s = 0; s < song.sectionCount; ++s) {
+    // Never past the arrays, whatever the counts say (SongProblem names them).
+    for (int s = 0; s < std::min(song.sectionCount, kMaxSections); ++s) {
         PutInt32(out, song.lineCount[s]);
-        for (int l = 0; l < song.lineCount[s]; ++l) {
+        for (int l = 0; l < std::min(song.lineCount[s], kMaxLines); ++l) {
             PutInt32(out, song.noteCount[s][l]);
-            for (int n = 0; n < song.noteCount[s][l]; ++n) {
+            for (int n = 0; n < std::min(song.noteCount[s][l], kMaxNotes); ++n) {
                 PutInt(out, song.pitch[s][l][n], 2);
                 PutInt32(out, song.duration[s][l][n]);
                 PutInt32(out, song.velocity[s][l][n]);
@@ -358,14 +374,43 @@ bool DecodeSong(std::span<const std::uint8_t> bytes, Song& song, std::string& er
     return DecodePieceAndPoem(bytes, 0, true, song, dropped, error);
 }
 
-std::vector<std::uint8_t> EncodeSong(const Song& song, const SongPoem& poem) {
+std::string SongProblem(const Song& song) {
+    using i18n::Noop;
+    // Counts past the arrays first: the image would leave those parts out.
+    if (song.sectionCount < 0 || song.sectionCount > kMaxSections) {
+        return Outside({Noop("number of sections")}, song.sectionCount, 0, kMaxSections);
+    }
+    for (int s = 0; s < song.sectionCount; ++s) {
+        if (song.lineCount[s] < 0 || song.lineCount[s] > kMaxLines) {
+            return Outside({Noop("number of lines"), s + 1}, song.lineCount[s], 0, kMaxLines);
+        }
+        for (int l = 0; l < song.lineCount[s]; ++l) {
+            if (song.noteCount[s][l] < 0 || song.noteCount[s][l] > kMaxNotes) {
+                return Outside({Noop("number of notes"), s + 1, l + 1}, song.noteCount[s][l], 0,
+                               kMaxNotes);
+            }
+        }
+    }
+    // The rest (a tempo below 1, a negative duration, a style its block
+    // cannot hold) is the reader's to judge: whatever it refuses is refused.
+    Song read;
+    std::string why;
+    return DecodeSong(EncodeSong(song), read, why) ? std::string() : why;
+}
+
+bool EncodeSong(const Song& song, const SongPoem& poem, std::vector<std::uint8_t>& bytes,
+                std::string& error) {
+    if (std::string why = SongProblem(song); !why.empty()) {
+        error = why;
+        return false;
+    }
     std::vector<std::uint8_t> out = EncodeSong(song);
     // A poem beside a piece it was not set to would make a file that never opens again.
-    if (PoemFitsPiece(song, poem)) {
-        const std::vector<std::uint8_t> block = EncodePoemBlock(poem);
-        out.insert(out.end(), block.begin(), block.end());
+    if (PoemFitsPiece(song, poem) && !EncodePoemBlock(poem, out, error)) {
+        return false;
     }
-    return out;
+    bytes = std::move(out);
+    return true;
 }
 
 bool DecodeSong(std::span<const std::uint8_t> bytes, Song& song, SongPoem& poem,
@@ -416,12 +461,14 @@ bool ReadFirstPiece(const std::string& path, Song& first, SongPoem& poem, std::i
 }
 
 bool WriteSongFile(const std::string& path, const Song& song, std::string& error) {
-    return WriteFileAtomically(path, EncodeSong(song), error);
+    return WriteSongFile(path, song, SongPoem{}, error);
 }
 
 bool WriteSongFile(const std::string& path, const Song& song, const SongPoem& poem,
                    std::string& error) {
-    return WriteFileAtomically(path, EncodeSong(song, poem), error);
+    // Checked before anything is written, so a refused piece leaves the file as it was.
+    std::vector<std::uint8_t> bytes;
+    return EncodeSong(song, poem, bytes, error) && WriteFileAtomically(path, bytes, error);
 }
 
 }  // namespace sonvale
@@ -435,9 +482,8 @@ SongStreamReader::~SongStreamReader() {
 }
 
 bool SongStreamReader::Open(const std::string& path, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenRegularFile(path, error);
     if (file == nullptr) {
-        error = i18n::Tr("cannot open {}: {}", path, i18n::SystemError(errno));
         return false;
     }
     Open(file, path);
@@ -473,6 +519,17 @@ bool SongStreamReader::Next(Song& song, SongPoem& poem, std::string& error) {
     }
     if (bytes.empty() && pieces_ > 0) {
         return false;  // the end, after at least one piece
+    }
+    if (StartsPoemBlock(bytes) || StartsStyleBlock(bytes)) {
+        // No piece starts with a block's marker: read as one, it would be a tempo of -1.
+        const bool poemBlock = StartsPoemBlock(bytes);
+        const std::string why =
+            pieces_ == 0 ? (poemBlock ? i18n::Tr("the file starts with a poem block, not a piece")
+                                      : i18n::Tr("the file starts with a style block, not a piece"))
+            : poemBlock  ? i18n::Tr("a second poem block follows the poem of piece {}", pieces_)
+                         : i18n::Tr("a second style block follows piece {}", pieces_);
+        error = i18n::Tr("{}: {}", path_, i18n::Tr("{} (byte {})", why, offset_));
+        return false;
     }
     if (pieces_ > 0 && bytes.size() < kHeaderBytes) {
         // Too short to be the start of another piece: say so plainly.

@@ -21,10 +21,17 @@ std::vector<std::uint8_t> EncodeSong(const Song& song);
 // which byte. A file without a style block is a classic piece.
 bool DecodeSong(std::span<const std::uint8_t> bytes, Song& song, std::string& error);
 
-// With a poem: the image above followed by the poem block
-// (document/PoemBlock.h); without one, or with one that does not have a
-// character for each syllable of the piece (PoemFitsPiece), the image alone.
-std::vector<std::uint8_t> EncodeSong(const Song& song, const SongPoem& poem);
+// Why DecodeSong would refuse the image of `song` (a count out of range, a
+// tempo below 1, a negative duration, a style its block cannot hold); empty
+// when it would not.
+std::string SongProblem(const Song& song);
+
+// The song file of `song` in `bytes`: with a poem, the image above followed by
+// the poem block (document/PoemBlock.h); without one, or with one that does
+// not have a character for each syllable of the piece (PoemFitsPiece), the
+// image alone. False, with `bytes` untouched, for what DecodeSong would refuse.
+bool EncodeSong(const Song& song, const SongPoem& poem, std::vector<std::uint8_t>& bytes,
+                std::string& error);
 // Reads either; `poem` is emptied for a plain file. Changes nothing on
 // failure. The overload without a poem reads a poem file too, and drops it.
 bool DecodeSong(std::span<const std::uint8_t> bytes, Song& song, SongPoem& poem,
@@ -39,6 +46,7 @@ class SongStreamReader {
     SongStreamReader(const SongStreamReader&) = delete;
     SongStreamReader& operator=(const SongStreamReader&) = delete;
 
+    // Only a regular file: a FIFO or device is refused without waiting on it.
     bool Open(const std::string& path, std::string& error);
     // Reads an already open stream, which the reader then closes; `name` is
     // for messages.

@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    if (poem.empty() || sonvale::EncodeSong(song, poem) != file) {
+    std::vector<std::uint8_t> saved;
+    if (poem.empty() || !sonvale::EncodeSong(song, poem, saved, error) || saved != file) {
         std::abort();
     }
     return 0;

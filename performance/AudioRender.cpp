@@ -6,10 +6,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "engine/PieceTimeline.h"
 #include "engine/TimedEvents.h"
+#include "i18n/Format.h"
+#include "i18n/SystemError.h"
 #include "performance/FluidSynthDevice.h"
 #include "performance/MidiMessages.h"
 
@@ -37,13 +38,19 @@ std::int16_t ToSample(float value) {
 }
 
 bool CheckNamedSoundfont(const std::string& path, bool fromEnvironment, std::string& error) {
-    const std::string where = fromEnvironment ? " (named by SONVALE_SOUNDFONT)" : "";
     if (::access(path.c_str(), R_OK) != 0) {
-        error = "cannot read the soundfont " + path + where + ": " + std::strerror(errno);
+        const std::string why = i18n::SystemError(errno);
+        error = fromEnvironment
+                    ? i18n::Tr("cannot read the soundfont {} (named by SONVALE_SOUNDFONT): {}",
+                               path, why)
+                    : i18n::Tr("cannot read the soundfont {}: {}", path, why);
         return false;
     }
     if (!IsSoundfont(path)) {
-        error = path + where + " is not a readable soundfont (.sf2)";
+        error = fromEnvironment
+                    ? i18n::Tr("{} (named by SONVALE_SOUNDFONT) is not a readable soundfont (.sf2)",
+                               path)
+                    : i18n::Tr("{} is not a readable soundfont (.sf2)", path);
         return false;
     }
     return true;
@@ -52,7 +59,8 @@ bool CheckNamedSoundfont(const std::string& path, bool fromEnvironment, std::str
 }  // namespace
 
 bool RenderPieceAudio(const Song& song, std::uint8_t melodyProgram, const std::string& soundfont,
-                      RenderedAudio& audio, std::string& error, const RenderProgress& progress) {
+                      const SampleSink& sink, RenderExtent& extent, std::string& error,
+                      const RenderProgress& progress, std::int64_t frames) {
     // A soundfont the user named is never swapped silently for another.
     const char* env = std::getenv("SONVALE_SOUNDFONT");
     const std::string named = !soundfont.empty() ? soundfont : (env != nullptr ? env : "");
@@ -61,7 +69,8 @@ bool RenderPieceAudio(const Song& song, std::uint8_t melodyProgram, const std::s
     }
     const auto path = FindSoundfont(soundfont);
     if (!path) {
-        error = "no General MIDI soundfont found; install timgm6mb-soundfont or pass --soundfont";
+        error = i18n::Tr(
+            "no General MIDI soundfont found; install timgm6mb-soundfont or pass --soundfont");
         return false;
     }
     auto synth = FluidSynthDevice::Open(*path, FluidSynthDevice::Output::kMemory, error);
@@ -71,7 +80,7 @@ bool RenderPieceAudio(const Song& song, std::uint8_t melodyProgram, const std::s
 
     const PieceEvents piece = CollectPieceEvents(song, melodyProgram);
     if (FrameOf(piece.length, song) > kMaxPieceFrames) {
-        error = "the piece lasts more than an hour; its durations look damaged";
+        error = i18n::Tr("the piece lasts more than an hour; its durations look damaged");
         return false;
     }
     std::vector<TimedEvent> events = piece.melody;
@@ -79,10 +88,10 @@ bool RenderPieceAudio(const Song& song, std::uint8_t melodyProgram, const std::s
     std::stable_sort(events.begin(), events.end(),
                      [](const TimedEvent& a, const TimedEvent& b) { return a.tick < b.tick; });
 
-    audio.samples.clear();
-    audio.pieceFrames = FrameOf(piece.length, song);
-    audio.samples.reserve(static_cast<std::size_t>(2 * (audio.pieceFrames + kAudioSampleRate)));
+    extent = RenderExtent{};
+    extent.pieceFrames = FrameOf(piece.length, song);
     std::vector<float> left(kBlockFrames), right(kBlockFrames);
+    std::vector<std::int16_t> block(2 * kBlockFrames);
     std::int64_t done = 0;
     // Renders up to `until`; in the tail, stops at the first silent block.
     const auto renderTo = [&](std::int64_t until, bool tail) {
@@ -91,17 +100,22 @@ bool RenderPieceAudio(const Song& song, std::uint8_t melodyProgram, const std::s
             synth->Render(std::span(left.data(), n), std::span(right.data(), n));
             float peak = 0.0f;
             for (std::size_t i = 0; i < n; ++i) {
-                audio.samples.push_back(ToSample(left[i]));
-                audio.samples.push_back(ToSample(right[i]));
+                block[2 * i] = ToSample(left[i]);
+                block[2 * i + 1] = ToSample(right[i]);
                 peak = std::max({peak, std::abs(left[i]), std::abs(right[i])});
             }
+            if (!sink(std::span(block).first(2 * n), error)) {
+                return false;
+            }
             done += static_cast<std::int64_t>(n);
+            extent.frames = done;
             if (tail && peak < kSilence) {
                 return true;
             }
-            const double expected = static_cast<double>(audio.pieceFrames + kAudioSampleRate);
+            const double expected =
+                static_cast<double>(frames > 0 ? frames : extent.pieceFrames + kAudioSampleRate);
             if (progress && !progress(std::min(1.0, static_cast<double>(done) / expected))) {
-                error = "cancelled";
+                error = i18n::Tr("cancelled");
                 return false;
             }
         }
@@ -114,14 +128,30 @@ bool RenderPieceAudio(const Song& song, std::uint8_t melodyProgram, const std::s
         }
         synth->Send(MidiEvent{PackShortMessage(event.status, event.data1, event.data2), 0, 0});
     }
-    if (!renderTo(audio.pieceFrames, false) ||
-        !renderTo(audio.pieceFrames + kMaxTailFrames, true)) {
+    if (!renderTo(extent.pieceFrames, false) ||
+        !(frames > 0 ? renderTo(frames, false)
+                     : renderTo(extent.pieceFrames + kMaxTailFrames, true))) {
         return false;
     }
     if (progress) {
         progress(1.0);
     }
     return true;
+}
+
+bool RenderPieceAudio(const Song& song, std::uint8_t melodyProgram, const std::string& soundfont,
+                      RenderedAudio& audio, std::string& error, const RenderProgress& progress) {
+    audio.samples.clear();
+    RenderExtent extent;
+    const bool done = RenderPieceAudio(
+        song, melodyProgram, soundfont,
+        [&audio](std::span<const std::int16_t> samples, std::string&) {
+            audio.samples.insert(audio.samples.end(), samples.begin(), samples.end());
+            return true;
+        },
+        extent, error, progress);
+    audio.pieceFrames = extent.pieceFrames;
+    return done;
 }
 
 }  // namespace sonvale

@@ -31,7 +31,9 @@ struct PoemText {
 
 enum class TextError {
     None,
-    NotUtf8,      // detail: the byte offset
+    NotUtf8,      // detail: the byte offset in the text
+    Utf16,        // the text starts with a UTF-16 byte-order mark
+    NotVerse,     // detail: the 1-based row of the text, count: the column; codePoint
     NoHan,        // no Han character outside the title
     LineTooLong,  // detail: the 1-based line, count: its characters
     TooLong,      // more lines than any form fits into kMaxSections sections
@@ -41,19 +43,14 @@ struct TextProblem {
     TextError error = TextError::None;
     std::size_t detail = 0;
     std::size_t count = 0;
+    char32_t codePoint = 0;
 };
 
 // Splits a poem's text into lines at punctuation, white space and line breaks,
 // and into stanzas at blank lines, after taking out the title and poet lines,
-// numbering and the notes after the poem (RecognisePoemShape). Stops at the
-// first broken limit, so time and memory stay within the size of what is read.
+// numbering and the notes after the poem (RecognisePoemShape). A verse row
+// holds Han characters, punctuation and spaces only. Stops at the first broken
+// limit, so time and memory stay within the size of what is read.
 bool ParsePoemText(std::string_view utf8, PoemText& poem, TextProblem& problem);
-
-// Decodes one code point at `pos` (which must be inside `text`) and moves past
-// it; nothing for an invalid, overlong or surrogate sequence.
-std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& pos);
-
-// Appends the UTF-8 form of a code point.
-void AppendUtf8(std::string& out, char32_t c);
 
 }  // namespace sonvale::poetry

@@ -4,6 +4,7 @@
 
 #include "poetry/CiRhymes.h"
 #include "score/Names.h"
+#include "score/Text.h"
 
 namespace sonvale::poetry {
 

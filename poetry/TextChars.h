@@ -14,6 +14,14 @@ inline bool IsSentenceEnd(char32_t c) {
 inline bool IsPunctuation(char32_t c) {
     return IsSentenceEnd(c) || kClauseEnds.find(c) != std::u32string_view::npos;
 }
+// Quotation marks, brackets, dashes, ellipses and dots: verse may hold them,
+// and they end no line.
+inline constexpr std::u32string_view kInlinePunctuation =
+    U"“”‘’「」『』\"'（）()【】〔〕［］《》〈〉—–‐－-…⋯·・～~";
+
+inline bool IsInlinePunctuation(char32_t c) {
+    return kInlinePunctuation.find(c) != std::u32string_view::npos;
+}
 inline bool IsSpace(char32_t c) {
     return c == U' ' || c == U'\t' || c == U'\f' || c == U'\v' || c == 0x3000 || c == 0xA0;
 }

@@ -15,12 +15,6 @@ constexpr Source kUsualSources[] = {Source::Usage, Source::Cantonese, Source::Ma
 
 }  // namespace
 
-bool IsHan(char32_t c) {
-    return c == 0x3007 || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
-           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x2FA1F) ||
-           (c >= 0x30000 && c <= 0x323AF);
-}
-
 std::optional<CharTones> LookUpCharacter(char32_t c) {
     const std::span<const data::CharEntry> chars(data::kChars, data::kCharCount);
     const auto found = std::lower_bound(

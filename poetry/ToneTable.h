@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/SongPoem.h"
+#include "score/Text.h"
 
 namespace sonvale::poetry {
 
@@ -46,7 +47,7 @@ inline constexpr bool CiCodeOblique(std::uint8_t code) {
 }
 
 // Han ideographs: the unified blocks, their extensions, compatibility forms, 〇.
-bool IsHan(char32_t c);
+using sonvale::IsHan;
 
 // The built-in table; nothing for a character it does not know.
 std::optional<CharTones> LookUpCharacter(char32_t c);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/Singing.h"
+#include "score/Text.h"
 
 namespace sonvale {
 
@@ -16,7 +17,8 @@ Beats InBeats(std::int64_t units, std::int64_t unitsPerBeat) {
 }
 
 NoteLyric LyricOf(const PoemSyllable& syllable) {
-    return NoteLyric{syllable.text, ToneMarkOf(syllable), syllable.flagged, syllable.rhyme};
+    return NoteLyric{CleanText(syllable.text), ToneMarkOf(syllable), syllable.flagged,
+                     syllable.rhyme};
 }
 
 // A classic piece's short note of noteUnit units is a sixteenth, a unit lasts
@@ -33,8 +35,9 @@ ScoreHeader HeaderOf(const Song& song, const SongPoem* poem) {
     header.pieceNumber = song.pieceNumber;
     header.pieceTitle = PieceTitle(song.pieceNumber);
     if (poem != nullptr) {
-        header.poemTitle = poem->title;
-        header.poemAuthor = poem->author;
+        // Cleaned once here, so that no rendering writes what its format cannot hold.
+        header.poemTitle = CleanText(poem->title);
+        header.poemAuthor = CleanText(poem->author);
     }
     header.style = song.style;
     header.keyOffset = song.keyOffset;

@@ -11,8 +11,12 @@
 
 namespace sonvale {
 
-std::size_t PieceHistory::Add(const PieceCopy& piece) {
-    std::vector<std::uint8_t> file = EncodeSong(piece.song, piece.poem);
+std::optional<std::size_t> PieceHistory::Add(const PieceCopy& piece) {
+    std::vector<std::uint8_t> file;
+    std::string error;
+    if (!EncodeSong(piece.song, piece.poem, file, error)) {
+        return std::nullopt;
+    }
     if (entries_.empty() || entries_.back().file != file) {
         entries_.push_back(Entry{std::move(file), piece.song.pieceNumber, false});
         if (entries_.size() > kCapacity) {
@@ -87,7 +91,11 @@ bool PieceHistory::Load(const std::string& path, std::string& error) {
     std::deque<Entry> read;
     PieceCopy piece;
     while (in.Next(piece.song, piece.poem, error)) {
-        read.push_back(Entry{EncodeSong(piece.song, piece.poem), 0, false});
+        std::vector<std::uint8_t> file;
+        // What the reader took, the writer takes.
+        std::string refused;
+        EncodeSong(piece.song, piece.poem, file, refused);
+        read.push_back(Entry{std::move(file), 0, false});
         if (read.size() > kCapacity) {
             read.pop_front();
         }

@@ -34,8 +34,9 @@ class PieceHistory {
 
     // Adds the piece at the end, dropping the oldest past kCapacity, and makes
     // it the current one. A piece whose file equals the last entry's is not
-    // added again; it only becomes the current one. Returns its index.
-    std::size_t Add(const PieceCopy& piece);
+    // added again; it only becomes the current one. Returns its index; none,
+    // with nothing changed, for a piece no song file can hold.
+    std::optional<std::size_t> Add(const PieceCopy& piece);
 
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }

@@ -2,10 +2,10 @@
 
 #include <sys/stat.h>
 
-#include <QFile>
 #include <QPainter>
 
 #include "notation/NotationView.h"
+#include "notation/qt/FileNames.h"
 #include "notation/qt/QPainterSurface.h"
 
 namespace sonvale {
@@ -34,7 +34,7 @@ QString NotationImagePath(const QString& chosen) {
     // writing beside it.
     struct stat info {};
     const bool special =
-        ::stat(QFile::encodeName(chosen).constData(), &info) == 0 && !S_ISREG(info.st_mode);
+        ::stat(FileNameFromQString(chosen).c_str(), &info) == 0 && !S_ISREG(info.st_mode);
     return special || chosen.endsWith(kExtension, Qt::CaseInsensitive) ? chosen
                                                                        : chosen + kExtension;
 }

@@ -5,8 +5,9 @@
 
 namespace sonvale {
 
-// A composed piece needs under 8,000 pixels; only huge hand-written durations
-// come near this, and it keeps the image to a few hundred megabytes.
+// The largest side of every picture format (BMP, PNG, SVG) in pixels. A
+// composed piece needs under 8,000; only huge hand-written durations come
+// near this, and it keeps the image to a few hundred megabytes.
 inline constexpr int kMaxImageSide = 32767;
 
 class NotationView;

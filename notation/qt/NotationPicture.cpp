@@ -80,7 +80,17 @@ PictureTarget PictureTargetFor(const QString& chosen, std::optional<PictureForma
 QByteArray EncodeNotationPicture(const NotationView& view, const Song* song, PictureFormat format,
                                  QString& error) {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
-        error = QStringLiteral("drawing text needs a QGuiApplication");
+        error = QString::fromStdString(i18n::Tr("drawing text needs a QGuiApplication"));
+        return {};
+    }
+    // The same limit for every format: only damaged durations come near it,
+    // and an SVG past it would be tens of megabytes and metres wide.
+    const int width = view.ImageWidth();
+    const int height = view.ImageHeight();
+    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) {
+        error = QString::fromStdString(
+            i18n::Tr("cannot make an image of {} x {} pixels (each side must be 1 to {})", width,
+                     height, kMaxImageSide));
         return {};
     }
     QByteArray bytes;
@@ -89,15 +99,13 @@ QByteArray EncodeNotationPicture(const NotationView& view, const Song* song, Pic
     } else {
         const QImage image = RenderNotationImage(view, song);
         if (image.isNull()) {
-            error = QString::fromStdString(
-                i18n::Tr("cannot make an image of {} x {} pixels (each side must be 1 to {})",
-                         view.ImageWidth(), view.ImageHeight(), kMaxImageSide));
-            return {};
-        }
-        QBuffer buffer(&bytes);
-        if (!buffer.open(QIODevice::WriteOnly) ||
-            !image.save(&buffer, format == PictureFormat::Png ? "PNG" : "BMP")) {
             bytes.clear();
+        } else {
+            QBuffer buffer(&bytes);
+            if (!buffer.open(QIODevice::WriteOnly) ||
+                !image.save(&buffer, format == PictureFormat::Png ? "PNG" : "BMP")) {
+                bytes.clear();
+            }
         }
     }
     if (bytes.isEmpty()) {

@@ -81,7 +81,7 @@ PageSetup PageSetupFromLayout(const QPageLayout& pageLayout) {
 QByteArray ScorePdf(const Song& song, const PageSetup& page, const SongPoem* poem, QString& error,
                     const EngraveOptions& options) {
     if (!HaveGuiApplication()) {
-        error = QStringLiteral("drawing text needs a QGuiApplication");
+        error = QString::fromStdString(i18n::Tr("drawing text needs a QGuiApplication"));
         return {};
     }
     QByteArray bytes;

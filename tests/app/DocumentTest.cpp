@@ -26,7 +26,6 @@
 #include "app/ExportCommands.h"
 #include "app/FileCommands.h"
 #include "app/HistoryPanel.h"
-#include "app/LocalPath.h"
 #include "app/MainWindow.h"
 #include "app/NoticeBar.h"
 #include "app/RecentFiles.h"
@@ -38,6 +37,7 @@
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
 #include "notation/MusicXml.h"
+#include "notation/qt/FileNames.h"
 #include "notation/qt/NotationPicture.h"
 #include "tests/app/AppFixture.h"
 #include "tests/engine/QuatrainPoem.h"
@@ -51,6 +51,19 @@ namespace {
 QByteArray Bytes(const std::vector<std::uint8_t>& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()),
                       static_cast<qsizetype>(bytes.size()));
+}
+
+// The song file of a piece and its poem; empty for one no file can hold.
+QByteArray FileOf(const Song& song, const SongPoem& poem) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    EncodeSong(song, poem, bytes, error);
+    return Bytes(bytes);
+}
+
+// The song file of the piece the window shows.
+QByteArray Shown(SharedSong& song) {
+    return song.ReadPiece(FileOf);
 }
 
 QByteArray FileBytes(const QString& path) {
@@ -138,6 +151,7 @@ class DocumentTest : public QObject {
     void likedPieceAsksBeforeItGoes();
     void dialogsSuggestANameAndTheLastFolder();
     void largeFileReadsInTheBackground();
+    void specialFilesNeverBlock();
     void fileNamesAreBytes();
 };
 
@@ -170,7 +184,7 @@ void DocumentTest::whatTheDocumentIs() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("登鹳雀楼.song"));
     const PieceCopy opened = Piece(1, 1700000001, true);
-    WriteBytes(path, Bytes(EncodeSong(opened.song, opened.poem)));
+    WriteBytes(path, FileOf(opened.song, opened.poem));
 
     AppFixture app;
     app.window->show();
@@ -200,8 +214,7 @@ void DocumentTest::whatTheDocumentIs() {
     QCOMPARE(DocumentName(*app.window), name);
     QCOMPARE(app.window->windowTitle(), QStringLiteral("吟律坊1.0"));
 
-    const QByteArray shown = Bytes(app.song.ReadPiece(
-        [](const Song& s, const SongPoem& poem) { return EncodeSong(s, poem); }));
+    const QByteArray shown = Shown(app.song);
     const QString other = dir.filePath(QStringLiteral("另一首"));
     bool asked = false;
     AnswerFileDialog(other, &asked);
@@ -210,7 +223,7 @@ void DocumentTest::whatTheDocumentIs() {
     const QString written = asks ? other : path;
     QCOMPARE(FileBytes(written), shown);
     if (asks) {
-        QCOMPARE(FileBytes(path), Bytes(EncodeSong(opened.song, opened.poem)));
+        QCOMPARE(FileBytes(path), FileOf(opened.song, opened.poem));
     }
     QVERIFY2(app.window->statusBar()->currentMessage().contains(written),
              qPrintable(app.window->statusBar()->currentMessage()));
@@ -242,10 +255,10 @@ void DocumentTest::savesTakeThePieceAsChosen() {
     QByteArray expected;
     if (command == QLatin1String("save")) {
         QVERIFY(app.window->fileCommands().OnFileSave());
-        expected = Bytes(EncodeSong(chosen.song, chosen.poem));
+        expected = FileOf(chosen.song, chosen.poem);
     } else if (command == QLatin1String("save as")) {
         QVERIFY(app.window->fileCommands().OnFileSaveAs());
-        expected = Bytes(EncodeSong(chosen.song, chosen.poem));
+        expected = FileOf(chosen.song, chosen.poem);
     } else if (command == QLatin1String("midi")) {
         QVERIFY(app.window->exportCommands().OnExportMidi());
         expected = Bytes(EncodeMidiFileWithLyrics(chosen.song, chosen.poem, program));
@@ -287,19 +300,14 @@ void DocumentTest::historyGoesBackAndSurvives() {
         QVERIFY(!app.window->actions().previousPiece->isEnabled());
         for (int i = 0; i < 3; ++i) {
             app.MoveOn();
-            pieces << Bytes(app.song.ReadPiece(
-                [](const Song& s, const SongPoem& poem) { return EncodeSong(s, poem); }));
+            pieces << Shown(app.song);
         }
-        const auto shown = [&app] {
-            return Bytes(app.song.ReadPiece(
-                [](const Song& s, const SongPoem& poem) { return EncodeSong(s, poem); }));
-        };
         QCOMPARE(app.document.history().size(), std::size_t{3});
         QVERIFY(app.window->actions().previousPiece->isEnabled());
         QTest::keyClick(app.window.get(), Qt::Key_Left, Qt::ControlModifier);
-        QCOMPARE(shown(), pieces[1]);
+        QCOMPARE(Shown(app.song), pieces[1]);
         app.window->actions().previousPiece->trigger();
-        QCOMPARE(shown(), pieces[0]);
+        QCOMPARE(Shown(app.song), pieces[0]);
         QVERIFY(!app.window->actions().previousPiece->isEnabled());
         QVERIFY(app.document.session().performer().Running());
 
@@ -312,7 +320,7 @@ void DocumentTest::historyGoesBackAndSurvives() {
         QVERIFY(list.item(2)->text().startsWith(QStringLiteral("▶")));
         list.setCurrentRow(0);
         panel.findChild<QPushButton*>(QStringLiteral("historyPlay"))->click();
-        QCOMPARE(shown(), pieces[2]);
+        QCOMPARE(Shown(app.song), pieces[2]);
         QVERIFY(list.item(0)->text().startsWith(QStringLiteral("▶")));
 
         // Saved from the list, the file holds that piece; the document stays untitled.
@@ -331,9 +339,7 @@ void DocumentTest::historyGoesBackAndSurvives() {
     QCOMPARE(Bytes(again.document.history().at(0).file), pieces[0]);
     QVERIFY(again.window->actions().previousPiece->isEnabled());
     again.window->actions().previousPiece->trigger();
-    QCOMPARE(Bytes(again.song.ReadPiece(
-                 [](const Song& s, const SongPoem& poem) { return EncodeSong(s, poem); })),
-             pieces[2]);
+    QCOMPARE(Shown(again.song), pieces[2]);
     QVERIFY(again.window->noticeBar().isHidden());
 }
 
@@ -473,8 +479,7 @@ void DocumentTest::largeFileReadsInTheBackground() {
     }
     AppFixture app;
     app.MoveOn();
-    const QByteArray before = Bytes(app.song.ReadPiece(
-        [](const Song& s, const SongPoem& poem) { return EncodeSong(s, poem); }));
+    const QByteArray before = Shown(app.song);
     // Shown at once here, where the window waits a moment first.
     bool progressShown = false;
     WhenModal("QProgressDialog", [&progressShown](QWidget* modal) {
@@ -487,15 +492,37 @@ void DocumentTest::largeFileReadsInTheBackground() {
     QCOMPARE(ReadSongFileInBackground(*app.window, path, file, error, std::chrono::milliseconds(0)),
              ReadOutcome::kCancelled);
     QVERIFY(progressShown);
-    QCOMPARE(Bytes(app.song.ReadPiece(
-                 [](const Song& s, const SongPoem& poem) { return EncodeSong(s, poem); })),
-             before);
+    QCOMPARE(Shown(app.song), before);
 
     // Not cancelled, it opens with its count.
     WhenModal("QProgressDialog", [](QWidget*) { return true; });
     QVERIFY(app.window->fileCommands().OpenDocumentFile(path));
     QVERIFY(app.window->statusBar()->currentMessage().contains(
         QString::number(QFileInfo(path).size() / one.size())));
+}
+
+// A FIFO is no song file: opening one is refused with its reason at once,
+// the window never waiting on it, and the piece shown stays.
+void DocumentTest::specialFilesNeverBlock() {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("管道"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    AppFixture app;
+    app.MoveOn();
+    const QByteArray before = Shown(app.song);
+    QString message;
+    WhenModal("QMessageBox", [&message](QWidget* modal) {
+        message = qobject_cast<QMessageBox*>(modal)->text();
+        modal->close();
+        return true;
+    });
+    bool progressShown = false;
+    WhenModal("QProgressDialog", [&progressShown](QWidget*) { return progressShown = true; });
+    QVERIFY(!app.window->fileCommands().OpenDocumentFile(fifo));
+    QVERIFY(!progressShown);
+    QVERIFY2(message.contains(fifo), qPrintable(message));
+    QCOMPARE(Shown(app.song), before);
+    QCOMPARE(DocumentName(*app.window), QStringLiteral("未命名"));
 }
 
 // A name that is not UTF-8 keeps its bytes from the command line to the file
@@ -516,16 +543,17 @@ void DocumentTest::fileNamesAreBytes() {
     QByteArray argument = name;
     char* argv[] = {program, argument.data()};
     const QStringList arguments = Arguments(2, argv);
-    QCOMPARE(LocalFromPath(arguments[1]), name);
+    QCOMPARE(QByteArray::fromStdString(FileNameFromQString(arguments[1])), name);
     {
         AppFixture app;
         QVERIFY(app.window->fileCommands().OpenDocumentFile(arguments[1]));
-        QCOMPARE(LocalFromPath(app.document.filePath()), name);
+        QCOMPARE(QByteArray::fromStdString(FileNameFromQString(app.document.filePath())), name);
         QCOMPARE(Bytes(app.song.Read([](const Song& s) { return EncodeSong(s); })),
                  Bytes(EncodeSong(piece.song)));
         const QByteArray copy = folder + "/\xff\xfe.song";
         QString error;
-        QVERIFY2(app.document.Save(PathFromLocal(copy), error), qPrintable(error));
+        QVERIFY2(app.document.Save(FileNameToQString(copy.toStdString()), error),
+                 qPrintable(error));
         struct stat info {};
         QCOMPARE(::stat(copy.constData(), &info), 0);
         app.window->close();
@@ -548,3 +576,4 @@ int main(int argc, char** argv) {
 }
 
 #include "DocumentTest.moc"
+#include "notation/qt/FileNames.h"

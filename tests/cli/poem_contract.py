@@ -243,7 +243,7 @@ with tempfile.TemporaryDirectory() as tmp:
     for stdin, args, code, words in [
         (b"hello", [], 1, "no Chinese character"),
         (b"\xff\xfe", [], 1, "UTF-8"),
-        (QUATRAIN.encode(), ["--tone", "99=平"], 1, "99"),
+        (QUATRAIN.encode(), ["--tone", "99=平"], 2, "99"),  # a usage error, as in `tones`
         (QUATRAIN.encode(), ["--tone", "0=x"], 2, "--tone"),
         (QUATRAIN.encode(), ["--form", "3"], 2, "--poem"),
     ]:

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "document/SongFile.h"
 #include "engine/Song.h"
@@ -38,6 +39,14 @@ inline SongPoem Quatrain() {
     poem.sections[0].lines[0].chars[1].flagged = true;
     poem.sections[0].lines[0].chars[2].guess = true;
     return poem;
+}
+
+// The song file of a piece that may be saved.
+inline std::vector<std::uint8_t> Saved(const Song& song, const SongPoem& poem) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(EncodeSong(song, poem, bytes, error)) << error;
+    return bytes;
 }
 
 // Reading `bytes` over `target` fails with a reason that contains `expected`,

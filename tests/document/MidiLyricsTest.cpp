@@ -10,6 +10,8 @@
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
+#include "score/Text.h"
+#include "tests/score/HostileTexts.h"
 
 namespace sonvale {
 namespace {
@@ -137,6 +139,65 @@ TEST(MidiLyrics, OneLyricAtEachMelodyNote) {
     SongPoem other = poem;
     other.sections.pop_back();
     EXPECT_EQ(EncodeMidiFileWithLyrics(song, other, 107), plain);
+}
+
+// A note of velocity 0 sounds nothing and so carries no lyric; every other
+// note keeps its own character, the last one included.
+TEST(MidiLyrics, ASilentNoteTakesNoOtherNotesCharacter) {
+    const SongPoem poem = Poem();
+    Song composed;
+    SeedSource seeds([] { return std::int64_t{1700000000}; });
+    ASSERT_TRUE(GeneratePoemPiece(composed, poem, seeds));
+    struct Silent {
+        int section, line, slot;
+    };
+    for (const Silent silent : {Silent{0, 0, 4}, Silent{0, 1, 3}, Silent{1, 0, 0}}) {
+        Song song = composed;
+        song.velocity[silent.section][silent.line][silent.slot] = 0;
+        std::vector<std::string> expected;
+        for (int s = 0; s < song.sectionCount; ++s) {
+            for (int l = 0; l < song.lineCount[s]; ++l) {
+                const auto& chars = poem.sections[static_cast<std::size_t>(s)]
+                                        .lines[static_cast<std::size_t>(l)]
+                                        .chars;
+                for (int n = song.noteCount[s][l] - 1; n >= 0; --n) {
+                    if (song.velocity[s][l][n] > 0) {
+                        expected.push_back(
+                            chars[static_cast<std::size_t>(song.noteCount[s][l] - 1 - n)].text);
+                    }
+                }
+            }
+        }
+        std::vector<std::string> lyrics;
+        for (const TrackEvent& e : ReadTrack(EncodeMidiFileWithLyrics(song, poem, 107), 1)) {
+            if (e.bytes[0] == 0xFF && e.bytes[1] == 0x05) {
+                lyrics.emplace_back(e.bytes.begin() + 2, e.bytes.end());
+            }
+        }
+        EXPECT_EQ(lyrics, expected) << silent.section << " " << silent.line << " " << silent.slot;
+    }
+}
+
+// A character sung that no lyric may hold goes out cleaned or not at all: every
+// lyric event of the file, read back, is well-formed text without controls.
+TEST(MidiLyrics, HostileCharactersNeverReachTheFile) {
+    SongPoem poem = Poem();
+    Song song;
+    SeedSource seeds([] { return std::int64_t{1700000000}; });
+    ASSERT_TRUE(GeneratePoemPiece(song, poem, seeds));
+    for (const test::HostileText& hostile : test::HostileTexts()) {
+        poem.sections[0].lines[0].chars[0].text = hostile.text;
+        std::size_t lyrics = 0;
+        for (const TrackEvent& e : ReadTrack(EncodeMidiFileWithLyrics(song, poem, 107), 1)) {
+            if (e.bytes[0] == 0xFF && e.bytes[1] == 0x05) {
+                const std::string text(e.bytes.begin() + 2, e.bytes.end());
+                EXPECT_EQ(CheckName(text).kind, NameFault::Kind::None) << hostile.name;
+                EXPECT_FALSE(text.empty()) << hostile.name;
+                ++lyrics;
+            }
+        }
+        EXPECT_EQ(lyrics + (CleanText(hostile.text).empty() ? 1 : 0), 25u) << hostile.name;
+    }
 }
 
 // A singing piece: one lyric per syllable on its first note, none on the

@@ -94,7 +94,7 @@ TEST(StyleFile, ASingingPieceKeepsItsStyleAndAClassicOneIsThePlainRecord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<std::uint8_t> bytes = EncodeSong(c.song, c.poem);
+        const std::vector<std::uint8_t> bytes = Saved(c.song, c.poem);
         const std::size_t record = RecordSize(c.song);
         ASSERT_TRUE(StartsStyleBlock(std::span(bytes).subspan(record)));
         std::size_t notes = 0;
@@ -123,7 +123,7 @@ TEST(StyleFile, ASingingPieceKeepsItsStyleAndAClassicOneIsThePlainRecord) {
         ASSERT_TRUE(DecodeSong(bytes, read, readPoem, error)) << error;
         EXPECT_TRUE(SameStyle(read, c.song));
         EXPECT_TRUE(readPoem == c.poem);
-        EXPECT_EQ(EncodeSong(read, readPoem), bytes);
+        EXPECT_EQ(Saved(read, readPoem), bytes);
 
         // Reading a classic file over it gives a classic piece again.
         const Song classic = Composed(SongStyle::kClassic, 2);
@@ -144,14 +144,14 @@ TEST(StyleFile, ASingingPieceKeepsItsStyleAndAClassicOneIsThePlainRecord) {
 TEST(StyleFile, DamagedStyleBlocksAreRefusedAndLeaveThePieceAlone) {
     const SongPoem poem = Quatrain();
     const Song song = SungPoemPiece(poem);
-    const std::vector<std::uint8_t> good = EncodeSong(song, poem);
+    const std::vector<std::uint8_t> good = Saved(song, poem);
     const std::vector<std::uint8_t> bare = EncodeSong(song);
     // A poem block whose line is a character short, behind the whole piece.
     SongPoem shortLine = poem;
     shortLine.sections[1].lines[0].chars.pop_back();
     std::vector<std::uint8_t> shortPoem = bare;
-    const std::vector<std::uint8_t> poemBlock = EncodePoemBlock(shortLine);
-    shortPoem.insert(shortPoem.end(), poemBlock.begin(), poemBlock.end());
+    std::string why;
+    EXPECT_TRUE(EncodePoemBlock(shortLine, shortPoem, why)) << why;
     const std::size_t block = RecordSize(song);
     // A line's first note, a rest, if any, and a note that follows a sung one.
     const std::size_t first = MarkAt(song, 1, 0, song.noteCount[1][0] - 1);
@@ -236,11 +236,11 @@ TEST(StyleFile, StreamsMixTheStyles) {
     };
     const Case cases[] = {
         {"every kind",
-         {EncodeSong(sung, poem), EncodeSong(classic), EncodeSong(composed), EncodeSong(sung)},
+         {Saved(sung, poem), EncodeSong(classic), EncodeSong(composed), EncodeSong(sung)},
          4,
          ""},
         {"a damaged third",
-         {EncodeSong(composed), EncodeSong(sung, poem), damaged},
+         {EncodeSong(composed), Saved(sung, poem), damaged},
          2,
          "piece 3, style: beats per bar 5 is not 2 or 4"},
     };
@@ -261,7 +261,7 @@ TEST(StyleFile, StreamsMixTheStyles) {
         SongPoem read;
         std::vector<std::vector<std::uint8_t>> pieces;
         while (in.Next(song, read, error)) {
-            pieces.push_back(EncodeSong(song, read));
+            pieces.push_back(Saved(song, read));
         }
         EXPECT_EQ(pieces,
                   std::vector<std::vector<std::uint8_t>>(

@@ -264,7 +264,7 @@ TEST(Poetry, TitlesStanzasAndLines) {
         {"床前明月光。\n\n疑是地上霜。", "", 2, {"床前明月光", "疑是地上霜"}},
         // A line alone is a poem, not a title.
         {"床前明月光\n\n", "", 1, {"床前明月光"}},
-        {"\xEF\xBB\xBF床前 明月光,疑是a地上霜!\n\n\n举头望明月",
+        {"\xEF\xBB\xBF床前 明月光,疑是“地上霜”!\n\n\n举头望明月",
          "",
          2,
          {"床前", "明月光", "疑是地上霜", "举头望明月"}},
@@ -504,6 +504,14 @@ TEST(Poetry, BadInputIsRefusedWithTheReason) {
         {"明\xED\xA0\x80月", TextError::NotUtf8, 3, 0},      // a surrogate
         {"明月\xE6\x9C", TextError::NotUtf8, 6, 0},          // cut short
         {"明月\xF4\x90\x80\x80", TextError::NotUtf8, 6, 0},  // beyond U+10FFFF
+        {"\xEF\xBB\xBF明月\xFF", TextError::NotUtf8, 9, 0},  // the mark counted
+        {"\xFF\xFE\x0E\x66\x08\x67", TextError::Utf16, 0, 0},
+        {"\xFE\xFF\x66\x0E\x67\x08", TextError::Utf16, 0, 0},
+        // Verse holds Han characters and punctuation only: the row, then the column.
+        {"静夜思\n\n床前明月a光", TextError::NotVerse, 3, 0},
+        {"床前\x1B]0;x\x07明月", TextError::NotVerse, 1, 0},
+        {"床前明月\xF0\x9F\x8C\x99", TextError::NotVerse, 1, 0},
+        {"床前\xEF\xBF\xBF明月", TextError::NotVerse, 1, 0},
     };
     for (const Case& c : cases) {
         Poem poem;
@@ -519,6 +527,10 @@ TEST(Poetry, BadInputIsRefusedWithTheReason) {
     ReadProblem problem;
     ASSERT_FALSE(ReadPoem("明月\n" + fourteen, {}, poem, problem));
     EXPECT_EQ(problem.text.count, 14u);
+    ASSERT_FALSE(ReadPoem("床前明月 光\x1B", {}, poem, problem));
+    EXPECT_EQ(problem.text.count, 7u);
+    EXPECT_EQ(problem.text.codePoint, 0x1Bu);
+    EXPECT_NE(DescribeProblem(problem).find("U+001B"), std::string::npos);
 }
 
 }  // namespace

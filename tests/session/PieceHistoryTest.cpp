@@ -16,6 +16,7 @@
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
 #include "session/PieceHistory.h"
+#include "tests/document/FileFixtures.h"
 #include "tests/engine/QuatrainPoem.h"
 
 namespace sonvale {
@@ -67,7 +68,7 @@ TEST_F(PieceHistoryTest, KeepsTheLastHundredAndStepsBack) {
     EXPECT_FALSE(history.Previous().has_value());
     for (std::int64_t i = 0; i < 130; ++i) {
         EXPECT_EQ(history.Add(Composed(static_cast<std::int32_t>(i % 7 + 1), 1700000000 + i)),
-                  std::min<std::int64_t>(i, 99));
+                  static_cast<std::size_t>(std::min<std::int64_t>(i, 99)));
     }
     ASSERT_EQ(history.size(), PieceHistory::kCapacity);
     EXPECT_EQ(history.at(0).file, EncodeSong(Composed(30 % 7 + 1, 1700000030).song));
@@ -110,7 +111,7 @@ TEST_F(PieceHistoryTest, SurvivesARestart) {
     EXPECT_FALSE(again.current().has_value());
     const PieceCopy read = again.Piece(1);
     EXPECT_EQ(read.poem, poem.poem);
-    EXPECT_EQ(EncodeSong(read.song, read.poem), EncodeSong(poem.song, poem.poem));
+    EXPECT_EQ(Saved(read.song, read.poem), Saved(poem.song, poem.poem));
     EXPECT_EQ(read.song.pieceNumber, 0);
 
     // As `compose --count` writes them: 120 pieces keep their last 100.

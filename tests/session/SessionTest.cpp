@@ -17,6 +17,8 @@
 #include "engine/SeedSource.h"
 #include "engine/SongPoem.h"
 #include "session/Session.h"
+#include "tests/document/FileFixtures.h"
+#include "tests/engine/QuatrainPoem.h"
 #include "tests/performance/PerformanceFixtures.h"
 
 namespace sonvale::testing {
@@ -171,26 +173,10 @@ TEST_F(SessionTest, PickedTempoAndRhythmTakeEffectAtOnceOnlyForSomeItems) {
     }
 }
 
-// A quatrain of five-character lines as the poem reader gives it: two
-// couplets, the tones in reading order.
-SongPoem Quatrain(const std::array<const char*, 4>& tones) {
-    SongPoem poem;
-    poem.form = 1;
-    poem.sections.resize(2);
-    for (std::size_t l = 0; l < tones.size(); ++l) {
-        PoemVerse verse;
-        for (const char* t = tones[l]; *t != '\0'; ++t) {
-            verse.chars.push_back({.text = "字", .tone = *t == '1' ? Tone::Level : Tone::Oblique});
-        }
-        poem.sections[l / 2].lines.push_back(verse);
-    }
-    return poem;
-}
-
 TEST_F(SessionTest, APoemsMelodiesFollowOneAnotherUntilItIsCleared) {
     PieceReadyTimes ready(clock);
     session = std::make_unique<Session>(song, settings, Recording(&clock, recorder, &ready));
-    const SongPoem poem = Quatrain({"22112", "11221", "11122", "22211"});
+    const SongPoem poem = QuatrainPoem({"22112", "11221", "11122", "22211"});
     const auto pieceAndPoem = [this] {
         return song.ReadPiece([](const Song& s, const SongPoem& p) {
             return std::tuple{s.pieceNumber, s.form, PoemFitsPiece(s, p)};
@@ -240,7 +226,7 @@ TEST_F(SessionTest, TheStyleComboAndThePoemsStyle) {
         session->OnCompose(withStyle(c.text));
         EXPECT_EQ(settings.style.load(), c.style) << c.text;
     }
-    const SongPoem poem = Quatrain({"22112", "11221", "11122", "22211"});
+    const SongPoem poem = QuatrainPoem({"22112", "11221", "11122", "22211"});
     const auto styleAndTempo = [this] {
         return song.Read([](const Song& s) { return std::pair(s.style, s.tempo); });
     };
@@ -266,7 +252,7 @@ TEST_F(SessionTest, TheStyleComboAndThePoemsStyle) {
 
 TEST_F(SessionTest, APoemTheRecordCannotHoldChangesNothing) {
     Construct();
-    SongPoem tooLong = Quatrain({"22112", "11221", "11122", "22211"});
+    SongPoem tooLong = QuatrainPoem({"22112", "11221", "11122", "22211"});
     tooLong.sections[0].lines[0].chars.resize(14, PoemSyllable{.text = "字"});
     const SongPoem cases[] = {SongPoem{}, tooLong};
     const std::vector<std::uint8_t> piece = song.Read([](const Song& s) { return EncodeSong(s); });
@@ -283,7 +269,7 @@ TEST_F(SessionTest, SettingAPoemKeepsTheLoopAsTicked) {
     session->OnCompose(ReadPanelTexts(PanelTexts{}));
     clock.WaitForSleep(1);
     session->OnLoopToggle(true);
-    ASSERT_TRUE(session->SetPoem(Quatrain({"22112", "11221", "11122", "22211"}),
+    ASSERT_TRUE(session->SetPoem(QuatrainPoem({"22112", "11221", "11122", "22211"}),
                                  ReadPanelTexts(PanelTexts{})));
     // The restarted performer takes the command before its next note: a
     // chord's spread and one note are at most four sleeps.
@@ -301,7 +287,7 @@ TEST_F(SessionTest, SettingAPoemKeepsTheLoopAsTicked) {
 TEST_F(SessionTest, APieceFromTheHistoryPlaysFromItsStart) {
     Construct();
     PieceCopy earlier;
-    earlier.poem = Quatrain({"22112", "11221", "11122", "22211"});
+    earlier.poem = QuatrainPoem({"22112", "11221", "11122", "22211"});
     SeedSource seeds([] { return std::int64_t{1700000123}; });
     ASSERT_TRUE(GeneratePoemPiece(earlier.song, earlier.poem, seeds));
     earlier.song.pieceNumber = 3;
@@ -309,10 +295,9 @@ TEST_F(SessionTest, APieceFromTheHistoryPlaysFromItsStart) {
     session->PlayPiece(earlier);
     EXPECT_TRUE(session->performer().Running());
     EXPECT_TRUE(session->HasPoem());
-    const auto [file, pieceNumber] = song.ReadPiece([](const Song& s, const SongPoem& p) {
-        return std::pair(EncodeSong(s, p), s.pieceNumber);
-    });
-    EXPECT_EQ(file, EncodeSong(earlier.song, earlier.poem));
+    const auto [file, pieceNumber] = song.ReadPiece(
+        [](const Song& s, const SongPoem& p) { return std::pair(Saved(s, p), s.pieceNumber); });
+    EXPECT_EQ(file, Saved(earlier.song, earlier.poem));
     EXPECT_EQ(pieceNumber, number);
     const auto firstMelodyNote = [&] {
         for (const std::string& line : Recorded(recorder)) {
