@@ -360,27 +360,42 @@ void DocumentTest::damagedHistoryIsANote() {
 
 void DocumentTest::likedPieceAsksBeforeItGoes_data() {
     QTest::addColumn<QString>("how");     // liked by: "like", "loop"; "none"
+    QTest::addColumn<QString>("going");   // "close" the window, "open" a file
     QTest::addColumn<QString>("answer");  // save, discard, cancel
-    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("goesOn");
     QTest::newRow("not liked: nothing asked") << "none"
+                                              << "close"
                                               << "" << true;
     QTest::newRow("liked, save") << "like"
+                                 << "close"
                                  << "save" << true;
     QTest::newRow("liked, discard") << "like"
+                                    << "close"
                                     << "discard" << true;
     QTest::newRow("liked, cancel") << "like"
+                                   << "close"
                                    << "cancel" << false;
     QTest::newRow("looped, cancel") << "loop"
+                                    << "close"
                                     << "cancel" << false;
+    QTest::newRow("liked, opening, cancel") << "like"
+                                            << "open"
+                                            << "cancel" << false;
+    QTest::newRow("liked, opening, discard") << "like"
+                                             << "open"
+                                             << "discard" << true;
 }
 
 // Closing, or opening another file, with a liked piece that no file holds
 // asks as desktop programs do: save, discard or cancel.
 void DocumentTest::likedPieceAsksBeforeItGoes() {
     QFETCH(QString, how);
+    QFETCH(QString, going);
     QFETCH(QString, answer);
-    QFETCH(bool, closes);
+    QFETCH(bool, goesOn);
     QTemporaryDir dir;
+    const QString other = dir.filePath(QStringLiteral("另一首.song"));
+    WriteBytes(other, FileOf(Piece(4, 1700000005).song, SongPoem{}));
     AppFixture app;
     app.MoveOn();
     if (how == QLatin1String("like")) {
@@ -390,6 +405,7 @@ void DocumentTest::likedPieceAsksBeforeItGoes() {
         QVERIFY(app.window->actions().like->isChecked());
     }
     QCOMPARE(app.document.liked(), how != QLatin1String("none"));
+    const QByteArray liked = Shown(app.song);
     QString asked;
     if (!answer.isEmpty()) {
         const QMessageBox::StandardButton button =
@@ -401,7 +417,12 @@ void DocumentTest::likedPieceAsksBeforeItGoes() {
             AnswerFileDialog(dir.filePath(QStringLiteral("喜欢的")));
         }
     }
-    QCOMPARE(app.window->close(), closes);
+    if (going == QLatin1String("open")) {
+        QCOMPARE(app.window->fileCommands().OpenDocumentFile(other), goesOn);
+        QCOMPARE(Shown(app.song) == liked, !goesOn);
+    } else {
+        QCOMPARE(app.window->close(), goesOn);
+    }
     QCOMPARE(asked.isEmpty(), answer.isEmpty());
     QCOMPARE(QFileInfo::exists(dir.filePath(QStringLiteral("喜欢的"))),
              answer == QLatin1String("save"));
