@@ -8,9 +8,11 @@
 #include <QPushButton>
 #include <string_view>
 
+#include "app/LocalPath.h"
 #include "app/Tr.h"
 #include "app/Version.h"
 #include "help/Icons.h"
+#include "notation/qt/FileNames.h"
 #include "performance/FluidSynthDevice.h"
 
 namespace sonvale {
@@ -37,7 +39,7 @@ QString SoundfontInUse(const QString& soundfont) {
         return soundfont;
     }
     if (const auto found = FindSoundfont("")) {
-        return QFile::decodeName(found->c_str());
+        return DisplayPath(FileNameToQString(*found));
     }
     return Tr("not found");
 }

@@ -34,6 +34,12 @@ QString FilePath() {
                : QStringLiteral("%1/%2/%3.conf").arg(folder, Organisation(), Application());
 }
 
+QString HistoryFilePath() {
+    const QString folder = Folder();
+    return folder.isEmpty() ? QString()
+                            : QStringLiteral("%1/%2/history.song").arg(folder, Organisation());
+}
+
 std::unique_ptr<QSettings> Open() {
     const QString path = FilePath();
     if (path.isEmpty()) {

@@ -21,6 +21,9 @@ inline QString Application() {
 QString Folder();
 // The configuration file, Folder()/sonvale/sonvale.conf; empty without a folder.
 QString FilePath();
+// The history of the pieces played, beside it: Folder()/sonvale/history.song;
+// empty without a folder.
+QString HistoryFilePath();
 // The settings in that file; null without one, and then nothing is read or kept.
 std::unique_ptr<QSettings> Open();
 // A setting's value; `fallback` when it is not set or there is no file.
@@ -40,7 +43,8 @@ inline constexpr const char* kHelpHost =
     "Settings/HelpHost";  // http(s)://host[:port]; empty: the guide
 inline constexpr const char* kSoundfont = "Settings/Soundfont";
 inline constexpr const char* kMidiPort = "Settings/MidiPort";
-inline constexpr const char* kZoom = "Settings/Zoom";  // the notation's, in percent
+inline constexpr const char* kZoom = "Settings/Zoom";              // the notation's, in percent
+inline constexpr const char* kLastFolder = "Settings/LastFolder";  // of the last file dialog
 // true: 古法 pieces too are shown engraved (标准简谱)
 inline constexpr const char* kStandardNotation = "Settings/StandardNotation";
 

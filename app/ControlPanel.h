@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <QToolBar>
+#include <QWidget>
 #include <array>
+#include <string_view>
 
 #include "document/PanelItems.h"
 
@@ -13,9 +14,11 @@ namespace sonvale {
 
 // The control panel across the top of the main window: seven editable combos
 // (mode, key, rhythm, tempo, verse form, style, instrument; the mode combo
-// always disabled), 单曲循环, 作曲/继续, 暂停, 保存简谱 and 在线帮助. It reads what the
-// user picked or typed and says so in typed signals; it changes nothing itself.
-class ControlPanel final : public QToolBar {
+// always disabled), each with a short label, 单曲循环, 作曲/继续, 暂停, 保存简谱
+// and 在线帮助. Its controls wrap to further rows where the window is narrow,
+// so none is ever out of reach. It reads what the user picked or typed and
+// says so in typed signals; it changes nothing itself.
+class ControlPanel final : public QWidget {
     Q_OBJECT
 
   public:
@@ -42,8 +45,14 @@ class ControlPanel final : public QToolBar {
     void onlineHelpClicked();
 
   private:
+    // Adds `widget` at the end of the panel's rows.
+    void addWidget(QWidget* widget);
+
     enum Combo { kMode, kKey, kRhythm, kTempo, kForm, kStyle, kInstrument, kComboCount };
-    QComboBox* AddCombo(Combo combo, const char* objectName);
+    // The combo with its label before it, kept together on a row; `tip`
+    // says what it chooses, for tool tips and screen readers.
+    QComboBox* AddCombo(Combo combo, const char* objectName, std::string_view label,
+                        std::string_view tip);
     QString Text(Combo combo) const;
 
     std::array<QComboBox*, kComboCount> combos_{};

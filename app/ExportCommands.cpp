@@ -1,13 +1,17 @@
 #include "app/ExportCommands.h"
 
-#include <QFileDialog>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QStatusBar>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "app/Document.h"
+#include "app/FileDialogs.h"
+#include "app/LocalPath.h"
 #include "app/PrintCommands.h"
 #include "app/Tr.h"
 #include "document/AtomicFile.h"
@@ -25,8 +29,31 @@ namespace {
 constexpr int kProgressSteps = 1000;
 constexpr int kProgressDelayMs = 500;
 
-QString Caption() {
-    return QStringLiteral("Sonvale");
+// The dialog of each export: its title, filter, the extension added when
+// missing, and the words of a failure.
+struct ExportDialog {
+    std::string_view title;
+    std::string_view filter;
+    const char* extension;
+    std::string_view failure;
+};
+
+ExportDialog DialogOf(ExportCommands::Kind kind) {
+    switch (kind) {
+        case ExportCommands::Kind::kAudio:
+            return {i18n::Noop("Export Audio"), i18n::Noop("WAV audio (*.wav)"), ".wav",
+                    i18n::Noop("Cannot export the audio file '{}'.\n{}")};
+        case ExportCommands::Kind::kPdf:
+            return {i18n::Noop("Export PDF"), i18n::Noop("PDF files (*.pdf)"), ".pdf",
+                    i18n::Noop("Cannot export the PDF file '{}'.\n{}")};
+        case ExportCommands::Kind::kMusicXml:
+            return {i18n::Noop("Export MusicXML"), i18n::Noop("MusicXML files (*.musicxml)"),
+                    ".musicxml", i18n::Noop("Cannot export the MusicXML file '{}'.\n{}")};
+        case ExportCommands::Kind::kMidi:
+            break;
+    }
+    return {i18n::Noop("Export MIDI"), i18n::Noop("MIDI files (*.mid)"), ".mid",
+            i18n::Noop("Cannot export the MIDI file '{}'.\n{}")};
 }
 
 // The first is the dialog's default and leaves the choice to the name, as it
@@ -40,96 +67,8 @@ const struct {
     {i18n::Noop("SVG images (*.svg)"), PictureFormat::Svg},
 };
 
-void Assign(std::vector<std::uint8_t>& bytes, std::string_view made) {
-    bytes.assign(made.begin(), made.end());
-}
-
-}  // namespace
-
-ExportCommands::ExportCommands(Document& document, const PrintCommands& print, QWidget& window)
-    : document_(document), print_(print), window_(window) {}
-
-bool ExportCommands::Export(const QString& title, const QString& filter, const QString& extension,
-                            std::string_view failure, const MakeExport& make) {
-    QString path = QFileDialog::getSaveFileName(&window_, title, QString(), filter);
-    if (path.isEmpty()) {
-        return false;
-    }
-    if (!path.endsWith(extension, Qt::CaseInsensitive)) {
-        path += extension;
-    }
-    return Write(path, make, [&](const QString& reason) { return Tr(failure, path, reason); });
-}
-
-bool ExportCommands::Write(const QString& path, const MakeExport& make,
-                           const std::function<QString(const QString& reason)>& failure) {
-    const PieceCopy piece = document_.song().CopyPiece();
-    std::vector<std::uint8_t> bytes;
-    QString error;
-    if (!make(piece, bytes, error)) {
-        if (!error.isEmpty()) {
-            QMessageBox::warning(&window_, Caption(), failure(error));
-        }
-        return false;
-    }
-    std::string why;
-    if (!WriteFileAtomically(FileNameFromQString(path), bytes, why)) {
-        QMessageBox::warning(&window_, Caption(), failure(QString::fromStdString(why)));
-        return false;
-    }
-    return true;
-}
-
-bool ExportCommands::OnExportMidi() {
-    return Export(Tr("Export MIDI"), Tr("MIDI files (*.mid)"), QStringLiteral(".mid"),
-                  i18n::Noop("Cannot export the MIDI file '{}'.\n{}"),
-                  [this](const PieceCopy& piece, std::vector<std::uint8_t>& bytes, QString&) {
-                      bytes = EncodeMidiFileWithLyrics(piece.song, piece.poem,
-                                                       document_.session().MelodyProgram());
-                      return true;
-                  });
-}
-
-bool ExportCommands::OnExportAudio() {
-    return Export(Tr("Export Audio"), Tr("WAV audio (*.wav)"), QStringLiteral(".wav"),
-                  i18n::Noop("Cannot export the audio file '{}'.\n{}"),
-                  [this](const PieceCopy& piece, std::vector<std::uint8_t>& wav, QString& error) {
-                      // Shown only when rendering takes more than a moment.
-                      QProgressDialog progress(Tr("Exporting audio..."), Tr("Cancel"), 0,
-                                               kProgressSteps, &window_);
-                      progress.setWindowModality(Qt::WindowModal);
-                      progress.setMinimumDuration(kProgressDelayMs);
-                      std::string why;
-                      const bool done = RenderWav(
-                          piece.song, document_.session().MelodyProgram(),
-                          FileNameFromQString(document_.soundfont()), wav, why,
-                          [&progress](double fraction) {
-                              progress.setValue(static_cast<int>(fraction * kProgressSteps));
-                              return !progress.wasCanceled();
-                          });
-                      progress.reset();
-                      if (!done && !progress.wasCanceled()) {
-                          error = QString::fromStdString(why);
-                      }
-                      return done;
-                  });
-}
-
-bool ExportCommands::OnExportPdf() {
-    return Export(Tr("Export PDF"), Tr("PDF files (*.pdf)"), QStringLiteral(".pdf"),
-                  i18n::Noop("Cannot export the PDF file '{}'.\n{}"),
-                  [this](const PieceCopy& piece, std::vector<std::uint8_t>& bytes, QString& error) {
-                      const QByteArray pdf =
-                          ScorePdf(piece.song, print_.pageSetup(), &piece.poem, error);
-                      Assign(bytes, {pdf.constData(), static_cast<std::size_t>(pdf.size())});
-                      return !pdf.isEmpty();
-                  });
-}
-
-namespace {
-// The melody voice's program, named as the panel names it.
-MusicXmlInstrument MelodyInstrument(Document& document) {
-    const std::uint8_t program = document.session().MelodyProgram();
+// The melody's instrument, named as the panel names it.
+MusicXmlInstrument MelodyInstrument(std::uint8_t program) {
     MusicXmlInstrument instrument;
     instrument.program = program;
     for (const ComboItem& item : kInstrumentItems) {
@@ -139,52 +78,125 @@ MusicXmlInstrument MelodyInstrument(Document& document) {
     }
     return instrument;
 }
-}  // namespace
 
-bool ExportCommands::OnExportMusicXml() {
-    return Export(
-        Tr("Export MusicXML"), Tr("MusicXML files (*.musicxml)"), QStringLiteral(".musicxml"),
-        i18n::Noop("Cannot export the MusicXML file '{}'.\n{}"),
-        [this](const PieceCopy& piece, std::vector<std::uint8_t>& bytes, QString&) {
-            Assign(bytes, WriteMusicXml(piece.song, piece.poem, MelodyInstrument(document_)));
-            return true;
-        });
+void Assign(std::vector<std::uint8_t>& bytes, const QByteArray& made) {
+    bytes.assign(made.begin(), made.end());
 }
 
-void ExportCommands::OnSaveNotation() {
+}  // namespace
+
+ExportCommands::ExportCommands(Document& document, const PrintCommands& print, QMainWindow& window)
+    : document_(document), print_(print), window_(window) {}
+
+PieceCopy ExportCommands::Shown() const {
+    return document_.song().CopyPiece();
+}
+
+bool ExportCommands::Export(Kind kind, const PieceCopy& piece) {
+    // The instrument as the command is chosen, like the piece.
+    const std::uint8_t program = document_.session().MelodyProgram();
+    const ExportDialog dialog = DialogOf(kind);
+    const QString extension = QString::fromLatin1(dialog.extension);
+    QString path = AskSaveFileName(&window_, Tr(dialog.title), SuggestedName(piece) + extension,
+                                   Tr(dialog.filter));
+    if (path.isEmpty()) {
+        return false;
+    }
+    if (!path.endsWith(extension, Qt::CaseInsensitive)) {
+        path += extension;
+    }
+    const MakeExport make = [&](std::vector<std::uint8_t>& bytes, QString& error) {
+        switch (kind) {
+            case Kind::kMidi:
+                bytes = EncodeMidiFileWithLyrics(piece.song, piece.poem, program);
+                return true;
+            case Kind::kAudio: {
+                // Shown only when rendering takes more than a moment.
+                QProgressDialog progress(Tr("Exporting audio..."), Tr("Cancel"), 0, kProgressSteps,
+                                         &window_);
+                progress.setWindowModality(Qt::WindowModal);
+                progress.setMinimumDuration(kProgressDelayMs);
+                std::string why;
+                const bool done =
+                    RenderWav(piece.song, program, FileNameFromQString(document_.soundfont()),
+                              bytes, why, [&progress](double fraction) {
+                                  progress.setValue(static_cast<int>(fraction * kProgressSteps));
+                                  return !progress.wasCanceled();
+                              });
+                progress.reset();
+                if (!done && !progress.wasCanceled()) {
+                    error = QString::fromStdString(why);
+                }
+                return done;
+            }
+            case Kind::kPdf: {
+                const QByteArray pdf = ScorePdf(piece.song, print_.pageSetup(), &piece.poem, error);
+                Assign(bytes, pdf);
+                return !pdf.isEmpty();
+            }
+            case Kind::kMusicXml: {
+                const std::string xml =
+                    WriteMusicXml(piece.song, piece.poem, MelodyInstrument(program));
+                bytes.assign(xml.begin(), xml.end());
+                return true;
+            }
+        }
+        return false;
+    };
+    return Write(path, make, [&](const QString& reason) {
+        return Tr(dialog.failure, DisplayPath(path), reason);
+    });
+}
+
+bool ExportCommands::Write(const QString& path, const MakeExport& make,
+                           const std::function<QString(const QString& reason)>& failure) {
+    std::vector<std::uint8_t> bytes;
+    QString error;
+    if (!make(bytes, error)) {
+        if (!error.isEmpty()) {
+            QMessageBox::warning(&window_, Tr("Sonvale"), failure(error));
+        }
+        return false;
+    }
+    std::string why;
+    if (!WriteFileAtomically(FileNameFromQString(path), bytes, why)) {
+        QMessageBox::warning(&window_, Tr("Sonvale"), failure(QString::fromStdString(why)));
+        return false;
+    }
+    window_.statusBar()->showMessage(Tr("Exported to {}", DisplayPath(AbsolutePath(path))));
+    return true;
+}
+
+bool ExportCommands::SaveNotation(const PieceCopy& piece) {
     QStringList filters;
     for (const auto& entry : kPictureFilters) {
         filters << Tr(entry.filter);
     }
     QString selected = filters.front();
-    const QString chosen = QFileDialog::getSaveFileName(
-        &window_, QString(), QString(), filters.join(QStringLiteral(";;")), &selected,
-        QFileDialog::DontConfirmOverwrite);
+    const QString chosen = AskSaveFileName(&window_, Tr("Save Notation"), SuggestedName(piece),
+                                           filters.join(QStringLiteral(";;")), &selected,
+                                           QFileDialog::DontConfirmOverwrite);
     if (chosen.isEmpty()) {
-        return;
+        return false;
     }
-    ExportNotation(chosen, selected);
-}
-
-bool ExportCommands::ExportNotation(const QString& chosen, const QString& filter) {
     std::optional<PictureFormat> format;
     for (const auto& entry : kPictureFilters) {
-        if (filter == Tr(entry.filter)) {
+        if (selected == Tr(entry.filter)) {
             format = entry.format;
         }
     }
     const PictureTarget target = PictureTargetFor(chosen, format);
     const bool written = Write(
         target.path,
-        [&target](const PieceCopy& piece, std::vector<std::uint8_t>& bytes, QString& error) {
+        [&](std::vector<std::uint8_t>& bytes, QString& error) {
             const QByteArray picture =
                 NotationPicture(piece.song, piece.poem, target.format, error);
-            Assign(bytes, {picture.constData(), static_cast<std::size_t>(picture.size())});
+            Assign(bytes, picture);
             return !picture.isEmpty();
         },
         [](const QString& reason) { return Tr("Cannot export the picture.\n{}", reason); });
     if (written) {
-        QMessageBox::information(&window_, Caption(), Tr("The picture has been exported."));
+        QMessageBox::information(&window_, Tr("Sonvale"), Tr("The picture has been exported."));
     }
     return written;
 }

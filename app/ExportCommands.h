@@ -4,12 +4,11 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
-#include <string_view>
 #include <vector>
 
 #include "document/SharedSong.h"
 
-class QWidget;
+class QMainWindow;
 
 namespace sonvale {
 
@@ -17,37 +16,38 @@ class Document;
 class PrintCommands;
 
 // The export commands: MIDI, WAV audio, PDF and MusicXML from the File menu,
-// and 保存简谱's picture. Each asks for a file name, makes the export from a
-// copy of the piece and its poem with the one function of the layer that owns
-// that format (as the command line does), and writes it through a temporary
-// renamed into place; a failure is shown with its reason.
+// and 保存简谱's picture. Each works on the piece as it was when the command
+// was chosen (or on one of the history's), asks for a file name, makes the
+// export with the one function of the layer that owns that format (as the
+// command line does), writes it through a temporary renamed into place and
+// says in the status bar where; a failure is shown with its reason.
 class ExportCommands final : public QObject {
     Q_OBJECT
 
   public:
+    enum class Kind { kMidi, kAudio, kPdf, kMusicXml };
+
     // The PDF takes the page set-up of `print`'s printer.
-    ExportCommands(Document& document, const PrintCommands& print, QWidget& window);
+    ExportCommands(Document& document, const PrintCommands& print, QMainWindow& window);
 
-    bool OnExportMidi();
+    // The piece shown now.
+    bool OnExportMidi() { return Export(Kind::kMidi, Shown()); }
     // Rendering shows its progress when it takes more than a moment, and may be cancelled.
-    bool OnExportAudio();
-    bool OnExportPdf();
-    bool OnExportMusicXml();
+    bool OnExportAudio() { return Export(Kind::kAudio, Shown()); }
+    bool OnExportPdf() { return Export(Kind::kPdf, Shown()); }
+    bool OnExportMusicXml() { return Export(Kind::kMusicXml, Shown()); }
+    // 保存简谱: asks for a file name and a format: BMP, PNG or SVG by the
+    // dialog's filter, else by the name's extension (PictureTargetFor).
+    void OnSaveNotation() { SaveNotation(Shown()); }
 
-    // 保存简谱: asks for a file name and a format, then ExportNotation.
-    void OnSaveNotation();
-    // Writes the picture in the format the name or `filter` asks for (see
-    // PictureTargetFor) and says so.
-    bool ExportNotation(const QString& chosen, const QString& filter = {});
+    bool Export(Kind kind, const PieceCopy& piece);
+    bool SaveNotation(const PieceCopy& piece);
 
   private:
     // The export's bytes from the piece; false with the reason, or with none
     // when the user cancelled.
-    using MakeExport = std::function<bool(const PieceCopy& piece, std::vector<std::uint8_t>& bytes,
-                                          QString& error)>;
-    // Asks for the file (`extension` added when missing), then Write; false when cancelled.
-    bool Export(const QString& title, const QString& filter, const QString& extension,
-                std::string_view failure, const MakeExport& make);
+    using MakeExport = std::function<bool(std::vector<std::uint8_t>& bytes, QString& error)>;
+    PieceCopy Shown() const;
     // Makes the export and writes it at `path`, or shows why not in the words
     // `failure` gives the reason.
     bool Write(const QString& path, const MakeExport& make,
@@ -55,7 +55,7 @@ class ExportCommands final : public QObject {
 
     Document& document_;
     const PrintCommands& print_;
-    QWidget& window_;
+    QMainWindow& window_;
 };
 
 }  // namespace sonvale

@@ -5,12 +5,14 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include "app/ConfigFile.h"
 #include "app/ControlPanel.h"
@@ -18,8 +20,11 @@
 #include "app/ExportCommands.h"
 #include "app/FileCommands.h"
 #include "app/HelpCommands.h"
+#include "app/HistoryPanel.h"
+#include "app/LocalPath.h"
 #include "app/LockKeyIndicators.h"
 #include "app/NotationWidget.h"
+#include "app/NoticeBar.h"
 #include "app/PoemCommands.h"
 #include "app/PrintCommands.h"
 #include "app/RecentFiles.h"
@@ -42,15 +47,28 @@ MainWindow::MainWindow(const DocumentSetup& setup, QWidget* parent)
     setWindowTitle(QStringLiteral("吟律坊%1").arg(QLatin1String(version::kShort)));
     setWindowIcon(help::ApplicationIcon());
     view_ = new NotationWidget(document_, this);
-    setCentralWidget(view_->MakeScrollArea(this));
+    auto* centre = new QWidget(this);
+    auto* column = new QVBoxLayout(centre);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    controlPanel_ = new ControlPanel(centre);
+    column->addWidget(controlPanel_);
+    auto* rule = new QFrame(centre);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    column->addWidget(rule);
+    noticeBar_ = new NoticeBar(centre);
+    column->addWidget(noticeBar_);
+    column->addWidget(view_->MakeScrollArea(centre), 1);
+    setCentralWidget(centre);
     recentFiles_ = new RecentFiles(this);
-    controlPanel_ = new ControlPanel(this);
     printCommands_ = std::make_unique<PrintCommands>(document_, *this);
     exportCommands_ = std::make_unique<ExportCommands>(document_, *printCommands_, *this);
     fileCommands_ = std::make_unique<FileCommands>(document_, *recentFiles_, *this);
     poemCommands_ = std::make_unique<PoemCommands>(document_, *controlPanel_, *this);
     helpCommands_ = std::make_unique<HelpCommands>(setup.soundfont, *this);
     editCommands_ = std::make_unique<EditCommands>(document_, *poemCommands_);
+    createHistory();
     createActions();
     createMenus();
     createToolBar();
@@ -60,6 +78,8 @@ MainWindow::MainWindow(const DocumentSetup& setup, QWidget* parent)
     readSettings();
     setAcceptDrops(true);
     connect(&document_, &Document::changed, this, &MainWindow::UpdatePoemMode);
+    connect(&document_, &Document::changed, this, &MainWindow::UpdateDocumentState);
+    UpdateDocumentState();
     connect(&relay_, &PieceReadyRelay::pieceReady, this, &MainWindow::OnPieceReady,
             Qt::QueuedConnection);
     connect(
@@ -119,6 +139,20 @@ void MainWindow::createActions() {
                                             "software can open\nExport MusicXML"));
     connect(a.exportMusicXml, &QAction::triggered, exportCommands_.get(),
             &ExportCommands::OnExportMusicXml);
+
+    a.previousPiece = AddAction(
+        Tr("Previous &Piece"),
+        i18n::Noop("Play the piece before this one again, from the history\nPrevious Piece"),
+        "media-skip-backward");
+    a.previousPiece->setShortcut(Keys(Qt::CTRL | Qt::Key_Left));
+    connect(a.previousPiece, &QAction::triggered, this, &MainWindow::OnPreviousPiece);
+    a.like = AddAction(Tr("&Like"),
+                       i18n::Noop("Mark the piece as one you like: closing or opening asks to "
+                                  "save it\nLike"),
+                       "emblem-favorite");
+    a.like->setCheckable(true);
+    a.like->setShortcut(Keys(Qt::CTRL | Qt::Key_D));
+    connect(a.like, &QAction::triggered, &document_, &Document::SetLiked);
 
     a.composePoem = AddAction(
         Tr("Set a &Poem to Music..."),
@@ -208,6 +242,8 @@ void MainWindow::createMenus() {
     file->addSeparator();
     file->addActions({a.composePoem, a.clearPoem});
     file->addSeparator();
+    file->addActions({a.previousPiece, a.like});
+    file->addSeparator();
     file->addActions({a.print, a.printPreview, a.printSetup});
     file->addSeparator();
     recentFiles_->AddTo(*file);
@@ -237,6 +273,8 @@ void MainWindow::createToolBar() {
     toolBar_->addSeparator();
     toolBar_->addAction(a.composePoem);
     toolBar_->addSeparator();
+    toolBar_->addActions({a.previousPiece, a.like, a.history});
+    toolBar_->addSeparator();
     toolBar_->addActions({a.cut, a.copy, a.paste});
     toolBar_->addSeparator();
     toolBar_->addActions({a.print, a.about});
@@ -248,8 +286,6 @@ void MainWindow::createToolBar() {
 }
 
 void MainWindow::createControlPanel() {
-    addToolBarBreak();
-    addToolBar(controlPanel_);
     controlPanel_->FillControlPanel();
     connect(controlPanel_, &ControlPanel::composeClicked, &document_, &Document::OnCompose);
     connect(controlPanel_, &ControlPanel::pauseClicked, &document_, &Document::OnPause);
@@ -267,6 +303,10 @@ void MainWindow::createStatusBar() {
     auto* ready = new QLabel(Tr("Ready"), statusBar());
     ready->setObjectName(QStringLiteral("readyLabel"));
     statusBar()->addWidget(ready, 1);
+    // The document's name, never covered by a prompt.
+    documentLabel_ = new QLabel(statusBar());
+    documentLabel_->setObjectName(QStringLiteral("documentLabel"));
+    statusBar()->addPermanentWidget(documentLabel_);
     new LockKeyIndicators(*statusBar());
     connect(actions_.toggleStatusBar, &QAction::toggled, statusBar(), &QWidget::setVisible);
     findChild<QMenu*>(QStringLiteral("viewMenu"))->addAction(actions_.toggleStatusBar);
@@ -300,21 +340,56 @@ void MainWindow::createZoomCommands() {
     connect(a.standardNotation, &QAction::toggled, view_, &NotationWidget::SetStandardNotation);
 
     QMenu* view = findChild<QMenu*>(QStringLiteral("viewMenu"));
+    view->addAction(a.history);
     view->addSeparator();
     view->addAction(a.standardNotation);
     view->addActions({a.zoomIn, a.zoomOut, a.zoomReset});
 }
 
+void MainWindow::createHistory() {
+    historyPanel_ =
+        new HistoryPanel(document_, *fileCommands_, *exportCommands_, *printCommands_, this);
+    addDockWidget(Qt::RightDockWidgetArea, historyPanel_);
+    historyPanel_->hide();
+    // Placed by createToolBar and createZoomCommands.
+    actions_.history = historyPanel_->toggleViewAction();
+    actions_.history->setText(Tr("&History"));
+    const QStringList parts =
+        Tr("Show or hide the pieces played lately, to play, save or export them again\nHistory")
+            .split(QLatin1Char('\n'));
+    actions_.history->setStatusTip(parts.front());
+    actions_.history->setToolTip(parts.back());
+    actions_.history->setIcon(help::ThemeIcon(QStringLiteral("document-open-recent")));
+    actions_.history->setShortcut(Keys(Qt::CTRL | Qt::Key_H));
+}
+
 void MainWindow::OnPieceReady() {
     view_->FollowNote(std::nullopt);
-    document_.NotifyChanged();
+    document_.OnPieceReady();
+}
+
+void MainWindow::OnPreviousPiece() {
+    if (const std::optional<std::size_t> previous = document_.history().Previous()) {
+        document_.PlayFromHistory(*previous);
+    }
+}
+
+void MainWindow::ShowNotice(const QString& text) {
+    noticeBar_->Show(text);
 }
 
 void MainWindow::readSettings() {
     recentFiles_->Load();
     printCommands_->SetPreviewPages(config::Value(config::kPreviewPages, 1).toInt());
-    view_->SetZoom(config::Value(config::kZoom, zoom::kActual).toInt());
+    // A value that is no number is the actual size, not the smallest.
+    bool number = false;
+    const int zoom = config::Value(config::kZoom, zoom::kActual).toInt(&number);
+    view_->SetZoom(number ? zoom : zoom::kActual);
     actions_.standardNotation->setChecked(config::Value(config::kStandardNotation, false).toBool());
+    QString error;
+    if (!document_.SetHistoryFile(config::HistoryFilePath(), error)) {
+        ShowNotice(Tr("The history of pieces could not be read and starts anew: {}", error));
+    }
 }
 
 void MainWindow::writeSettings() const {
@@ -335,6 +410,22 @@ void MainWindow::UpdatePoemMode() {
     actions_.clearPoem->setEnabled(form != 0);
 }
 
+void MainWindow::UpdateDocumentState() {
+    const QString path = document_.filePath();
+    if (path.isEmpty()) {
+        documentLabel_->setText(Tr("Untitled"));
+        documentLabel_->setToolTip(Tr("A composed piece, not saved in a file"));
+    } else {
+        const QString name = DisplayPath(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+        documentLabel_->setText(document_.modified() ? name + QStringLiteral(" *") : name);
+        documentLabel_->setToolTip(document_.modified()
+                                       ? Tr("{}, changed since it was saved", DisplayPath(path))
+                                       : DisplayPath(path));
+    }
+    actions_.like->setChecked(document_.liked());
+    actions_.previousPiece->setEnabled(document_.history().Previous().has_value());
+}
+
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (PoemCommands::Takes(*event->mimeData())) {
         event->acceptProposedAction();
@@ -349,7 +440,10 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // The document is never modified, so there is nothing to ask.
+    if (!fileCommands_->MaybeSaveLikedPiece()) {
+        event->ignore();
+        return;
+    }
     writeSettings();
     event->accept();
 }

@@ -9,6 +9,7 @@
 #include "app/PieceReadyRelay.h"
 
 class QAction;
+class QLabel;
 class QToolBar;
 
 namespace sonvale {
@@ -18,7 +19,9 @@ class EditCommands;
 class ExportCommands;
 class FileCommands;
 class HelpCommands;
+class HistoryPanel;
 class NotationWidget;
+class NoticeBar;
 class PoemCommands;
 class PrintCommands;
 class RecentFiles;
@@ -33,8 +36,11 @@ struct MainWindowActions {
     QAction* exportAudio = nullptr;
     QAction* exportPdf = nullptr;
     QAction* exportMusicXml = nullptr;
-    QAction* composePoem = nullptr;  // 谱诗
-    QAction* clearPoem = nullptr;    // 清除诗词, enabled while a poem is set
+    QAction* previousPiece = nullptr;  // 上一首
+    QAction* like = nullptr;           // 收藏, checked while the piece shown is liked
+    QAction* history = nullptr;        // 历史: shows or hides the history's dock
+    QAction* composePoem = nullptr;    // 谱诗
+    QAction* clearPoem = nullptr;      // 清除诗词, enabled while a poem is set
     QAction* print = nullptr;
     QAction* printPreview = nullptr;
     QAction* printSetup = nullptr;
@@ -59,7 +65,9 @@ struct MainWindowActions {
 // bar around the one document, which it owns. It builds the actions, menus and
 // panel and connects them to the commands, each group a class of its own with
 // its dialogs: FileCommands, ExportCommands, PrintCommands, PoemCommands,
-// HelpCommands, EditCommands. Its title is "吟律坊1.0" whatever document is open. A new
+// HelpCommands, EditCommands; the history's dock is HistoryPanel. Its title
+// is "吟律坊1.0" whatever document is open; the status bar names the document
+// (its file, with "*" once changed, or 未命名). A new
 // command is a QAction member above, made in createActions, placed in
 // createMenus and connected to its command.
 class MainWindow final : public QMainWindow {
@@ -75,6 +83,10 @@ class MainWindow final : public QMainWindow {
     const MainWindowActions& actions() const { return actions_; }
     // Where the performer's notice of a new piece comes in.
     PieceReadyRelay& pieceReadyRelay() { return relay_; }
+    HistoryPanel& historyPanel() const { return *historyPanel_; }
+    // A notice over the notation, until the user closes it.
+    void ShowNotice(const QString& text);
+    NoticeBar& noticeBar() const { return *noticeBar_; }
 
     FileCommands& fileCommands() const { return *fileCommands_; }
     ExportCommands& exportCommands() const { return *exportCommands_; }
@@ -83,6 +95,8 @@ class MainWindow final : public QMainWindow {
 
     // A new piece is in the Song: the view redraws.
     void OnPieceReady();
+    // 上一首: the piece before the one that plays, from the history, plays again.
+    void OnPreviousPiece();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -97,10 +111,13 @@ class MainWindow final : public QMainWindow {
     void createControlPanel();
     void createStatusBar();
     void createZoomCommands();
+    void createHistory();
     void readSettings();
     void writeSettings() const;
     // The form box and 清除诗词 follow whether a poem is set.
     void UpdatePoemMode();
+    // The status bar's name of the document, 收藏 and 上一首 follow the document.
+    void UpdateDocumentState();
 
     // An action with its text and, split at "\n", its status-bar prompt and tool tip: `prompt`
     // is a message of the catalogue, translated here.
@@ -112,6 +129,9 @@ class MainWindow final : public QMainWindow {
     Document document_;
     MainWindowActions actions_;
     NotationWidget* view_ = nullptr;
+    NoticeBar* noticeBar_ = nullptr;
+    QLabel* documentLabel_ = nullptr;
+    HistoryPanel* historyPanel_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     ControlPanel* controlPanel_ = nullptr;
     RecentFiles* recentFiles_ = nullptr;

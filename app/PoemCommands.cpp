@@ -9,6 +9,7 @@
 
 #include "app/ControlPanel.h"
 #include "app/Document.h"
+#include "app/LocalPath.h"
 #include "app/PoemDialog.h"
 #include "app/Tr.h"
 
@@ -35,29 +36,29 @@ bool ReadPoemFile(const QString& path, QString& text, QString& error) {
     const QFileInfo info(path);
     // Never opened unless regular: a FIFO would block the window.
     if (!info.isFile()) {
-        error = Tr("{} is not a regular file", path.toStdString());
+        error = Tr("{} is not a regular file", DisplayPath(path));
         return false;
     }
     if (info.size() > kMaxPoemFileBytes) {
-        error = Tr("{} is larger than {} bytes, too large for a poem", path.toStdString(),
+        error = Tr("{} is larger than {} bytes, too large for a poem", DisplayPath(path),
                    kMaxPoemFileBytes);
         return false;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = Tr("cannot read {}: {}", path.toStdString(), file.errorString().toStdString());
+        error = Tr("cannot read {}: {}", DisplayPath(path), file.errorString().toStdString());
         return false;
     }
     const QByteArray bytes = file.read(kMaxPoemFileBytes + 1);
     if (bytes.size() > kMaxPoemFileBytes) {
-        error = Tr("{} is larger than {} bytes, too large for a poem", path.toStdString(),
+        error = Tr("{} is larger than {} bytes, too large for a poem", DisplayPath(path),
                    kMaxPoemFileBytes);
         return false;
     }
     QStringDecoder decoder(QStringDecoder::Utf8);
     text = decoder.decode(bytes);
     if (decoder.hasError()) {
-        error = Tr("{} is not UTF-8 text", path.toStdString());
+        error = Tr("{} is not UTF-8 text", DisplayPath(path));
         return false;
     }
     return true;
@@ -81,7 +82,7 @@ void PoemCommands::OnComposePoem(const QString& text) {
         OnClearPoem();
     } else if (result == QDialog::Accepted &&
                !document_.SetPoem(dialog.poem(), panel_.Choices(), dialog.style())) {
-        QMessageBox::warning(&window_, QStringLiteral("Sonvale"),
+        QMessageBox::warning(&window_, Tr("Sonvale"),
                              Tr("This poem does not fit into a piece: at most 16 sections of "
                                 "4 lines of 13 characters."));
     }
@@ -100,7 +101,7 @@ void PoemCommands::OnDrop(const QMimeData& dropped) {
         QString text;
         QString error;
         if (!ReadPoemFile(path, text, error)) {
-            QMessageBox::warning(&window_, QStringLiteral("Sonvale"), error);
+            QMessageBox::warning(&window_, Tr("Sonvale"), error);
             return;
         }
         OnComposePoem(text);

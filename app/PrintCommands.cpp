@@ -1,5 +1,6 @@
 #include "app/PrintCommands.h"
 
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSetupDialog>
@@ -8,6 +9,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStatusBar>
 
 #include "app/Document.h"
 #include "app/Tr.h"
@@ -33,7 +35,7 @@ bool PrintWithoutDialog(const QString& printerName, const std::function<bool(QPr
     return true;
 }
 
-PrintCommands::PrintCommands(Document& document, QWidget& window)
+PrintCommands::PrintCommands(Document& document, QMainWindow& window)
     : document_(document), window_(window) {}
 
 PrintCommands::~PrintCommands() = default;
@@ -70,28 +72,41 @@ PageSetup PrintCommands::pageSetup() const {
 }
 
 bool PrintCommands::Print(QPrinter& printer, QString* error) const {
-    const PieceCopy piece = document_.song().CopyPiece();
+    return Print(printer, document_.song().CopyPiece(), error);
+}
+
+bool PrintCommands::Print(QPrinter& printer, const PieceCopy& piece, QString* error) {
     return PrintScore(printer, piece.song, &piece.poem, {}, error);
 }
 
 void PrintCommands::OnFilePrint() {
+    PrintPiece(document_.song().CopyPiece());
+}
+
+void PrintCommands::PrintPiece(const PieceCopy& piece) {
     QPrintDialog dialog(&printer(), &window_);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    if (QString why; !Print(printer(), &why)) {
+    if (QString why; !Print(printer(), piece, &why)) {
         // A PDF file says why it could not be written; a printer says nothing more.
-        QMessageBox::warning(&window_, QStringLiteral("Sonvale"),
+        QMessageBox::warning(&window_, Tr("Sonvale"),
                              why.isEmpty() ? Tr("Cannot print to '{}'.", printer().printerName())
                                            : Tr("Cannot print to the file '{}'.\n{}",
                                                 printer().outputFileName(), why));
+        return;
     }
+    const QString file = printer().outputFileName();
+    window_.statusBar()->showMessage(file.isEmpty()
+                                         ? Tr("Printed on '{}'.", printer().printerName())
+                                         : Tr("Printed to {}", file));
 }
 
 void PrintCommands::OnFilePrintPreview() {
     QPrintPreviewDialog dialog(&printer(), &window_);
+    const PieceCopy piece = document_.song().CopyPiece();
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* target) { Print(*target); });
+            [&piece](QPrinter* target) { Print(*target, piece); });
     auto* preview = dialog.findChild<QPrintPreviewWidget*>();
     if (preview != nullptr && previewPages_ == 2) {
         preview->setViewMode(QPrintPreviewWidget::FacingPagesView);

@@ -5,10 +5,11 @@
 #include <functional>
 #include <memory>
 
+#include "document/SharedSong.h"
 #include "notation/ScoreLayout.h"
 
+class QMainWindow;
 class QPrinter;
-class QWidget;
 
 namespace sonvale {
 
@@ -22,19 +23,25 @@ bool PrintWithoutDialog(const QString& printerName, const std::function<bool(QPr
 
 // The print commands: print, print preview and page set-up, with their
 // dialogs, over one printer made on first use (A4 with the score's margins).
+// Printing and its preview show the piece as it was when the command was
+// chosen.
 class PrintCommands final : public QObject {
     Q_OBJECT
 
   public:
-    PrintCommands(Document& document, QWidget& window);
+    PrintCommands(Document& document, QMainWindow& window);
     ~PrintCommands() override;
 
     void OnFilePrint();
     void OnFilePrintPreview();
     void OnFilePrintSetup();
-    // The score of the document's piece, full-page, on the printer's paper.
-    // False when the printer cannot be painted on.
+    // Prints `piece` (one of the history's) with the print dialog.
+    void PrintPiece(const PieceCopy& piece);
+    // The score of the document's piece, or of `piece`, full-page, on the
+    // printer's paper. False when the printer cannot be painted on; a PDF
+    // file also says why in `error`.
     bool Print(QPrinter& printer, QString* error = nullptr) const;
+    static bool Print(QPrinter& printer, const PieceCopy& piece, QString* error = nullptr);
 
     // The paper and margins of the page set-up, for pages made without a
     // printer (A4 until the page set-up is used).
@@ -48,7 +55,7 @@ class PrintCommands final : public QObject {
     QPrinter& printer();
 
     Document& document_;
-    QWidget& window_;
+    QMainWindow& window_;
     int previewPages_ = 1;
     std::unique_ptr<QPrinter> printer_;
 };

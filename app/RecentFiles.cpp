@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "app/ConfigFile.h"
+#include "app/LocalPath.h"
 #include "app/Tr.h"
 
 namespace sonvale {
@@ -49,7 +50,7 @@ void RecentFiles::UpdateActions() {
     for (int i = 0; i < kCount; ++i) {
         QAction* recent = action(i);
         if (i < files_.size()) {
-            QString shown = files_[i];
+            QString shown = DisplayPath(files_[i]);
             shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
             recent->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
             recent->setVisible(true);
@@ -65,8 +66,8 @@ void RecentFiles::Load() {
     if (const std::unique_ptr<QSettings> settings = config::Open()) {
         settings->beginGroup(QString::fromLatin1(config::kRecentFileGroup));
         for (int i = 1; i <= kCount; ++i) {
-            const QString path =
-                settings->value(QString::fromLatin1(config::kRecentFileEntry).arg(i)).toString();
+            const QString path = PathFromSetting(
+                settings->value(QString::fromLatin1(config::kRecentFileEntry).arg(i)));
             if (!path.isEmpty() && !files_.contains(path)) {
                 files_.append(path);
             }
@@ -83,7 +84,8 @@ void RecentFiles::Save() const {
     settings->beginGroup(QString::fromLatin1(config::kRecentFileGroup));
     settings->remove(QString());
     for (int i = 0; i < files_.size(); ++i) {
-        settings->setValue(QString::fromLatin1(config::kRecentFileEntry).arg(i + 1), files_[i]);
+        settings->setValue(QString::fromLatin1(config::kRecentFileEntry).arg(i + 1),
+                           PathSetting(files_[i]));
     }
     settings->endGroup();
 }

@@ -17,6 +17,7 @@
 #include "app/Document.h"
 #include "app/FileCommands.h"
 #include "app/HelpCommands.h"
+#include "app/LocalPath.h"
 #include "app/MainWindow.h"
 #include "app/OnlineHelp.h"
 #include "app/PrintCommands.h"
@@ -70,7 +71,7 @@ DeviceRequest RequestedDevice(const CommandLine& line) {
 void ShowStartupProblems(MainWindow* window, const QStringList& problems) {
     for (const QString& problem : problems) {
         PrintError(problem);
-        QMessageBox::warning(window, QStringLiteral("Sonvale"), problem);
+        QMessageBox::warning(window, Tr("Sonvale"), problem);
     }
 }
 
@@ -153,7 +154,7 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
         problems << Tr(
             "The soundfont '{}' does not exist or is not a readable .sf2 file; there will be no "
             "sound.",
-            QFile::decodeName(device.problem.c_str()));
+            DisplayPath(FileNameToQString(device.problem)));
     } else if (device.refusal == ChosenDevice::Refusal::kPortFailed) {
         problems << Tr("Cannot use the MIDI output port '{}'; there will be no sound.",
                        request.port);
@@ -168,9 +169,12 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
         };
     }
     auto window = std::make_unique<MainWindow>(setup);
-    // No sound device is a normal state, said once on stderr rather than in a box.
+    // No sound device is a normal state: said once, on stderr and in a bar
+    // over the notation rather than in a box.
     if (device.refusal == ChosenDevice::Refusal::kNone && !device.openProblem->empty()) {
-        PrintError(Tr("Cannot open the sound device; there will be no sound."));
+        const QString notice = Tr("Cannot open the sound device; there will be no sound.");
+        PrintError(notice);
+        window->ShowNotice(notice);
     }
     const QString helpHost = SettingText(config::kHelpHost);
     window->helpCommands().SetHelpHost(helpHost.isEmpty() ? QString::fromLatin1(kDefaultHelpHost)

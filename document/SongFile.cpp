@@ -440,14 +440,19 @@ bool ReadSongFile(const std::string& path, Song& song, SongPoem& poem, std::stri
 }
 
 bool ReadFirstPiece(const std::string& path, Song& first, SongPoem& poem, std::int64_t& pieces,
-                    std::string& error) {
+                    std::string& error,
+                    const std::function<bool(std::uint64_t bytesRead)>& progress) {
     SongStreamReader in;
     if (!in.Open(path, error) || !in.Next(first, poem, error)) {
         return false;
     }
     Song other = first;
-    while (in.Next(other, error)) {
-    }
+    do {
+        if (progress && !progress(in.BytesRead())) {
+            error.clear();
+            return false;
+        }
+    } while (in.Next(other, error));
     if (!error.empty()) {
         return false;
     }

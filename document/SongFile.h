@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -57,6 +58,8 @@ class SongStreamReader {
     // The same, with the piece's poem (empty when it has none).
     bool Next(Song& song, SongPoem& poem, std::string& error);
     std::int64_t PiecesRead() const { return pieces_; }
+    // The bytes of the pieces read so far.
+    std::uint64_t BytesRead() const { return offset_; }
 
   private:
     std::FILE* file_ = nullptr;
@@ -69,8 +72,11 @@ class SongStreamReader {
 // The first piece of the song file at `path` with its poem (empty when it has
 // none), and how many pieces the file holds one after another. Every piece is
 // checked, one in memory at a time, so that a damaged file is refused whole.
+// `progress`, when given, is told the bytes read after each piece; its false
+// ends the read, false with `error` empty.
 bool ReadFirstPiece(const std::string& path, Song& first, SongPoem& poem, std::int64_t& pieces,
-                    std::string& error);
+                    std::string& error,
+                    const std::function<bool(std::uint64_t bytesRead)>& progress = {});
 
 bool ReadSongFile(const std::string& path, Song& song, std::string& error);
 bool WriteSongFile(const std::string& path, const Song& song, std::string& error);

@@ -5,6 +5,7 @@
 #include "document/Settings.h"
 #include "document/SharedSong.h"
 #include "engine/Composer.h"
+#include "engine/PieceTimeline.h"
 #include "engine/Random.h"
 #include "engine/Singing.h"
 #include "engine/Song.h"
@@ -142,6 +143,28 @@ bool Session::SetPoem(const SongPoem& poem, const PanelChoices& choices, SongSty
         performer_.Post(PerformerCommand::kLoopOn);
     }
     return true;
+}
+
+void Session::PlayPiece(const PieceCopy& piece) {
+    // Stopped first, so the performer starts afresh at the piece's first note.
+    performer_.Stop();
+    song_.WritePiece([&](Song& song, SongPoem& poem) {
+        const std::int32_t number = song.pieceNumber;
+        song = piece.song;
+        song.pieceNumber = number;
+        song.currentChord = 0;
+        const PiecePosition start = StartOfPiece(song);
+        song.cursorSection = start.section;
+        song.cursorLine = start.line;
+        song.cursorNote = start.note;
+        poem = piece.poem;
+    });
+    MidiVoice& melody = voices_[kMelodyVoice];
+    melody.SetProgram(melody.program());
+    performer_.Start();
+    if (loop_) {
+        performer_.Post(PerformerCommand::kLoopOn);
+    }
 }
 
 void Session::ClearPoem() {

@@ -19,6 +19,7 @@
 namespace sonvale {
 
 class SharedSong;
+struct PieceCopy;
 struct SongPoem;
 struct Settings;
 
@@ -68,6 +69,12 @@ class Session {
     // plays on, without its words.
     void ClearPoem();
     bool HasPoem() const;
+
+    // 上一首, and a piece played from the history: `piece` replaces the song
+    // and its poem and plays from its start, as 谱曲's first melody does; the
+    // piece number goes on counting. While it has a poem, later pieces are
+    // the poem's melodies. The melody's program is sent, as 作曲/继续 sends it.
+    void PlayPiece(const PieceCopy& piece);
 
     // 暂停: the performer stops between notes until the next OnCompose.
     void OnPause();

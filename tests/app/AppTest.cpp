@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -45,6 +46,7 @@
 #include "app/PrintCommands.h"
 #include "app/RecentFiles.h"
 #include "app/Startup.h"
+#include "app/Tr.h"
 #include "app/Version.h"
 #include "app/Zoom.h"
 #include "document/SongFile.h"
@@ -84,6 +86,25 @@ QStringList Items(const QComboBox& combo) {
         items << combo.itemText(i);
     }
     return items;
+}
+
+// The control panel's controls in their order: a label or button by its
+// text, a combo as its label and its name.
+QStringList PanelOrder(MainWindow& frame) {
+    QLayout* panel = frame.findChild<QWidget*>(QStringLiteral("controlPanel"))->layout();
+    QStringList order;
+    for (int i = 0; i < panel->count(); ++i) {
+        QWidget* widget = panel->itemAt(i)->widget();
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            order << label->text();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            order << button->text();
+        } else if (widget != nullptr) {
+            order << widget->findChild<QLabel*>()->text() + QLatin1Char(' ') +
+                         widget->findChild<QComboBox*>()->objectName();
+        }
+    }
+    return order;
 }
 
 // A menu as text: each item as "text\tshortcut", separators as "-".
@@ -190,7 +211,10 @@ class AppTest : public QObject {
     void captureUrl(const QUrl& url) { openedUrl_ = url; }
 
   private slots:
-    void init() { config::Open()->clear(); }
+    void init() {
+        config::Open()->clear();
+        QFile::remove(config::HistoryFilePath());
+    }
     void cleanup() { sonvale::test::StopModalWatchers(); }
 
     void menus_data();
@@ -200,6 +224,8 @@ class AppTest : public QObject {
     void statusBarAndToggles();
     void panelContents_data();
     void panelContents();
+    void panelWrapsInASmallWindow_data();
+    void panelWrapsInASmallWindow();
     void compose_data();
     void compose();
     void selectionHandlers_data();
@@ -258,6 +284,9 @@ void AppTest::menus_data() {
                                          "谱诗(&T)...\tCtrl+T",
                                          "清除诗词(&L)",
                                          "-",
+                                         "上一首(&B)\tCtrl+Left",
+                                         "收藏(&K)\tCtrl+D",
+                                         "-",
                                          "打印(&P)...\tCtrl+P",
                                          "打印预览(&V)",
                                          "打印设置(&R)...",
@@ -269,12 +298,12 @@ void AppTest::menus_data() {
                           << QStringList{"撤消(&U)\tCtrl+Z", "-", "剪切(&T)\tCtrl+X",
                                          "复制(&C)\tCtrl+C", "粘贴(&P)\tCtrl+V"};
     QTest::newRow("view") << QStringLiteral("视图(&V)")
-                          << QStringList{
-                                 "工具栏(&T)",          "状态栏(&S)",       "-",
-                                 "标准简谱(&J)",        "放大(&I)\tCtrl+=", "缩小(&O)\tCtrl+-",
-                                 "实际大小(&A)\tCtrl+0"};
+                          << QStringList{"工具栏(&T)",       "状态栏(&S)",
+                                         "历史(&H)\tCtrl+H", "-",
+                                         "标准简谱(&J)",     "放大(&I)\tCtrl+=",
+                                         "缩小(&O)\tCtrl+-", "实际大小(&A)\tCtrl+0"};
     QTest::newRow("help") << QStringLiteral("帮助(&H)")
-                          << QStringList{"使用指南(&G)\tF1", "-", "关于 Sonvale(&A)..."};
+                          << QStringList{"使用指南(&G)\tF1", "-", "关于吟律坊(&A)..."};
 }
 
 void AppTest::menus() {
@@ -308,7 +337,8 @@ void AppTest::toolbarAndEditCommands() {
         }
     }
     QCOMPARE(order, (QList<QAction*>{a.newFile, a.open, a.save, nullptr, a.composePoem, nullptr,
-                                     a.cut, a.copy, a.paste, nullptr, a.print, a.about}));
+                                     a.previousPiece, a.like, a.history, nullptr, a.cut, a.copy,
+                                     a.paste, nullptr, a.print, a.about}));
     QCOMPARE(toolBar->iconSize(), QSize(16, 16));
     QVERIFY(!app.window->windowIcon().isNull());
     QCOMPARE(app.window->actions().newFile->toolTip(), QStringLiteral("新建"));
@@ -382,7 +412,7 @@ void AppTest::statusBarAndToggles() {
     auto* toolBar = app.window->findChild<QToolBar*>(QStringLiteral("toolBar"));
     app.window->actions().toggleToolBar->trigger();
     QVERIFY(!toolBar->isVisible());
-    QVERIFY(app.window->findChild<QToolBar*>(QStringLiteral("controlPanel"))->isVisible());
+    QVERIFY(app.window->findChild<QWidget*>(QStringLiteral("controlPanel"))->isVisible());
     app.window->actions().toggleStatusBar->trigger();
     QVERIFY(!app.window->statusBar()->isVisible());
     app.window->actions().toggleToolBar->trigger();
@@ -435,27 +465,60 @@ void AppTest::panelContents() {
     QVERIFY(box->isEditable());
     QCOMPARE(box->isEnabled(), combo != QLatin1String("modeCombo"));
 
+    // Each combo says what it is: its label, and a tool tip for a reader.
+    auto* label = qobject_cast<QLabel*>(box->parentWidget()->layout()->itemAt(0)->widget());
+    QVERIFY(label != nullptr);
+    QCOMPARE(label->buddy(), box);
+    QCOMPARE(box->accessibleName(), label->text());
+    QVERIFY(box->toolTip().startsWith(label->text() + QStringLiteral("：")));
+
     // The panel's controls in their order, and every flag random before 作曲/继续.
     if (combo == QLatin1String("tempoCombo")) {
-        auto* panel = app.window->findChild<QToolBar*>(QStringLiteral("controlPanel"));
-        QStringList order;
-        for (QAction* action : panel->actions()) {
-            QWidget* widget = panel->widgetForAction(action);
-            if (auto* label = qobject_cast<QLabel*>(widget)) {
-                order << label->text();
-            } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-                order << button->text();
-            } else if (widget != nullptr) {
-                order << widget->objectName();
-            }
-        }
-        QCOMPARE(order, (QStringList{"控制台", "modeCombo", "keyCombo", "rhythmCombo", "tempoCombo",
-                                     "formCombo", "styleCombo", "instrumentCombo", "单曲循环",
-                                     "作曲/继续", "暂停", "保存简谱", "在线帮助"}));
+        QCOMPARE(PanelOrder(*app.window),
+                 (QStringList{"控制台", "调式 modeCombo", "调 keyCombo", "节奏 rhythmCombo",
+                              "速度 tempoCombo", "体裁 formCombo", "曲风 styleCombo",
+                              "乐器 instrumentCombo", "单曲循环", "作曲/继续", "暂停", "保存简谱",
+                              "在线帮助"}));
         QCOMPARE(app.settings.randomKey.load() + app.settings.randomForm.load() +
                      app.settings.randomRhythm.load() + app.settings.randomTempo.load(),
                  4);
     }
+}
+
+void AppTest::panelWrapsInASmallWindow_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("800×600") << QSize(800, 600);
+    QTest::newRow("640×480") << QSize(640, 480);
+    QTest::newRow("1280×800") << QSize(1280, 800);
+}
+
+// However narrow the window, every control of the panel is shown whole,
+// inside the window and over none of the others: the panel wraps to more
+// rows rather than hiding any, and the notation keeps the rest.
+void AppTest::panelWrapsInASmallWindow() {
+    QFETCH(QSize, size);
+    AppFixture app;
+    app.window->resize(size);
+    app.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
+    QCOMPARE(app.window->size(), size);
+    auto* panel = app.window->findChild<QWidget*>(QStringLiteral("controlPanel"));
+    QList<QRect> placed;
+    for (int i = 0; i < panel->layout()->count(); ++i) {
+        QWidget* control = panel->layout()->itemAt(i)->widget();
+        QVERIFY(control->isVisible());
+        const QRect at(control->mapTo(app.window.get(), QPoint(0, 0)), control->size());
+        QVERIFY2(app.window->rect().contains(at), qPrintable(control->objectName()));
+        QVERIFY(control->width() >= control->sizeHint().width());
+        for (const QRect& other : placed) {
+            QVERIFY2(!other.intersects(at), qPrintable(control->objectName()));
+        }
+        placed << at;
+    }
+    QCOMPARE(PanelOrder(*app.window).size(), panel->layout()->count());
+    auto* area = app.window->findChild<QScrollArea*>(QStringLiteral("notationScroll"));
+    QVERIFY(area->isVisible());
+    QVERIFY(area->viewport()->height() > size.height() / 3);
 }
 
 void AppTest::compose_data() {
@@ -1515,7 +1578,7 @@ void AppTest::aboutBox() {
         return true;
     });
     app.window->actions().about->trigger();
-    QCOMPARE(caption, QStringLiteral("关于 Sonvale"));
+    QCOMPARE(caption, QStringLiteral("关于吟律坊"));
     QVERIFY(hasIcon);
     QVERIFY(texts.contains(QStringLiteral("吟律坊，1.0 版")));
     QVERIFY(texts.contains(QStringLiteral("确定")));
@@ -1535,21 +1598,25 @@ void AppTest::aboutBox() {
 }
 
 // A text that reached the window without the catalogue shows in English: every
-// menu, action, prompt, tip, label, button and title of the main window and the
-// guide's window is Chinese.
+// menu, action, prompt, tip, label, button, title, accessible name and combo
+// item of the main window (the history and the notices included) and of the
+// guide's window is Chinese: no Latin word but the names the Chinese texts
+// keep (MIDI, PDF, the tempo items' BPM, the lock keys).
 void AppTest::noTextLeftInEnglish() {
     AppFixture app;
     app.window->actions().guide->trigger();
+    app.window->ShowNotice(Tr("Cannot open the sound device; there will be no sound."));
     QVERIFY(app.window->helpCommands().helpWindow() != nullptr);
-    const auto chinese = [](const QString& text) {
-        return std::any_of(text.begin(), text.end(),
-                           [](QChar c) { return c.script() == QChar::Script_Han; });
-    };
-    // The lock keys read as they do in English.
-    const QStringList asInEnglish{"CAP", "NUM", "SCRL"};
+    const QStringList kept{"MIDI", "PDF", "MusicXML", "WAV", "BMP", "PNG",
+                           "SVG",  "BPM", "CAP",      "NUM", "SCRL"};
+    const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
     QStringList english;
     const auto check = [&](const QObject* owner, const QString& text) {
-        if (!text.isEmpty() && !chinese(text) && !asInEnglish.contains(text)) {
+        bool foreign = false;
+        for (const QRegularExpressionMatch& match : word.globalMatch(text)) {
+            foreign = foreign || !kept.contains(match.captured());
+        }
+        if (foreign) {
             english << owner->metaObject()->className() + QStringLiteral(" ") + text;
         }
     };
@@ -1564,8 +1631,12 @@ void AppTest::noTextLeftInEnglish() {
         for (const QMenu* menu : top->findChildren<QMenu*>()) {
             check(menu, menu->title());
         }
-        for (const QToolBar* bar : top->findChildren<QToolBar*>()) {
-            check(bar, bar->windowTitle());
+        QList<QWidget*> widgets = top->findChildren<QWidget*>();
+        widgets << top;
+        for (const QWidget* widget : widgets) {
+            check(widget, widget->toolTip());
+            check(widget, widget->accessibleName());
+            check(widget, widget->windowTitle());
         }
         for (const QLabel* label : top->findChildren<QLabel*>()) {
             check(label, label->text());
@@ -1575,6 +1646,11 @@ void AppTest::noTextLeftInEnglish() {
         }
         for (const QLineEdit* field : top->findChildren<QLineEdit*>()) {
             check(field, field->placeholderText());
+        }
+        for (const QComboBox* combo : top->findChildren<QComboBox*>()) {
+            for (int i = 0; i < combo->count(); ++i) {
+                check(combo, combo->itemText(i));
+            }
         }
     }
     QVERIFY2(english.isEmpty(), qPrintable(english.join(QStringLiteral("; "))));

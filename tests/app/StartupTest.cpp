@@ -87,6 +87,8 @@ class StartupTest : public QObject {
     void qtMessages();
     void settingsFile_data();
     void settingsFile();
+    void storedZoom_data();
+    void storedZoom();
     void oldSettingsMoveOver_data();
     void oldSettingsMoveOver();
 };
@@ -236,6 +238,26 @@ void StartupTest::settingsFile() {
     QVERIFY(QFileInfo::exists(place(file)));
     AppFixture again;
     QCOMPARE(again.window->view().zoom(), 150);
+}
+
+void StartupTest::storedZoom_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("a step") << "300" << 300;
+    QTest::newRow("below the smallest") << "10" << 50;
+    QTest::newRow("above the largest") << "1000" << 400;
+    QTest::newRow("not a number") << "groß" << 100;
+    QTest::newRow("empty") << "" << 100;
+    QTest::newRow("too large a number") << "99999999999999999999" << 100;
+}
+
+// A zoom in the settings that cannot be read is the actual size.
+void StartupTest::storedZoom() {
+    QFETCH(QString, stored);
+    QFETCH(int, zoom);
+    config::Open()->setValue(QString::fromLatin1(config::kZoom), stored);
+    AppFixture app;
+    QCOMPARE(app.window->view().zoom(), zoom);
 }
 
 void StartupTest::oldSettingsMoveOver_data() {

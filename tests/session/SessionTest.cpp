@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -12,8 +13,12 @@
 #include "document/SharedSong.h"
 #include "document/SongFile.h"
 #include "engine/Composer.h"
+#include "engine/PieceTimeline.h"
+#include "engine/SeedSource.h"
 #include "engine/SongPoem.h"
 #include "session/Session.h"
+#include "tests/document/FileFixtures.h"
+#include "tests/engine/QuatrainPoem.h"
 #include "tests/performance/PerformanceFixtures.h"
 
 namespace sonvale::testing {
@@ -168,26 +173,10 @@ TEST_F(SessionTest, PickedTempoAndRhythmTakeEffectAtOnceOnlyForSomeItems) {
     }
 }
 
-// A quatrain of five-character lines as the poem reader gives it: two
-// couplets, the tones in reading order.
-SongPoem Quatrain(const std::array<const char*, 4>& tones) {
-    SongPoem poem;
-    poem.form = 1;
-    poem.sections.resize(2);
-    for (std::size_t l = 0; l < tones.size(); ++l) {
-        PoemVerse verse;
-        for (const char* t = tones[l]; *t != '\0'; ++t) {
-            verse.chars.push_back({.text = "字", .tone = *t == '1' ? Tone::Level : Tone::Oblique});
-        }
-        poem.sections[l / 2].lines.push_back(verse);
-    }
-    return poem;
-}
-
 TEST_F(SessionTest, APoemsMelodiesFollowOneAnotherUntilItIsCleared) {
     PieceReadyTimes ready(clock);
     session = std::make_unique<Session>(song, settings, Recording(&clock, recorder, &ready));
-    const SongPoem poem = Quatrain({"22112", "11221", "11122", "22211"});
+    const SongPoem poem = QuatrainPoem({"22112", "11221", "11122", "22211"});
     const auto pieceAndPoem = [this] {
         return song.ReadPiece([](const Song& s, const SongPoem& p) {
             return std::tuple{s.pieceNumber, s.form, PoemFitsPiece(s, p)};
@@ -237,7 +226,7 @@ TEST_F(SessionTest, TheStyleComboAndThePoemsStyle) {
         session->OnCompose(withStyle(c.text));
         EXPECT_EQ(settings.style.load(), c.style) << c.text;
     }
-    const SongPoem poem = Quatrain({"22112", "11221", "11122", "22211"});
+    const SongPoem poem = QuatrainPoem({"22112", "11221", "11122", "22211"});
     const auto styleAndTempo = [this] {
         return song.Read([](const Song& s) { return std::pair(s.style, s.tempo); });
     };
@@ -263,7 +252,7 @@ TEST_F(SessionTest, TheStyleComboAndThePoemsStyle) {
 
 TEST_F(SessionTest, APoemTheRecordCannotHoldChangesNothing) {
     Construct();
-    SongPoem tooLong = Quatrain({"22112", "11221", "11122", "22211"});
+    SongPoem tooLong = QuatrainPoem({"22112", "11221", "11122", "22211"});
     tooLong.sections[0].lines[0].chars.resize(14, PoemSyllable{.text = "字"});
     const SongPoem cases[] = {SongPoem{}, tooLong};
     const std::vector<std::uint8_t> piece = song.Read([](const Song& s) { return EncodeSong(s); });
@@ -280,7 +269,7 @@ TEST_F(SessionTest, SettingAPoemKeepsTheLoopAsTicked) {
     session->OnCompose(ReadPanelTexts(PanelTexts{}));
     clock.WaitForSleep(1);
     session->OnLoopToggle(true);
-    ASSERT_TRUE(session->SetPoem(Quatrain({"22112", "11221", "11122", "22211"}),
+    ASSERT_TRUE(session->SetPoem(QuatrainPoem({"22112", "11221", "11122", "22211"}),
                                  ReadPanelTexts(PanelTexts{})));
     // The restarted performer takes the command before its next note: a
     // chord's spread and one note are at most four sleeps.
@@ -290,6 +279,47 @@ TEST_F(SessionTest, SettingAPoemKeepsTheLoopAsTicked) {
         clock.WaitForSleep(begun + 1);
     }
     EXPECT_EQ(session->performer().looping(), 1);
+}
+
+// 上一首: a piece played again replaces the song and its poem, starts at its
+// first note with the melody's program sent, even before the first
+// 作曲/继续, and the piece number goes on.
+TEST_F(SessionTest, APieceFromTheHistoryPlaysFromItsStart) {
+    Construct();
+    PieceCopy earlier;
+    earlier.poem = QuatrainPoem({"22112", "11221", "11122", "22211"});
+    SeedSource seeds([] { return std::int64_t{1700000123}; });
+    ASSERT_TRUE(GeneratePoemPiece(earlier.song, earlier.poem, seeds));
+    earlier.song.pieceNumber = 3;
+    const std::int32_t number = song.Read([](const Song& s) { return s.pieceNumber; });
+    session->PlayPiece(earlier);
+    EXPECT_TRUE(session->performer().Running());
+    EXPECT_TRUE(session->HasPoem());
+    const auto [file, pieceNumber] = song.ReadPiece(
+        [](const Song& s, const SongPoem& p) { return std::pair(Saved(s, p), s.pieceNumber); });
+    EXPECT_EQ(file, Saved(earlier.song, earlier.poem));
+    EXPECT_EQ(pieceNumber, number);
+    const auto firstMelodyNote = [&] {
+        for (const std::string& line : Recorded(recorder)) {
+            if (line.starts_with("on 1 ")) {
+                return line;
+            }
+        }
+        return std::string();
+    };
+    while (firstMelodyNote().empty()) {
+        const std::size_t begun = clock.SleepsBegun();
+        clock.Release();
+        clock.WaitForSleep(begun + 1);
+    }
+    PiecePosition start = StartOfPiece(earlier.song);
+    const TimelineStep first = NextStep(earlier.song, start);
+    EXPECT_EQ(firstMelodyNote(),
+              "on 1 " + std::to_string(first.note) + " " + std::to_string(first.velocity));
+    // The program went out before that note.
+    const std::vector<std::string> sent = Recorded(recorder);
+    const auto program = std::find(sent.begin(), sent.end(), "program 1 107");
+    EXPECT_LT(program, std::find(sent.begin(), sent.end(), firstMelodyNote()));
 }
 
 // Under AddressSanitizer this also proves the performer never touches the
