@@ -29,40 +29,43 @@ QString ParseError(const QCommandLineParser& parser, const QStringList& argument
     return parser.errorText();
 }
 
+// The options as the parser knows them; what they mean is in kHelp.
 struct Options {
-    QCommandLineOption print{{QStringLiteral("p"), QStringLiteral("print")},
-                             QStringLiteral("Print FILE's notation without a window, then exit."),
-                             QStringLiteral("FILE")};
-    QCommandLineOption printer{QStringLiteral("printer"),
-                               QStringLiteral("With --print: the printer to use (default: the "
-                                              "system's default printer)."),
-                               QStringLiteral("NAME")};
-    QCommandLineOption soundfont{QStringLiteral("soundfont"),
-                                 QStringLiteral("General MIDI soundfont (.sf2) for the built-in "
-                                                "synthesizer."),
-                                 QStringLiteral("PATH")};
-    QCommandLineOption midiPort{QStringLiteral("midi-port"),
-                                QStringLiteral("Play through this ALSA sequencer port instead "
-                                               "(such as 128:0; see 'aconnect -o')."),
-                                QStringLiteral("PORT")};
-    QCommandLineOption verbose{QStringLiteral("verbose"),
-                               QStringLiteral("Say on standard error which scheduling the player "
-                                              "got (real time or not).")};
-    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
-                            QStringLiteral("Show this help and exit.")};
-    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
-                               QStringLiteral("Show the version and exit.")};
+    QCommandLineOption print{
+        {QStringLiteral("p"), QStringLiteral("print")}, QString(), QStringLiteral("FILE")};
+    QCommandLineOption printer{QStringLiteral("printer"), QString(), QStringLiteral("NAME")};
+    QCommandLineOption soundfont{QStringLiteral("soundfont"), QString(), QStringLiteral("PATH")};
+    QCommandLineOption midiPort{QStringLiteral("midi-port"), QString(), QStringLiteral("PORT")};
+    QCommandLineOption verbose{QStringLiteral("verbose")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}};
 };
 
 void Describe(QCommandLineParser& parser, const Options& options) {
-    parser.setApplicationDescription(
-        QStringLiteral("吟律坊 (Sonvale) composes and plays melodies shaped like classical "
-                       "Chinese verse."));
     parser.addOptions({options.print, options.printer, options.soundfont, options.midiPort,
                        options.verbose, options.help, options.version});
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A song file to open."),
-                                 QStringLiteral("[FILE]"));
 }
+
+// Written out whole rather than by Qt's parser, whose headings would stay English.
+constexpr std::string_view kHelp = i18n::Noop(
+    "Usage: sonvale [options] [FILE]\n"
+    "吟律坊 (Sonvale) composes and plays melodies shaped like classical Chinese verse.\n"
+    "\n"
+    "Options:\n"
+    "  -p, --print <FILE>  Print FILE's notation without a window, then exit.\n"
+    "  --printer <NAME>    With --print: the printer to use (default: the system's\n"
+    "                      default printer).\n"
+    "  --soundfont <PATH>  General MIDI soundfont (.sf2) for the built-in\n"
+    "                      synthesizer.\n"
+    "  --midi-port <PORT>  Play through this ALSA sequencer port instead (such as\n"
+    "                      128:0; see 'aconnect -o').\n"
+    "  --verbose           Say on standard error which scheduling the player got\n"
+    "                      (real time or not).\n"
+    "  -h, --help          Show this help and exit.\n"
+    "  -v, --version       Show the version and exit.\n"
+    "\n"
+    "Arguments:\n"
+    "  FILE                A song file to open.\n");
 
 }  // namespace
 
@@ -123,12 +126,8 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& line, QString& 
     return true;
 }
 
-QString CommandLineHelp() {
-    QCommandLineParser parser;
-    const Options options;
-    Describe(parser, options);
-    return parser.helpText().replace(QStringLiteral("<executable_name>"),
-                                     QStringLiteral("sonvale"));
+std::string CommandLineHelp(i18n::Language language) {
+    return std::string(i18n::Translate(kHelp, language));
 }
 
 }  // namespace sonvale

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <string>
+
+#include "i18n/Catalogue.h"
 
 namespace sonvale {
 
@@ -21,6 +24,7 @@ struct CommandLine {
 // problem for a malformed command line.
 bool ParseCommandLine(const QStringList& arguments, CommandLine& line, QString& error);
 
-QString CommandLineHelp();
+// The help of `sonvale --help`, in `language`.
+std::string CommandLineHelp(i18n::Language language);
 
 }  // namespace sonvale

@@ -2,12 +2,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
 #include <span>
 #include <string>
 
+#include "app/FlowLayout.h"
 #include "app/Tr.h"
 
 namespace sonvale {
@@ -27,23 +29,32 @@ struct ComboContents {
 
 }  // namespace
 
-ControlPanel::ControlPanel(QWidget* parent) : QToolBar(Tr("Control Panel"), parent) {
+ControlPanel::ControlPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("controlPanel"));
-    // Only the toolbar has a View toggle; the panel is always there.
-    toggleViewAction()->setVisible(false);
-    setContextMenuPolicy(Qt::PreventContextMenu);
+    setAccessibleName(Tr("Control Panel"));
+    auto* flow = new FlowLayout(this);
+    flow->setContentsMargins(4, 4, 4, 4);
 
     auto* caption = new QLabel(Tr("Control Panel"), this);
-    caption->setContentsMargins(4, 0, 12, 0);
+    caption->setContentsMargins(0, 0, 8, 0);
     addWidget(caption);
 
     // Left to right on the panel.
-    AddCombo(kMode, "modeCombo")->setEnabled(false);
-    AddCombo(kKey, "keyCombo");
-    QComboBox* rhythm = AddCombo(kRhythm, "rhythmCombo");
-    QComboBox* tempo = AddCombo(kTempo, "tempoCombo");
-    AddCombo(kForm, "formCombo");
-    AddCombo(kInstrument, "instrumentCombo");
+    AddCombo(kMode, "modeCombo", i18n::Noop("Mode"),
+             i18n::Noop("Mode: not in use yet, always random"))
+        ->setEnabled(false);
+    AddCombo(kKey, "keyCombo", i18n::Noop("Key"),
+             i18n::Noop("Key: the key of each piece, or random"));
+    QComboBox* rhythm = AddCombo(kRhythm, "rhythmCombo", i18n::Noop("Rhythm"),
+                                 i18n::Noop("Rhythm: how long the notes are, or random"));
+    QComboBox* tempo = AddCombo(kTempo, "tempoCombo", i18n::Noop("Tempo"),
+                                i18n::Noop("Tempo: beats per minute, or random"));
+    AddCombo(kForm, "formCombo", i18n::Noop("Form"),
+             i18n::Noop("Form: the verse form each piece follows, or random"));
+    AddCombo(kStyle, "styleCombo", i18n::Noop("Style"),
+             i18n::Noop("Style: 古法 by the verse patterns, or 歌唱 in bars, to be sung"));
+    AddCombo(kInstrument, "instrumentCombo", i18n::Noop("Instrument"),
+             i18n::Noop("Instrument: what plays the melody"));
     connect(tempo, &QComboBox::activated, this, [this, tempo](int index) {
         emit tempoPicked(ReadChoice(kTempoItems, Utf8(tempo->itemText(index))));
     });
@@ -73,25 +84,45 @@ ControlPanel::ControlPanel(QWidget* parent) : QToolBar(Tr("Control Panel"), pare
             &ControlPanel::onlineHelpClicked);
 }
 
-QComboBox* ControlPanel::AddCombo(Combo combo, const char* objectName) {
-    auto* box = new QComboBox(this);
+void ControlPanel::addWidget(QWidget* widget) {
+    layout()->addWidget(widget);
+}
+
+QComboBox* ControlPanel::AddCombo(Combo combo, const char* objectName, std::string_view label,
+                                  std::string_view tip) {
+    auto* group = new QWidget(this);
+    group->setObjectName(QString::fromLatin1(objectName) + QStringLiteral("Group"));
+    auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto* name = new QLabel(Tr(label), group);
+    auto* box = new QComboBox(group);
     box->setObjectName(QString::fromLatin1(objectName));
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     // What the user types is the text, exactly: no completion, no case folding.
     box->setCompleter(nullptr);
     box->setMinimumWidth(kComboWidth);
-    addWidget(box);
+    box->setToolTip(Tr(tip));
+    box->setAccessibleName(Tr(label));
+    box->setAccessibleDescription(Tr(tip));
+    name->setBuddy(box);
+    name->setToolTip(Tr(tip));
+    row->addWidget(name);
+    row->addWidget(box);
+    addWidget(group);
     combos_[combo] = box;
     return box;
 }
 
 void ControlPanel::FillControlPanel() {
-    // In this order; every combo starts at its first item but the instrument (筝).
+    // In this order; every combo starts at its first item (古法 for the
+    // style) but the instrument (筝).
     const std::pair<Combo, ComboContents> fills[] = {
         {kTempo, {kTempoItems, 0}},           {kKey, {kKeyItems, 0}},
         {kInstrument, {kInstrumentItems, 2}}, {kForm, {kFormItems, 0}},
         {kRhythm, {kRhythmItems, 0}},         {kMode, {kModeItems, 0}},
+        {kStyle, {kStyleItems, 0}},
     };
     for (const auto& [combo, contents] : fills) {
         QComboBox* box = combos_[combo];
@@ -139,6 +170,7 @@ PanelChoices ControlPanel::Choices() const {
     texts.form = Utf8(Text(kForm));
     texts.key = Utf8(Text(kKey));
     texts.mode = Utf8(Text(kMode));
+    texts.style = Utf8(Text(kStyle));
     return ReadPanelTexts(texts);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QString>
-#include <QToolBar>
+#include <QWidget>
 #include <array>
+#include <string_view>
 
 #include "document/PanelItems.h"
 
@@ -11,23 +12,23 @@ class QComboBox;
 
 namespace sonvale {
 
-// The control panel across the top of the main window: six editable combos
-// (mode, key, rhythm, tempo, verse form, instrument; the mode combo always
-// disabled), 单曲循环, 作曲/继续, 暂停, 保存简谱 and 在线帮助. It reads what the
-// user picked or typed and says so in typed signals; it changes nothing itself.
-class ControlPanel final : public QToolBar {
+// The control panel across the top of the main window: seven editable combos
+// (mode, key, rhythm, tempo, verse form, style, instrument; the mode combo
+// always disabled), each with a short label, 单曲循环, 作曲/继续, 暂停, 保存简谱
+// and 在线帮助. Its controls wrap to further rows where the window is narrow,
+// so none is ever out of reach. It reads what the user picked or typed and
+// says so in typed signals; it changes nothing itself.
+class ControlPanel final : public QWidget {
     Q_OBJECT
 
   public:
     explicit ControlPanel(QWidget* parent = nullptr);
 
-    // Fills the six combos with their items and selects the start-up ones.
+    // Fills the seven combos with their items and selects the start-up ones.
     void FillControlPanel();
 
-    // What the six combos' texts mean now.
+    // What the seven combos' texts mean now.
     PanelChoices Choices() const;
-
-    QCheckBox* loopCheck() const { return loopCheck_; }
 
     // While a poem is set, the form box shows the poem's form (1..7) and is
     // disabled; 0 gives it back with the text it had before.
@@ -44,8 +45,14 @@ class ControlPanel final : public QToolBar {
     void onlineHelpClicked();
 
   private:
-    enum Combo { kMode, kKey, kRhythm, kTempo, kForm, kInstrument, kComboCount };
-    QComboBox* AddCombo(Combo combo, const char* objectName);
+    // Adds `widget` at the end of the panel's rows.
+    void addWidget(QWidget* widget);
+
+    enum Combo { kMode, kKey, kRhythm, kTempo, kForm, kStyle, kInstrument, kComboCount };
+    // The combo with its label before it, kept together on a row; `tip`
+    // says what it chooses, for tool tips and screen readers.
+    QComboBox* AddCombo(Combo combo, const char* objectName, std::string_view label,
+                        std::string_view tip);
     QString Text(Combo combo) const;
 
     std::array<QComboBox*, kComboCount> combos_{};

@@ -1,109 +1,128 @@
 #include "app/Document.h"
 
-#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "document/AtomicFile.h"
-#include "document/MidiFile.h"
-#include "document/MidiLyrics.h"
 #include "document/SongFile.h"
 #include "engine/Song.h"
+#include "notation/qt/FileNames.h"
+#include "poetry/SetPoem.h"
 
 namespace sonvale {
 namespace {
 
-std::string ToLocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-std::unique_ptr<Clock> OwnClock(const DocumentSetup& setup) {
-    return setup.clock != nullptr ? nullptr : std::make_unique<RealClock>();
+// The song file of the piece shown; empty for one the file could not hold.
+std::vector<std::uint8_t> FileOf(const SharedSong& song) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    song.ReadPiece(
+        [&](const Song& s, const SongPoem& poem) { return EncodeSong(s, poem, bytes, error); });
+    return bytes;
 }
 
 }  // namespace
 
-bool ReadFirstPiece(const QString& path, Song& first, SongPoem& poem, std::int64_t& pieces,
-                    QString& error) {
-    SongStreamReader in;
-    std::string why;
-    if (!in.Open(ToLocalPath(path), why) || !in.Next(first, poem, why)) {
-        error = QString::fromStdString(why);
-        return false;
-    }
-    // The rest is only counted and checked, one piece in memory at a time.
-    Song other = first;
-    SongPoem otherPoem;
-    while (in.Next(other, otherPoem, why)) {
-    }
-    if (!why.empty()) {
-        error = QString::fromStdString(why);
-        return false;
-    }
-    pieces = in.PiecesRead();
-    return true;
-}
-
 Document::Document(const DocumentSetup& setup, PieceReadyListener& pieceReady, QObject* parent)
     : QObject(parent),
-      ownClock_(OwnClock(setup)),
-      clock_(setup.clock != nullptr ? *setup.clock : *ownClock_),
-      timebase_(clock_),
-      playback_(song_, settings_,
-                PlaybackParts{clock_, timebase_, seeds_, setup.device, &pieceReady, nullptr,
-                              setup.realtime}),
-      soundfont_(setup.soundfont) {}
+      session_(song_, settings_,
+               SessionSetup{.device = setup.device,
+                            .clock = setup.clock,
+                            .pieceReady = &pieceReady,
+                            .realtime = setup.realtime}),
+      soundfont_(setup.soundfont) {
+    shownPiece_ = song_.Read([](const Song& s) { return s.pieceNumber; });
+}
 
 Document::~Document() = default;
 
 void Document::OnCompose(const PanelChoices& choices) {
-    playback_.OnCompose(choices);
+    session_.OnCompose(choices);
     NotifyChanged();
 }
 
 void Document::OnPause() {
-    playback_.OnPause();
+    session_.OnPause();
 }
 
 void Document::OnLoopToggle(bool checked) {
-    playback_.OnLoopToggle(checked);
+    session_.OnLoopToggle(checked);
+    loop_ = checked;
+    if (checked) {
+        SetLiked(true);
+    }
 }
 
 void Document::OnTempoChanged(const Choice& choice) {
-    playback_.OnTempoChanged(choice);
+    session_.OnTempoChanged(choice);
+    NotifyChanged();
 }
 
 void Document::OnRhythmChanged(const Choice& choice) {
-    playback_.OnRhythmChanged(choice);
+    session_.OnRhythmChanged(choice);
+    NotifyChanged();
 }
 
 void Document::NewFile() {
-    filePath_.clear();
+    DropFile();
     NotifyChanged();
 }
 
-bool Document::SetPoem(const SongPoem& poem, const PanelChoices& choices) {
-    if (!playback_.SetPoem(poem, choices)) {
+bool Document::SetPoem(const SongPoem& poem, const PanelChoices& choices, SongStyle style) {
+    if (!session_.SetPoem(poem, choices, style)) {
         return false;
     }
-    NotifyChanged();
+    RecordNewPiece();
     return true;
 }
 
 void Document::ClearPoem() {
-    playback_.ClearPoem();
+    session_.ClearPoem();
+    DropFile();
     NotifyChanged();
 }
 
-bool Document::Open(const QString& path, QString& error) {
-    Song first;
-    SongPoem poem;
-    std::int64_t pieces = 0;
-    if (!ReadFirstPiece(path, first, poem, pieces, error)) {
-        return false;
+void Document::OnPieceReady() {
+    if (song_.Read([](const Song& s) { return s.pieceNumber; }) != shownPiece_) {
+        RecordNewPiece();
+    } else {
+        NotifyChanged();
     }
+}
+
+void Document::DropFile() {
+    filePath_.clear();
+    fileBytes_.clear();
+}
+
+void Document::RecordNewPiece() {
+    const PieceCopy piece = song_.CopyPiece();
+    shownPiece_ = piece.song.pieceNumber;
+    DropFile();
+    liked_ = loop_;
+    if (const std::optional<std::size_t> index = history_.Add(piece)) {
+        // A piece shown again keeps its mark.
+        liked_ = liked_ || history_.at(*index).liked;
+        history_.SetLiked(*index, liked_);
+        SaveHistory();
+    } else {
+        history_.SetCurrent(std::nullopt);
+    }
+    emit historyChanged();
+    NotifyChanged();
+}
+
+bool Document::Open(const QString& path, const OpenedFile& file, QString& error) {
+    const std::vector<std::uint8_t> bytes = EncodeSong(file.first.song);
+    // The file keeps no entering tones; the poem's next melodies need them.
+    SongPoem poem = file.first.poem;
+    poetry::MarkEnteringTones(poem);
     std::string why;
-    const std::vector<std::uint8_t> bytes = EncodeSong(first);
     // Decoded under the guard, so the performer never sees half a piece, nor
     // a piece with another's poem.
     const bool decoded = song_.WritePiece([&](Song& target, SongPoem& targetPoem) {
@@ -117,52 +136,92 @@ bool Document::Open(const QString& path, QString& error) {
         error = QString::fromStdString(why);
         return false;
     }
+    RecordNewPiece();
     filePath_ = path;
-    piecesInFile_ = pieces;
+    fileBytes_ = FileOf(song_);
+    piecesInFile_ = file.pieces;
+    NotifyChanged();
+    return true;
+}
+
+bool Document::Save(const QString& path, const PieceCopy& piece, QString& error) {
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    // A piece the reader would refuse is never written, and the file stays as it was.
+    if (!EncodeSong(piece.song, piece.poem, bytes, why) ||
+        !WriteFileAtomically(FileNameFromQString(path), bytes, why)) {
+        error = QString::fromStdString(why);
+        return false;
+    }
+    // Saved from an older copy or from the history, the piece shown stays as it was.
+    if (!bytes.empty() && FileOf(song_) == bytes) {
+        filePath_ = path;
+        fileBytes_ = bytes;
+    }
     NotifyChanged();
     return true;
 }
 
 bool Document::Save(const QString& path, QString& error) {
-    const std::vector<std::uint8_t> bytes = song_.ReadPiece(
-        [](const Song& song, const SongPoem& poem) { return EncodeSong(song, poem); });
-    std::string why;
-    if (!WriteFileAtomically(ToLocalPath(path), bytes, why)) {
-        error = QString::fromStdString(why);
-        return false;
+    return Save(path, song_.CopyPiece(), error);
+}
+
+bool Document::modified() const {
+    return !filePath_.isEmpty() && FileOf(song_) != fileBytes_;
+}
+
+void Document::SetLiked(bool liked) {
+    liked_ = liked;
+    if (const std::optional<std::size_t> current = history_.current()) {
+        history_.SetLiked(*current, liked);
+        emit historyChanged();
     }
-    filePath_ = path;
     NotifyChanged();
-    return true;
 }
 
-std::uint8_t Document::MelodyProgram() {
-    return static_cast<std::uint8_t>(playback_.voice(kMelodyVoice).program() & 0x7F);
+bool Document::HoldsUnsavedLikedPiece() const {
+    const bool anyNotes = song_.Read([](const Song& s) { return s.sectionCount > 0; });
+    return liked_ && anyNotes && (filePath_.isEmpty() || modified());
 }
 
-bool Document::ExportMidi(const QString& path, QString& error) {
-    const PieceCopy piece = song_.CopyPiece();
-    const std::vector<std::uint8_t> bytes =
-        EncodeMidiFileWithLyrics(piece.song, piece.poem, MelodyProgram());
+void Document::PlayFromHistory(std::size_t index) {
+    session_.PlayPiece(history_.Piece(index));
+    // A notice of the piece it replaced, still on its way, is no new piece.
+    shownPiece_ = song_.Read([](const Song& s) { return s.pieceNumber; });
+    history_.SetCurrent(index);
+    DropFile();
+    liked_ = history_.at(index).liked || loop_;
+    emit historyChanged();
+    NotifyChanged();
+}
+
+bool Document::SetHistoryFile(const QString& path, QString& error) {
+    historyFile_ = path;
+    if (path.isEmpty()) {
+        return true;
+    }
     std::string why;
-    if (!WriteFileAtomically(ToLocalPath(path), bytes, why)) {
+    if (!history_.Load(FileNameFromQString(path), why)) {
         error = QString::fromStdString(why);
         return false;
     }
+    emit historyChanged();
     return true;
 }
 
-bool Document::ExportAudio(const QString& path, const RenderProgress& progress, QString& error) {
-    const Song snapshot = song_.Copy();
-    RenderedAudio audio;
-    std::string why;
-    if (!RenderPieceAudio(snapshot, MelodyProgram(), ToLocalPath(soundfont_), audio, why,
-                          progress) ||
-        !WriteWavFile(ToLocalPath(path), audio, why)) {
-        error = QString::fromStdString(why);
-        return false;
+void Document::SaveHistory() {
+    if (historyFile_.isEmpty()) {
+        return;
     }
-    return true;
+    // Never written into a FIFO or device put in its place: that could block.
+    struct stat info {};
+    const std::string local = FileNameFromQString(historyFile_);
+    if (::stat(local.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        return;
+    }
+    QDir().mkpath(QFileInfo(historyFile_).path());
+    std::string why;
+    history_.Save(local, why);  // a history that cannot be kept is no reason to stop playing
 }
 
 }  // namespace sonvale

@@ -3,26 +3,18 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
-#include <memory>
+#include <vector>
 
-#include "document/AudioExport.h"
+#include "app/BackgroundRead.h"
 #include "document/PanelItems.h"
-#include "document/Playback.h"
-#include "engine/SeedSource.h"
+#include "document/Settings.h"
+#include "document/SharedSong.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
-#include "performance/Clock.h"
-#include "performance/Settings.h"
-#include "performance/SharedSong.h"
-#include "performance/Timebase.h"
+#include "session/PieceHistory.h"
+#include "session/Session.h"
 
 namespace sonvale {
-
-// The first piece of a song file with its poem (empty when it has none), and
-// how many pieces the file holds one after another (each checked, so that a
-// damaged file is refused whole).
-bool ReadFirstPiece(const QString& path, Song& first, SongPoem& poem, std::int64_t& pieces,
-                    QString& error);
 
 // What a document plays with.
 struct DocumentSetup {
@@ -33,8 +25,13 @@ struct DocumentSetup {
 };
 
 // The one document: the Song, the settings the control panel leaves random,
-// and the playback objects; reads and writes song files and exports the
-// piece. It is never marked modified, so nothing ever asks to save it.
+// the session that plays them and the history of the pieces played; reads
+// and writes song files.
+//
+// What the document is: a file, the one last opened or saved while its
+// piece is the one shown, modified once the panel changed that piece; or an
+// untitled piece (未命名), which 保存 asks a name for. The jukebox moving on,
+// 谱曲, 清除诗词, 新建 and a piece played from the history make it untitled.
 class Document final : public QObject {
     Q_OBJECT
 
@@ -44,65 +41,95 @@ class Document final : public QObject {
     Document(const DocumentSetup& setup, PieceReadyListener& pieceReady, QObject* parent = nullptr);
     ~Document() override;
 
-    // The control panel's commands; see Playback.
+    // The control panel's commands; see Session.
     void OnCompose(const PanelChoices& choices);
     void OnPause();
+    // A piece played in a loop is liked.
     void OnLoopToggle(bool checked);
     void OnTempoChanged(const Choice& choice);
     void OnRhythmChanged(const Choice& choice);
 
-    // 谱曲 and 清除诗词; see Playback. SetPoem is false when the song record
+    // 谱曲 and 清除诗词; see Session. SetPoem is false when the song record
     // cannot hold the poem.
-    bool SetPoem(const SongPoem& poem, const PanelChoices& choices);
+    bool SetPoem(const SongPoem& poem, const PanelChoices& choices,
+                 SongStyle style = SongStyle::kSinging);
     void ClearPoem();
-    bool HasPoem() const { return playback_.HasPoem(); }
+    bool HasPoem() const { return session_.HasPoem(); }
+
+    // The jukebox put a new piece in place: it joins the history.
+    void OnPieceReady();
 
     // New keeps the current piece (it goes on playing); only the name goes.
     void NewFile();
-    // Replaces the Song's saved fields with those of the file's first piece,
-    // and the poem with its poem: a poem file sets the poem, a plain one
-    // clears it. A file that cannot be read, or any piece of it that is
-    // malformed, leaves both untouched; `error` says why.
-    bool Open(const QString& path, QString& error);
+    // Takes the file at `path` as read (ReadSongFileInBackground): its first
+    // piece's saved fields (its style too) replace the Song's, and its poem
+    // the poem: a poem file sets the poem, whose later melodies keep the
+    // piece's style, a plain one clears it. False, with the Song untouched,
+    // when the piece cannot be taken; `error` says why.
+    bool Open(const QString& path, const OpenedFile& file, QString& error);
     // How many pieces the file last opened holds, one after another.
     std::int64_t piecesInFile() const { return piecesInFile_; }
-    // Writes through a temporary that is renamed into place, with the poem
-    // when the piece is set to one.
+    // Writes `piece`, a copy taken when the command was chosen, with its poem,
+    // through a temporary renamed into place. The document becomes that file
+    // when the piece is still the one shown.
+    bool Save(const QString& path, const PieceCopy& piece, QString& error);
+    // The same with the piece shown now.
     bool Save(const QString& path, QString& error);
-
-    // The piece as a Standard MIDI File, the melody in the melody voice's
-    // instrument, with the poem's characters as lyrics.
-    bool ExportMidi(const QString& path, QString& error);
-    // The piece rendered offline to a WAV file through the synthesizer that
-    // plays it; `progress` may cancel, which writes nothing.
-    bool ExportAudio(const QString& path, const RenderProgress& progress, QString& error);
 
     // Empty while the document is untitled.
     const QString& filePath() const { return filePath_; }
-    bool isModified() const { return false; }
+    // The file's piece was changed since it was opened or saved.
+    bool modified() const;
+
+    // 收藏: the piece shown is marked as one the user likes.
+    bool liked() const { return liked_; }
+    void SetLiked(bool liked);
+    // A liked piece that no file holds as it is: closing or opening asks.
+    bool HoldsUnsavedLikedPiece() const;
+
+    // The pieces played, the one shown last (or the one played from it).
+    const PieceHistory& history() const { return history_; }
+    // Plays the history's entry `index` from its start (上一首, 历史's 播放).
+    void PlayFromHistory(std::size_t index);
+    // Where the history is kept; empty: nowhere. Reads what is there, or
+    // false with the reason when that cannot be read (it then starts empty
+    // and is written anew).
+    bool SetHistoryFile(const QString& path, QString& error);
+
+    // The soundfont playback loads, which the audio export renders with;
+    // empty: the default.
+    const QString& soundfont() const { return soundfont_; }
 
     SharedSong& song() { return song_; }
     Settings& settings() { return settings_; }
-    Playback& playback() { return playback_; }
+    Session& session() { return session_; }
 
     // The Song changed in a way the views show: a new piece, a file, a compose press.
     void NotifyChanged() { emit changed(); }
 
   signals:
     void changed();
+    // An entry was added, or the current one or a mark changed.
+    void historyChanged();
 
   private:
-    std::uint8_t MelodyProgram();
+    // The piece shown is no longer a file's.
+    void DropFile();
+    // A new piece is shown: it joins the history, liked when it plays in a loop.
+    void RecordNewPiece();
+    void SaveHistory();
 
     SharedSong song_;
     Settings settings_;
-    const std::unique_ptr<Clock> ownClock_;
-    Clock& clock_;
-    Timebase timebase_;
-    SeedSource seeds_;
-    Playback playback_;
+    Session session_;
     QString filePath_;
+    std::vector<std::uint8_t> fileBytes_;  // the file as opened or saved
     std::int64_t piecesInFile_ = 0;
+    std::int32_t shownPiece_ = 0;  // the number of the piece last recorded
+    bool liked_ = false;
+    bool loop_ = false;
+    PieceHistory history_;
+    QString historyFile_;
     const QString soundfont_;
 };
 

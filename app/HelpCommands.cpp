@@ -1,30 +1,33 @@
-// The main window's help commands: the guide, 在线帮助 and the about box.
+#include "app/HelpCommands.h"
+
 #include "app/AboutDialog.h"
-#include "app/MainWindow.h"
 #include "app/OnlineHelp.h"
 #include "help/HelpWindow.h"
 
 namespace sonvale {
 
-void MainWindow::OnHelpGuide(const QString& page) {
+HelpCommands::HelpCommands(const QString& soundfont, QWidget& window)
+    : soundfont_(soundfont), window_(window), helpHost_(QString::fromLatin1(kDefaultHelpHost)) {}
+
+void HelpCommands::OnHelpGuide(const QString& page) {
     // Made on first use: it reads every page of the guide.
     if (helpWindow_ == nullptr) {
-        helpWindow_ = new help::HelpWindow(this);
+        helpWindow_ = new help::HelpWindow(&window_);
     }
     helpWindow_->Open(page);
 }
 
-void MainWindow::OnOnlineHelpRequested() {
+void HelpCommands::OnOnlineHelpRequested() {
     // Without a host there is no page to open: the guide is the help.
     if (helpHost_.trimmed().isEmpty()) {
         OnHelpGuide();
         return;
     }
-    OnOnlineHelp(this, helpHost_);
+    OnOnlineHelp(&window_, helpHost_);
 }
 
-void MainWindow::OnAbout() {
-    AboutDialog dialog(soundfont_, this);
+void HelpCommands::OnAbout() {
+    AboutDialog dialog(soundfont_, &window_);
     dialog.exec();
 }
 

@@ -1,21 +1,32 @@
 #include "app/MainWindow.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
-#include <QFileInfo>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPrinter>
 #include <QScrollArea>
-#include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 
-#include "app/AppSettings.h"
+#include "app/ConfigFile.h"
 #include "app/ControlPanel.h"
+#include "app/EditCommands.h"
+#include "app/ExportCommands.h"
+#include "app/FileCommands.h"
+#include "app/HelpCommands.h"
+#include "app/HistoryPanel.h"
+#include "app/LocalPath.h"
 #include "app/LockKeyIndicators.h"
 #include "app/NotationWidget.h"
-#include "app/OnlineHelp.h"
+#include "app/NoticeBar.h"
+#include "app/PoemCommands.h"
+#include "app/PrintCommands.h"
 #include "app/RecentFiles.h"
 #include "app/Tr.h"
 #include "app/Version.h"
@@ -32,15 +43,32 @@ QKeySequence Keys(QKeyCombination combination) {
 }  // namespace
 
 MainWindow::MainWindow(const DocumentSetup& setup, QWidget* parent)
-    : QMainWindow(parent),
-      document_(setup, relay_),
-      helpHost_(QString::fromLatin1(kDefaultHelpHost)),
-      soundfont_(setup.soundfont) {
+    : QMainWindow(parent), document_(setup, relay_) {
     setWindowTitle(QStringLiteral("吟律坊%1").arg(QLatin1String(version::kShort)));
     setWindowIcon(help::ApplicationIcon());
     view_ = new NotationWidget(document_, this);
-    setCentralWidget(view_->MakeScrollArea(this));
+    auto* centre = new QWidget(this);
+    auto* column = new QVBoxLayout(centre);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    controlPanel_ = new ControlPanel(centre);
+    column->addWidget(controlPanel_);
+    auto* rule = new QFrame(centre);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    column->addWidget(rule);
+    noticeBar_ = new NoticeBar(centre);
+    column->addWidget(noticeBar_);
+    column->addWidget(view_->MakeScrollArea(centre), 1);
+    setCentralWidget(centre);
     recentFiles_ = new RecentFiles(this);
+    printCommands_ = std::make_unique<PrintCommands>(document_, *this);
+    exportCommands_ = std::make_unique<ExportCommands>(document_, *printCommands_, *this);
+    fileCommands_ = std::make_unique<FileCommands>(document_, *recentFiles_, *this);
+    poemCommands_ = std::make_unique<PoemCommands>(document_, *controlPanel_, *this);
+    helpCommands_ = std::make_unique<HelpCommands>(setup.soundfont, *this);
+    editCommands_ = std::make_unique<EditCommands>(document_, *poemCommands_);
+    createHistory();
     createActions();
     createMenus();
     createToolBar();
@@ -50,6 +78,8 @@ MainWindow::MainWindow(const DocumentSetup& setup, QWidget* parent)
     readSettings();
     setAcceptDrops(true);
     connect(&document_, &Document::changed, this, &MainWindow::UpdatePoemMode);
+    connect(&document_, &Document::changed, this, &MainWindow::UpdateDocumentState);
+    UpdateDocumentState();
     connect(&relay_, &PieceReadyRelay::pieceReady, this, &MainWindow::OnPieceReady,
             Qt::QueuedConnection);
     connect(
@@ -77,60 +107,80 @@ void MainWindow::createActions() {
     MainWindowActions& a = actions_;
     a.newFile = AddAction(Tr("&New"), i18n::Noop("Create a new document\nNew"), "document-new");
     a.newFile->setShortcut(Keys(Qt::CTRL | Qt::Key_N));
-    connect(a.newFile, &QAction::triggered, this, &MainWindow::OnFileNew);
+    connect(a.newFile, &QAction::triggered, fileCommands_.get(), &FileCommands::OnFileNew);
 
     a.open =
         AddAction(Tr("&Open..."), i18n::Noop("Open an existing document\nOpen"), "document-open");
     a.open->setShortcut(Keys(Qt::CTRL | Qt::Key_O));
-    connect(a.open, &QAction::triggered, this, &MainWindow::OnFileOpen);
+    connect(a.open, &QAction::triggered, fileCommands_.get(), &FileCommands::OnFileOpen);
 
     a.save = AddAction(Tr("&Save"), i18n::Noop("Save the active document\nSave"), "document-save");
     a.save->setShortcut(Keys(Qt::CTRL | Qt::Key_S));
-    connect(a.save, &QAction::triggered, this, &MainWindow::OnFileSave);
+    connect(a.save, &QAction::triggered, fileCommands_.get(), &FileCommands::OnFileSave);
 
     a.saveAs = AddAction(Tr("Save &As..."),
                          i18n::Noop("Save the active document with a new name\nSave As"));
-    connect(a.saveAs, &QAction::triggered, this, &MainWindow::OnFileSaveAs);
+    connect(a.saveAs, &QAction::triggered, fileCommands_.get(), &FileCommands::OnFileSaveAs);
 
     a.exportMidi = AddAction(Tr("Export &MIDI..."),
                              i18n::Noop("Export the piece as a standard MIDI file\nExport MIDI"));
-    connect(a.exportMidi, &QAction::triggered, this, &MainWindow::OnExportMidi);
+    connect(a.exportMidi, &QAction::triggered, exportCommands_.get(),
+            &ExportCommands::OnExportMidi);
     a.exportAudio = AddAction(Tr("Export &WAV Audio..."),
                               i18n::Noop("Render the piece as a WAV audio file\nExport Audio"));
-    connect(a.exportAudio, &QAction::triggered, this, &MainWindow::OnExportAudio);
+    connect(a.exportAudio, &QAction::triggered, exportCommands_.get(),
+            &ExportCommands::OnExportAudio);
     a.exportPdf =
         AddAction(Tr("Export P&DF..."),
                   i18n::Noop("Lay the score out in pages and export it as a PDF file\nExport PDF"));
-    connect(a.exportPdf, &QAction::triggered, this, &MainWindow::OnExportPdf);
+    connect(a.exportPdf, &QAction::triggered, exportCommands_.get(), &ExportCommands::OnExportPdf);
     a.exportMusicXml = AddAction(Tr("Export Music&XML..."),
                                  i18n::Noop("Export the piece as a MusicXML file that notation "
                                             "software can open\nExport MusicXML"));
-    connect(a.exportMusicXml, &QAction::triggered, this, &MainWindow::OnExportMusicXml);
+    connect(a.exportMusicXml, &QAction::triggered, exportCommands_.get(),
+            &ExportCommands::OnExportMusicXml);
+
+    a.previousPiece = AddAction(
+        Tr("Previous &Piece"),
+        i18n::Noop("Play the piece before this one again, from the history\nPrevious Piece"),
+        "media-skip-backward");
+    a.previousPiece->setShortcut(Keys(Qt::CTRL | Qt::Key_Left));
+    connect(a.previousPiece, &QAction::triggered, this, &MainWindow::OnPreviousPiece);
+    a.like = AddAction(Tr("&Like"),
+                       i18n::Noop("Mark the piece as one you like: closing or opening asks to "
+                                  "save it\nLike"),
+                       "emblem-favorite");
+    a.like->setCheckable(true);
+    a.like->setShortcut(Keys(Qt::CTRL | Qt::Key_D));
+    connect(a.like, &QAction::triggered, &document_, &Document::SetLiked);
 
     a.composePoem = AddAction(
         Tr("Set a &Poem to Music..."),
         i18n::Noop("Set a poem to music by its level and oblique tones\nSet a Poem to Music"),
         "sonvale-poem");
     a.composePoem->setShortcut(Keys(Qt::CTRL | Qt::Key_T));
-    connect(a.composePoem, &QAction::triggered, this, [this] { OnComposePoem(); });
+    connect(a.composePoem, &QAction::triggered, poemCommands_.get(),
+            [this] { poemCommands_->OnComposePoem(); });
     a.clearPoem = AddAction(
         Tr("C&lear the Poem"),
         i18n::Noop("Compose from the verse patterns again, without the poem\nClear the Poem"));
     a.clearPoem->setEnabled(false);
-    connect(a.clearPoem, &QAction::triggered, this, &MainWindow::OnClearPoem);
+    connect(a.clearPoem, &QAction::triggered, poemCommands_.get(), &PoemCommands::OnClearPoem);
 
     a.print = AddAction(Tr("&Print..."), i18n::Noop("Print the active document\nPrint"),
                         "document-print");
     a.print->setShortcut(Keys(Qt::CTRL | Qt::Key_P));
-    connect(a.print, &QAction::triggered, this, &MainWindow::OnFilePrint);
+    connect(a.print, &QAction::triggered, printCommands_.get(), &PrintCommands::OnFilePrint);
 
     a.printPreview =
         AddAction(Tr("Print Pre&view"), i18n::Noop("Display full pages\nPrint Preview"));
-    connect(a.printPreview, &QAction::triggered, this, &MainWindow::OnFilePrintPreview);
+    connect(a.printPreview, &QAction::triggered, printCommands_.get(),
+            &PrintCommands::OnFilePrintPreview);
 
     a.printSetup = AddAction(Tr("P&rint Setup..."),
                              i18n::Noop("Change the printer and printing options\nPrint Setup"));
-    connect(a.printSetup, &QAction::triggered, this, &MainWindow::OnFilePrintSetup);
+    connect(a.printSetup, &QAction::triggered, printCommands_.get(),
+            &PrintCommands::OnFilePrintSetup);
 
     a.exit =
         AddAction(Tr("E&xit"), i18n::Noop("Quit the application; prompts to save documents\nExit"));
@@ -147,9 +197,13 @@ void MainWindow::createActions() {
     a.copy->setShortcuts({Keys(Qt::CTRL | Qt::Key_C), Keys(Qt::CTRL | Qt::Key_Insert)});
     a.paste = AddAction(Tr("&Paste"), i18n::Noop("Insert Clipboard contents\nPaste"), "edit-paste");
     a.paste->setShortcuts({Keys(Qt::CTRL | Qt::Key_V), Keys(Qt::SHIFT | Qt::Key_Insert)});
-    for (QAction* edit : {a.undo, a.cut, a.copy, a.paste}) {
-        edit->setEnabled(false);
-    }
+    a.undo->setEnabled(false);
+    a.cut->setEnabled(false);
+    connect(a.copy, &QAction::triggered, editCommands_.get(), &EditCommands::OnCopy);
+    connect(a.paste, &QAction::triggered, editCommands_.get(), &EditCommands::OnPaste);
+    const auto enablePaste = [paste = a.paste] { paste->setEnabled(EditCommands::CanPaste()); };
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, a.paste, enablePaste);
+    enablePaste();
 
     a.nextPane = AddAction(QString(), i18n::Noop("Switch to the next window pane\nNext Pane"));
     a.nextPane->setShortcut(QKeySequence(Qt::Key_F6));
@@ -163,11 +217,12 @@ void MainWindow::createActions() {
         AddAction(Tr("&About Sonvale..."),
                   i18n::Noop("Display program information, version number and copyright\nAbout"),
                   "help-about");
-    connect(a.about, &QAction::triggered, this, &MainWindow::OnAbout);
+    connect(a.about, &QAction::triggered, helpCommands_.get(), &HelpCommands::OnAbout);
 
     a.guide = AddAction(Tr("User &Guide"), i18n::Noop("Open the Sonvale user guide\nUser Guide"));
     a.guide->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(a.guide, &QAction::triggered, this, [this] { OnHelpGuide(); });
+    connect(a.guide, &QAction::triggered, helpCommands_.get(),
+            [this] { helpCommands_->OnHelpGuide(); });
 
     // The bars' toggles; the toolbar's is its own view action (createToolBar).
     a.toggleStatusBar =
@@ -175,11 +230,8 @@ void MainWindow::createActions() {
     a.toggleStatusBar->setCheckable(true);
     a.toggleStatusBar->setChecked(true);
 
-    connect(recentFiles_, &RecentFiles::openRequested, this, [this](const QString& path) {
-        if (!OpenDocumentFile(path) && !QFileInfo::exists(path)) {
-            recentFiles_->Remove(path);
-        }
-    });
+    connect(recentFiles_, &RecentFiles::openRequested, fileCommands_.get(),
+            &FileCommands::OnRecentFile);
 }
 
 void MainWindow::createMenus() {
@@ -189,6 +241,8 @@ void MainWindow::createMenus() {
                       a.exportMusicXml});
     file->addSeparator();
     file->addActions({a.composePoem, a.clearPoem});
+    file->addSeparator();
+    file->addActions({a.previousPiece, a.like});
     file->addSeparator();
     file->addActions({a.print, a.printPreview, a.printSetup});
     file->addSeparator();
@@ -219,6 +273,8 @@ void MainWindow::createToolBar() {
     toolBar_->addSeparator();
     toolBar_->addAction(a.composePoem);
     toolBar_->addSeparator();
+    toolBar_->addActions({a.previousPiece, a.like, a.history});
+    toolBar_->addSeparator();
     toolBar_->addActions({a.cut, a.copy, a.paste});
     toolBar_->addSeparator();
     toolBar_->addActions({a.print, a.about});
@@ -230,19 +286,16 @@ void MainWindow::createToolBar() {
 }
 
 void MainWindow::createControlPanel() {
-    addToolBarBreak();
-    controlPanel_ = new ControlPanel(this);
-    addToolBar(controlPanel_);
     controlPanel_->FillControlPanel();
     connect(controlPanel_, &ControlPanel::composeClicked, &document_, &Document::OnCompose);
     connect(controlPanel_, &ControlPanel::pauseClicked, &document_, &Document::OnPause);
     connect(controlPanel_, &ControlPanel::loopToggled, &document_, &Document::OnLoopToggle);
     connect(controlPanel_, &ControlPanel::tempoPicked, &document_, &Document::OnTempoChanged);
     connect(controlPanel_, &ControlPanel::rhythmPicked, &document_, &Document::OnRhythmChanged);
-    connect(controlPanel_, &ControlPanel::saveNotationClicked, view_,
-            &NotationWidget::OnSaveNotation);
-    connect(controlPanel_, &ControlPanel::onlineHelpClicked, this,
-            &MainWindow::OnOnlineHelpRequested);
+    connect(controlPanel_, &ControlPanel::saveNotationClicked, exportCommands_.get(),
+            &ExportCommands::OnSaveNotation);
+    connect(controlPanel_, &ControlPanel::onlineHelpClicked, helpCommands_.get(),
+            &HelpCommands::OnOnlineHelpRequested);
 }
 
 void MainWindow::createStatusBar() {
@@ -250,6 +303,10 @@ void MainWindow::createStatusBar() {
     auto* ready = new QLabel(Tr("Ready"), statusBar());
     ready->setObjectName(QStringLiteral("readyLabel"));
     statusBar()->addWidget(ready, 1);
+    // The document's name, never covered by a prompt.
+    documentLabel_ = new QLabel(statusBar());
+    documentLabel_->setObjectName(QStringLiteral("documentLabel"));
+    statusBar()->addPermanentWidget(documentLabel_);
     new LockKeyIndicators(*statusBar());
     connect(actions_.toggleStatusBar, &QAction::toggled, statusBar(), &QWidget::setVisible);
     findChild<QMenu*>(QStringLiteral("viewMenu"))->addAction(actions_.toggleStatusBar);
@@ -275,32 +332,118 @@ void MainWindow::createZoomCommands() {
     connect(view_, &NotationWidget::zoomChanged, this, enable);
     enable(view_->zoom());
 
+    a.standardNotation = AddAction(
+        Tr("Standard &Jianpu"),
+        i18n::Noop("Show classic pieces in standard numbered notation too\nStandard Numbered "
+                   "Notation"));
+    a.standardNotation->setCheckable(true);
+    connect(a.standardNotation, &QAction::toggled, view_, &NotationWidget::SetStandardNotation);
+
     QMenu* view = findChild<QMenu*>(QStringLiteral("viewMenu"));
+    view->addAction(a.history);
     view->addSeparator();
+    view->addAction(a.standardNotation);
     view->addActions({a.zoomIn, a.zoomOut, a.zoomReset});
+}
+
+void MainWindow::createHistory() {
+    historyPanel_ =
+        new HistoryPanel(document_, *fileCommands_, *exportCommands_, *printCommands_, this);
+    addDockWidget(Qt::RightDockWidgetArea, historyPanel_);
+    historyPanel_->hide();
+    // Placed by createToolBar and createZoomCommands.
+    actions_.history = historyPanel_->toggleViewAction();
+    actions_.history->setText(Tr("&History"));
+    const QStringList parts =
+        Tr("Show or hide the pieces played lately, to play, save or export them again\nHistory")
+            .split(QLatin1Char('\n'));
+    actions_.history->setStatusTip(parts.front());
+    actions_.history->setToolTip(parts.back());
+    actions_.history->setIcon(help::ThemeIcon(QStringLiteral("document-open-recent")));
+    actions_.history->setShortcut(Keys(Qt::CTRL | Qt::Key_H));
 }
 
 void MainWindow::OnPieceReady() {
     view_->FollowNote(std::nullopt);
-    document_.NotifyChanged();
+    document_.OnPieceReady();
+}
+
+void MainWindow::OnPreviousPiece() {
+    if (const std::optional<std::size_t> previous = document_.history().Previous()) {
+        document_.PlayFromHistory(*previous);
+    }
+}
+
+void MainWindow::ShowNotice(const QString& text) {
+    noticeBar_->Show(text);
 }
 
 void MainWindow::readSettings() {
     recentFiles_->Load();
-    const QSettings settings(settings::Organisation(), settings::Application());
-    previewPages_ = settings.value(QString::fromLatin1(settings::kPreviewPages), 1).toInt();
-    view_->SetZoom(settings.value(QString::fromLatin1(settings::kZoom), zoom::kActual).toInt());
+    printCommands_->SetPreviewPages(config::Value(config::kPreviewPages, 1).toInt());
+    // A value that is no number is the actual size, not the smallest.
+    bool number = false;
+    const int zoom = config::Value(config::kZoom, zoom::kActual).toInt(&number);
+    view_->SetZoom(number ? zoom : zoom::kActual);
+    actions_.standardNotation->setChecked(config::Value(config::kStandardNotation, false).toBool());
+    QString error;
+    if (!document_.SetHistoryFile(config::HistoryFilePath(), error)) {
+        ShowNotice(Tr("The history of pieces could not be read and starts anew: {}", error));
+    }
 }
 
 void MainWindow::writeSettings() const {
     recentFiles_->Save();
-    QSettings settings(settings::Organisation(), settings::Application());
-    settings.setValue(QString::fromLatin1(settings::kPreviewPages), previewPages_);
-    settings.setValue(QString::fromLatin1(settings::kZoom), view_->zoom());
+    if (const std::unique_ptr<QSettings> settings = config::Open()) {
+        settings->setValue(QString::fromLatin1(config::kPreviewPages),
+                           printCommands_->previewPages());
+        settings->setValue(QString::fromLatin1(config::kZoom), view_->zoom());
+        settings->setValue(QString::fromLatin1(config::kStandardNotation),
+                           view_->standardNotation());
+    }
+}
+
+void MainWindow::UpdatePoemMode() {
+    const int form = document_.song().ReadPiece(
+        [](const Song&, const SongPoem& poem) { return poem.empty() ? 0 : poem.form; });
+    controlPanel_->ShowPoemForm(form);
+    actions_.clearPoem->setEnabled(form != 0);
+}
+
+void MainWindow::UpdateDocumentState() {
+    const QString path = document_.filePath();
+    if (path.isEmpty()) {
+        documentLabel_->setText(Tr("Untitled"));
+        documentLabel_->setToolTip(Tr("A composed piece, not saved in a file"));
+    } else {
+        const QString name = DisplayPath(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+        documentLabel_->setText(document_.modified() ? name + QStringLiteral(" *") : name);
+        documentLabel_->setToolTip(document_.modified()
+                                       ? Tr("{}, changed since it was saved", DisplayPath(path))
+                                       : DisplayPath(path));
+    }
+    actions_.like->setChecked(document_.liked());
+    actions_.previousPiece->setEnabled(document_.history().Previous().has_value());
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (PoemCommands::Takes(*event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    if (PoemCommands::Takes(*event->mimeData())) {
+        event->acceptProposedAction();
+        poemCommands_->OnDrop(*event->mimeData());
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // The document is never modified, so there is nothing to ask.
+    if (!fileCommands_->MaybeSaveLikedPiece()) {
+        event->ignore();
+        return;
+    }
     writeSettings();
     event->accept();
 }

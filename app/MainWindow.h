@@ -7,20 +7,23 @@
 
 #include "app/Document.h"
 #include "app/PieceReadyRelay.h"
-#include "notation/ScoreLayout.h"
 
 class QAction;
-class QPrinter;
+class QLabel;
 class QToolBar;
-
-namespace sonvale::help {
-class HelpWindow;
-}
 
 namespace sonvale {
 
 class ControlPanel;
+class EditCommands;
+class ExportCommands;
+class FileCommands;
+class HelpCommands;
+class HistoryPanel;
 class NotationWidget;
+class NoticeBar;
+class PoemCommands;
+class PrintCommands;
 class RecentFiles;
 
 // The commands of the menus, the toolbar and the keys.
@@ -33,16 +36,19 @@ struct MainWindowActions {
     QAction* exportAudio = nullptr;
     QAction* exportPdf = nullptr;
     QAction* exportMusicXml = nullptr;
-    QAction* composePoem = nullptr;  // 谱诗
-    QAction* clearPoem = nullptr;    // 清除诗词, enabled while a poem is set
+    QAction* previousPiece = nullptr;  // 上一首
+    QAction* like = nullptr;           // 收藏, checked while the piece shown is liked
+    QAction* history = nullptr;        // 历史: shows or hides the history's dock
+    QAction* composePoem = nullptr;    // 谱诗
+    QAction* clearPoem = nullptr;      // 清除诗词, enabled while a poem is set
     QAction* print = nullptr;
     QAction* printPreview = nullptr;
     QAction* printSetup = nullptr;
     QAction* exit = nullptr;
-    QAction* undo = nullptr;  // the Edit commands have no handler: shown, never enabled
+    QAction* undo = nullptr;  // nothing to undo or cut: shown, never enabled
     QAction* cut = nullptr;
     QAction* copy = nullptr;
-    QAction* paste = nullptr;
+    QAction* paste = nullptr;     // enabled while the clipboard holds text
     QAction* nextPane = nullptr;  // the view is never split: they change nothing
     QAction* previousPane = nullptr;
     QAction* toggleToolBar = nullptr;
@@ -50,18 +56,20 @@ struct MainWindowActions {
     QAction* zoomIn = nullptr;
     QAction* zoomOut = nullptr;
     QAction* zoomReset = nullptr;
+    QAction* standardNotation = nullptr;  // 标准简谱, checkable
     QAction* guide = nullptr;
     QAction* about = nullptr;
 };
 
 // The main window: menus, toolbar, control panel, notation view and status
-// bar around the one document, which it owns. Its title is "吟律坊1.0"
-// whatever document is open.
-//
-// Each group of commands has a file of its own: FileCommands.cpp (new, open,
-// save, recent files), PoemCommands.cpp, ExportCommands.cpp, ScoreExports.cpp, PrintCommands.cpp,
-// HelpCommands.cpp. A new command
-// is a QAction member above, made in createActions and placed in createMenus.
+// bar around the one document, which it owns. It builds the actions, menus and
+// panel and connects them to the commands, each group a class of its own with
+// its dialogs: FileCommands, ExportCommands, PrintCommands, PoemCommands,
+// HelpCommands, EditCommands; the history's dock is HistoryPanel. Its title
+// is "吟律坊1.0" whatever document is open; the status bar names the document
+// (its file, with "*" once changed, or 未命名). A new
+// command is a QAction member above, made in createActions, placed in
+// createMenus and connected to its command.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 
@@ -71,51 +79,24 @@ class MainWindow final : public QMainWindow {
 
     Document& document() { return document_; }
     NotationWidget& view() const { return *view_; }
-    ControlPanel& controlPanel() const { return *controlPanel_; }
     RecentFiles& recentFiles() const { return *recentFiles_; }
     const MainWindowActions& actions() const { return actions_; }
     // Where the performer's notice of a new piece comes in.
     PieceReadyRelay& pieceReadyRelay() { return relay_; }
+    HistoryPanel& historyPanel() const { return *historyPanel_; }
+    // A notice over the notation, until the user closes it.
+    void ShowNotice(const QString& text);
+    NoticeBar& noticeBar() const { return *noticeBar_; }
 
-    // The scheme and host that 在线帮助 opens; empty: the guide instead.
-    void SetHelpHost(const QString& host) { helpHost_ = host; }
+    FileCommands& fileCommands() const { return *fileCommands_; }
+    ExportCommands& exportCommands() const { return *exportCommands_; }
+    PrintCommands& printCommands() const { return *printCommands_; }
+    HelpCommands& helpCommands() const { return *helpCommands_; }
 
     // A new piece is in the Song: the view redraws.
     void OnPieceReady();
-
-    // Opens `path`, or shows why it cannot; false then, the Song untouched.
-    bool OpenDocumentFile(const QString& path);
-    void OnFileNew();
-    void OnFileOpen();
-    bool OnFileSave();
-    bool OnFileSaveAs();
-
-    bool OnExportMidi();
-    bool OnExportAudio();
-    // The score's pages, laid out on the page set-up's paper (A4 until it is used).
-    bool OnExportPdf();
-    bool OnExportMusicXml();
-
-    // The user guide, at `page` ("forms.html#lvshi"), in the help window made on first use.
-    void OnHelpGuide(const QString& page = {});
-    // 在线帮助: the configured host in the browser, else the guide.
-    void OnOnlineHelpRequested();
-    void OnAbout();
-    // Null until the guide is first opened.
-    help::HelpWindow* helpWindow() const { return helpWindow_; }
-
-    // 谱诗: the dialog with `text` (a drop), or with the poem set now when it
-    // is null; 谱曲 there sets the poem and composes its melody.
-    void OnComposePoem(const QString& text = QString());
-    // 清除诗词: pieces are composed from patterns again.
-    void OnClearPoem();
-
-    void OnFilePrint();
-    void OnFilePrintPreview();
-    void OnFilePrintSetup();
-    // Prints on `printerName` (the default printer when empty) without a
-    // dialog; false with `error` when it cannot.
-    bool PrintDirect(const QString& printerName, QString& error);
+    // 上一首: the piece before the one that plays, from the history, plays again.
+    void OnPreviousPiece();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -130,35 +111,37 @@ class MainWindow final : public QMainWindow {
     void createControlPanel();
     void createStatusBar();
     void createZoomCommands();
+    void createHistory();
     void readSettings();
     void writeSettings() const;
     // The form box and 清除诗词 follow whether a poem is set.
     void UpdatePoemMode();
+    // The status bar's name of the document, 收藏 and 上一首 follow the document.
+    void UpdateDocumentState();
 
     // An action with its text and, split at "\n", its status-bar prompt and tool tip: `prompt`
     // is a message of the catalogue, translated here.
     // `icon` is a standard icon name such as "document-new".
     QAction* AddAction(const QString& text, std::string_view prompt, const char* icon = nullptr);
-    bool SaveTo(const QString& path);
-    // A save dialog's choice with `extension` added when missing; empty when cancelled.
-    QString AskExportPath(const QString& title, const QString& filter, const QString& extension);
-    QPrinter& printer();
-    // The paper and margins of the page set-up, for pages made without a printer.
-    PageSetup pageSetup() const;
 
     // Declared first: it outlives the document, whose performer calls it.
     PieceReadyRelay relay_;
     Document document_;
     MainWindowActions actions_;
     NotationWidget* view_ = nullptr;
+    NoticeBar* noticeBar_ = nullptr;
+    QLabel* documentLabel_ = nullptr;
+    HistoryPanel* historyPanel_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     ControlPanel* controlPanel_ = nullptr;
     RecentFiles* recentFiles_ = nullptr;
-    QString helpHost_;
-    const QString soundfont_;
-    help::HelpWindow* helpWindow_ = nullptr;
-    int previewPages_ = 1;
-    std::unique_ptr<QPrinter> printer_;
+    // Declared after the document they work on, so they go first.
+    std::unique_ptr<PrintCommands> printCommands_;
+    std::unique_ptr<ExportCommands> exportCommands_;
+    std::unique_ptr<FileCommands> fileCommands_;
+    std::unique_ptr<PoemCommands> poemCommands_;
+    std::unique_ptr<HelpCommands> helpCommands_;
+    std::unique_ptr<EditCommands> editCommands_;
 };
 
 }  // namespace sonvale

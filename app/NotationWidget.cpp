@@ -1,46 +1,24 @@
 #include "app/NotationWidget.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
-#include <QMessageBox>
 #include <QPainter>
-#include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <string_view>
 
 #include "app/Document.h"
-#include "app/Tr.h"
 #include "app/Zoom.h"
+#include "document/SharedSong.h"
 #include "engine/Song.h"
 #include "notation/DrawingSurface.h"
 #include "notation/NotationLayout.h"
-#include "notation/qt/NotationPicture.h"
 #include "notation/qt/QPainterSurface.h"
-#include "notation/qt/ScorePrint.h"
-#include "performance/SharedSong.h"
 
 namespace sonvale {
 namespace {
-
-QString Caption() {
-    return QStringLiteral("Sonvale");
-}
-
-// The first is the dialog's default and leaves the choice to the name, as it
-// always has; the others ask for their format whatever the name says.
-const struct {
-    std::string_view filter;
-    std::optional<PictureFormat> format;
-} kPictureFilters[] = {
-    {i18n::Noop("File type (*.bmp)"), std::nullopt},
-    {i18n::Noop("PNG images (*.png)"), PictureFormat::Png},
-    {i18n::Noop("SVG images (*.svg)"), PictureFormat::Svg},
-};
 
 // One notch of a mouse wheel.
 constexpr int kWheelStep = 120;
@@ -63,7 +41,14 @@ class TextReach final : public DrawingSurface {
         const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         right_ = std::max(right_, x + painter_.fontMetrics().horizontalAdvance(shown));
     }
+    void DrawTextCentred(int cx, int y, std::string_view text) override {
+        inner_.DrawTextCentred(cx, y, text);
+        const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        right_ = std::max(right_, cx + painter_.fontMetrics().horizontalAdvance(shown) / 2);
+    }
     void DrawLine(int x1, int y1, int x2, int y2) override { inner_.DrawLine(x1, y1, x2, y2); }
+    void DrawArc(int x1, int x2, int y, int rise) override { inner_.DrawArc(x1, x2, y, rise); }
+    void FillDot(int cx, int cy, int diameter) override { inner_.FillDot(cx, cy, diameter); }
     void DrawRectangle(int x1, int y1, int x2, int y2) override {
         inner_.DrawRectangle(x1, y1, x2, y2);
     }
@@ -100,8 +85,24 @@ QScrollArea* NotationWidget::MakeScrollArea(QWidget* parent) {
 
 void NotationWidget::DrawNotation(DrawingSurface& surface) {
     PieceCopy piece = document_.song().CopyPiece();
+    engravedNow_ = standard_ || piece.song.style == SongStyle::kSinging;
+    if (engravedNow_) {
+        engraved_.SetPoem(std::move(piece.poem));
+        engraved_.Draw(surface, &piece.song, EngravedWidth());
+        return;
+    }
     notation_.SetPoem(std::move(piece.poem));
     notation_.OnDraw(surface, &piece.song);
+}
+
+void NotationWidget::SetStandardNotation(bool on) {
+    standard_ = on;
+    update();
+}
+
+int NotationWidget::EngravedWidth() const {
+    const int shown = area_ != nullptr ? area_->viewport()->width() : sizeHint().width();
+    return shown * 100 / zoom_;
 }
 
 // OnDraw on the widget, scaled by the zoom.
@@ -118,10 +119,13 @@ void NotationWidget::paintEvent(QPaintEvent*) {
     FitToDrawing();
     if (follow_) {
         follow_ = false;
-        if (const auto at = notation_.SoundingAt(); at && area_ != nullptr) {
+        const auto at = engravedNow_ ? engraved_.SoundingAt() : notation_.SoundingAt();
+        if (at && area_ != nullptr) {
             const double scale = zoom_ / 100.0;
             const int x = qRound(at->first * scale);
-            const int y = qRound((at->second - layout::kDigitRise) * scale);
+            // The seed drawing gives a row's base line, the engraving a digit's top.
+            const int top = engravedNow_ ? at->second : at->second - layout::kDigitRise;
+            const int y = qRound(top * scale);
             // Queued: scrolling from inside a paint would paint again at once.
             QMetaObject::invokeMethod(
                 area_, [area = area_, x, y] { area->ensureVisible(x, y, 72, 96); },
@@ -132,15 +136,19 @@ void NotationWidget::paintEvent(QPaintEvent*) {
 
 void NotationWidget::FollowNote(std::optional<NotePlace> place) {
     notation_.SetSounding(place);
+    engraved_.SetSounding(place);
     follow_ = place.has_value();
     update();
 }
 
 void NotationWidget::FitToDrawing() {
     const double scale = zoom_ / 100.0;
-    const int width = std::max(notation_.ImageWidth(), textRight_ + kRightMargin);
+    // The engraved rows take the window's width; only their height scrolls.
+    const int width = engravedNow_ ? EngravedView::kMinimumWidth
+                                   : std::max(notation_.ImageWidth(), textRight_ + kRightMargin);
+    const int height = engravedNow_ ? engraved_.Height() : notation_.ImageHeight();
     const QSize wanted(static_cast<int>(std::ceil(width * scale)),
-                       static_cast<int>(std::ceil(notation_.ImageHeight() * scale)));
+                       static_cast<int>(std::ceil(height * scale)));
     if (minimumSize() != wanted) {
         setMinimumSize(wanted);
     }
@@ -201,44 +209,6 @@ void NotationWidget::wheelEvent(QWheelEvent* event) {
     }
     ZoomAround(percent, event->position());
     event->accept();
-}
-
-bool NotationWidget::OnPrint(QPrinter& printer) {
-    const PieceCopy piece = document_.song().CopyPiece();
-    return PrintScore(printer, piece.song, &piece.poem);
-}
-
-void NotationWidget::OnSaveNotation() {
-    QStringList filters;
-    for (const auto& entry : kPictureFilters) {
-        filters << Tr(entry.filter);
-    }
-    QString selected = filters.front();
-    const QString chosen =
-        QFileDialog::getSaveFileName(this, QString(), QString(), filters.join(QStringLiteral(";;")),
-                                     &selected, QFileDialog::DontConfirmOverwrite);
-    if (chosen.isEmpty()) {
-        return;
-    }
-    ExportNotation(chosen, selected);
-}
-
-bool NotationWidget::ExportNotation(const QString& chosen, const QString& filter) {
-    std::optional<PictureFormat> format;
-    for (const auto& entry : kPictureFilters) {
-        if (filter == Tr(entry.filter)) {
-            format = entry.format;
-        }
-    }
-    PieceCopy piece = document_.song().CopyPiece();
-    notation_.SetPoem(std::move(piece.poem));
-    QString error;
-    if (!SaveNotationPicture(notation_, &piece.song, PictureTargetFor(chosen, format), error)) {
-        QMessageBox::warning(this, Caption(), Tr("Cannot export the picture.\n{}", error));
-        return false;
-    }
-    QMessageBox::information(this, Caption(), Tr("The picture has been exported."));
-    return true;
 }
 
 }  // namespace sonvale

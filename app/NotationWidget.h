@@ -4,9 +4,9 @@
 #include <QWidget>
 #include <optional>
 
+#include "notation/EngravedView.h"
 #include "notation/NotationView.h"
 
-class QPrinter;
 class QScrollArea;
 
 namespace sonvale {
@@ -17,8 +17,10 @@ class DrawingSurface;
 // The main window's view: the notation of the document's Song, drawn from a
 // copy taken under the song's guard, redrawn whenever the document changes.
 // It zooms, and sizes itself to the drawing's extents so that a scroll area
-// around it scrolls; both are a transform around the unchanged drawing. It
-// also prints the score and exports the notation as a picture.
+// around it scrolls; both are a transform around the unchanged drawing. A
+// 古法 piece is drawn as the numbered notation of old unless standard
+// notation is asked for; a 歌唱 piece is always engraved (EngravedView), its
+// rows wrapped to the window's width.
 class NotationWidget final : public QWidget {
     Q_OBJECT
 
@@ -33,6 +35,10 @@ class NotationWidget final : public QWidget {
     // The drawing of paintEvent before the zoom is applied; it sets the extents.
     void DrawNotation(DrawingSurface& surface);
 
+    // 标准简谱: the engraved score for 古法 pieces too.
+    bool standardNotation() const { return standard_; }
+    void SetStandardNotation(bool on);
+
     int zoom() const { return zoom_; }
     // Held between 50 and 400 percent.
     void SetZoom(int percent);
@@ -44,16 +50,6 @@ class NotationWidget final : public QWidget {
     void ZoomIn();
     void ZoomOut();
     void ResetZoom();
-
-    // The score, full-page, on the printer's paper. False when the printer
-    // cannot be painted on.
-    bool OnPrint(QPrinter& printer);
-
-    // 保存简谱: asks for a file name and a format, then ExportNotation.
-    void OnSaveNotation();
-    // Writes the picture in the format the name or `filter` asks for (see
-    // PictureTargetFor) and says so; a failure is shown with its reason.
-    bool ExportNotation(const QString& chosen, const QString& filter = {});
 
     // Room for a four-section piece and its header.
     QSize sizeHint() const override { return {1200, 700}; }
@@ -69,8 +65,14 @@ class NotationWidget final : public QWidget {
     // The drawing's extents at the zoom, as the scroll area's extent.
     void FitToDrawing();
 
+    // The width the engraved rows wrap to, before the zoom.
+    int EngravedWidth() const;
+
     Document& document_;
     NotationView notation_;
+    EngravedView engraved_;
+    bool standard_ = false;
+    bool engravedNow_ = false;  // the last drawing was the engraved one
     QScrollArea* area_ = nullptr;
     int zoom_ = 100;
     int textRight_ = 0;    // of the last drawing, unzoomed

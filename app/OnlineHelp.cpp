@@ -42,7 +42,7 @@ QUrl OnlineHelpUrl(const QString& host, QString& error) {
 }
 
 void OnOnlineHelp(QWidget* parent, const QString& host) {
-    const QString caption = QStringLiteral("Sonvale");
+    const QString caption = Tr("Sonvale");
     QString error;
     const QUrl url = OnlineHelpUrl(host, error);
     if (!url.isValid()) {

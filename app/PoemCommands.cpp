@@ -1,6 +1,5 @@
-// The main window's poem commands: 谱诗 (menu, toolbar, a dropped text) and 清除诗词.
-#include <QDragEnterEvent>
-#include <QDropEvent>
+#include "app/PoemCommands.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -9,7 +8,8 @@
 #include <QUrl>
 
 #include "app/ControlPanel.h"
-#include "app/MainWindow.h"
+#include "app/Document.h"
+#include "app/LocalPath.h"
 #include "app/PoemDialog.h"
 #include "app/Tr.h"
 
@@ -36,29 +36,29 @@ bool ReadPoemFile(const QString& path, QString& text, QString& error) {
     const QFileInfo info(path);
     // Never opened unless regular: a FIFO would block the window.
     if (!info.isFile()) {
-        error = Tr("{} is not a regular file", path.toStdString());
+        error = Tr("{} is not a regular file", DisplayPath(path));
         return false;
     }
     if (info.size() > kMaxPoemFileBytes) {
-        error = Tr("{} is larger than {} bytes, too large for a poem", path.toStdString(),
+        error = Tr("{} is larger than {} bytes, too large for a poem", DisplayPath(path),
                    kMaxPoemFileBytes);
         return false;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = Tr("cannot read {}: {}", path.toStdString(), file.errorString().toStdString());
+        error = Tr("cannot read {}: {}", DisplayPath(path), file.errorString().toStdString());
         return false;
     }
     const QByteArray bytes = file.read(kMaxPoemFileBytes + 1);
     if (bytes.size() > kMaxPoemFileBytes) {
-        error = Tr("{} is larger than {} bytes, too large for a poem", path.toStdString(),
+        error = Tr("{} is larger than {} bytes, too large for a poem", DisplayPath(path),
                    kMaxPoemFileBytes);
         return false;
     }
     QStringDecoder decoder(QStringDecoder::Utf8);
     text = decoder.decode(bytes);
     if (decoder.hasError()) {
-        error = Tr("{} is not UTF-8 text", path.toStdString());
+        error = Tr("{} is not UTF-8 text", DisplayPath(path));
         return false;
     }
     return true;
@@ -66,55 +66,46 @@ bool ReadPoemFile(const QString& path, QString& text, QString& error) {
 
 }  // namespace
 
-void MainWindow::OnComposePoem(const QString& text) {
-    PoemDialog dialog(document_.HasPoem(), this);
+PoemCommands::PoemCommands(Document& document, const ControlPanel& panel, QWidget& window)
+    : document_(document), panel_(panel), window_(window) {}
+
+void PoemCommands::OnComposePoem(const QString& text) {
+    PoemDialog dialog(document_.HasPoem(), &window_);
     if (!text.isNull()) {
         dialog.SetText(text);
     } else if (const PieceCopy piece = document_.song().CopyPiece(); !piece.poem.empty()) {
         dialog.SetPoem(piece.poem);
+        dialog.SetStyle(piece.song.style);
     }
     const int result = dialog.exec();
     if (result == PoemDialog::kClearPoem) {
         OnClearPoem();
     } else if (result == QDialog::Accepted &&
-               !document_.SetPoem(dialog.poem(), controlPanel_->Choices())) {
-        QMessageBox::warning(this, QStringLiteral("Sonvale"),
+               !document_.SetPoem(dialog.poem(), panel_.Choices(), dialog.style())) {
+        QMessageBox::warning(&window_, Tr("Sonvale"),
                              Tr("This poem does not fit into a piece: at most 16 sections of "
                                 "4 lines of 13 characters."));
     }
 }
 
-void MainWindow::OnClearPoem() {
+void PoemCommands::OnClearPoem() {
     document_.ClearPoem();
 }
 
-void MainWindow::UpdatePoemMode() {
-    const int form = document_.song().ReadPiece(
-        [](const Song&, const SongPoem& poem) { return poem.empty() ? 0 : poem.form; });
-    controlPanel_->ShowPoemForm(form);
-    actions_.clearPoem->setEnabled(form != 0);
+bool PoemCommands::Takes(const QMimeData& dropped) {
+    return !DroppedTextFile(dropped).isEmpty() || (!dropped.hasUrls() && dropped.hasText());
 }
 
-void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    const QMimeData& dropped = *event->mimeData();
-    if (!DroppedTextFile(dropped).isEmpty() || (!dropped.hasUrls() && dropped.hasText())) {
-        event->acceptProposedAction();
-    }
-}
-
-void MainWindow::dropEvent(QDropEvent* event) {
-    const QMimeData& dropped = *event->mimeData();
+void PoemCommands::OnDrop(const QMimeData& dropped) {
     if (const QString path = DroppedTextFile(dropped); !path.isEmpty()) {
-        event->acceptProposedAction();
         QString text;
         QString error;
         if (!ReadPoemFile(path, text, error)) {
-            QMessageBox::warning(this, QStringLiteral("Sonvale"), error);
+            QMessageBox::warning(&window_, Tr("Sonvale"), error);
             return;
         }
         OnComposePoem(text);
     } else if (!dropped.hasUrls() && dropped.hasText()) {
-        event->acceptProposedAction();
         OnComposePoem(dropped.text());
     }
 }

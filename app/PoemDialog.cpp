@@ -1,5 +1,6 @@
 #include "app/PoemDialog.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,15 +8,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/PoemReadingView.h"
 #include "app/Tr.h"
-#include "engine/Composer.h"
+#include "document/PanelItems.h"
+#include "engine/SongPoem.h"
 #include "poetry/Explain.h"
 #include "poetry/SetPoem.h"
+#include "score/Names.h"
 
 namespace sonvale {
 namespace {
@@ -74,25 +78,36 @@ PoemDialog::PoemDialog(bool poemSet, QWidget* parent) : QDialog(parent) {
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(QStringLiteral("poemText"));
     text_->setPlaceholderText(
-        Tr("Type or paste a poem here. A title on the first line needs a blank line after it."));
+        Tr("Type or paste a poem here, with its title and poet if you like."));
     text_->setTabChangesFocus(true);
     auto* textLabel = new QLabel(Tr("Poem:"), this);
     textLabel->setBuddy(text_);
 
-    author_ = new QLineEdit(this);
-    author_->setObjectName(QStringLiteral("poemAuthor"));
-    author_->setMaxLength(kMaxAuthorChars);
-    author_->setPlaceholderText(Tr("optional"));
-    auto* authorLabel = new QLabel(Tr("Author:"), this);
-    authorLabel->setBuddy(author_);
-    auto* authorRow = new QHBoxLayout;
-    authorRow->addWidget(authorLabel);
-    authorRow->addWidget(author_, 1);
+    auto* headerRow = new QHBoxLayout;
+    const auto addField = [&](const char* name, const QString& label) {
+        auto* field = new QLineEdit(this);
+        field->setObjectName(QString::fromLatin1(name));
+        field->setMaxLength(kMaxAuthorChars);
+        field->setPlaceholderText(Tr("optional"));
+        auto* fieldLabel = new QLabel(label, this);
+        fieldLabel->setBuddy(field);
+        headerRow->addWidget(fieldLabel);
+        headerRow->addWidget(field, 1);
+        return field;
+    };
+    title_ = addField("poemTitle", Tr("Title:"));
+    author_ = addField("poemAuthor", Tr("Author:"));
+    dropped_ = new QLabel(this);
+    dropped_->setObjectName(QStringLiteral("poemDropped"));
+    dropped_->setWordWrap(true);
+    dropped_->setTextFormat(Qt::PlainText);
+    dropped_->setVisible(false);
 
     auto* left = new QVBoxLayout;
     left->addWidget(textLabel);
     left->addWidget(text_, 1);
-    left->addLayout(authorRow);
+    left->addLayout(headerRow);
+    left->addWidget(dropped_);
 
     form_ = new QLabel(this);
     form_->setObjectName(QStringLiteral("poemForm"));
@@ -143,16 +158,32 @@ PoemDialog::PoemDialog(bool poemSet, QWidget* parent) : QDialog(parent) {
     connect(compose_, &QPushButton::clicked, this, &PoemDialog::Compose);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    style_ = new QComboBox(this);
+    style_->setObjectName(QStringLiteral("poemStyle"));
+    for (const ComboItem& item : kStyleItems) {
+        style_->addItem(
+            QString::fromUtf8(item.text.data(), static_cast<qsizetype>(item.text.size())),
+            item.value);
+    }
+    auto* styleLabel = new QLabel(Tr("Style:"), this);
+    styleLabel->setBuddy(style_);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(styleLabel);
+    bottom->addWidget(style_);
+    bottom->addWidget(buttons, 1);
+    SetStyle(SongStyle::kSinging);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);
     layout->addWidget(problem_);
-    layout->addWidget(buttons);
+    layout->addLayout(bottom);
 
     pause_ = new QTimer(this);
     pause_->setSingleShot(true);
     pause_->setInterval(kPauseMs);
     connect(pause_, &QTimer::timeout, this, &PoemDialog::Reread);
     connect(text_, &QPlainTextEdit::textChanged, pause_, qOverload<>(&QTimer::start));
+    connect(text_->document(), &QTextDocument::contentsChange, this, &PoemDialog::TextChanged);
     connect(reading_, &PoemReadingView::CharacterClicked, this, &PoemDialog::Flip);
 
     resize(820, 520);
@@ -161,7 +192,31 @@ PoemDialog::PoemDialog(bool poemSet, QWidget* parent) : QDialog(parent) {
 
 void PoemDialog::SetText(const QString& text) {
     text_->setPlainText(text);
+    newPoem_ = true;
     Reread();
+}
+
+void PoemDialog::TextChanged(int position, int removed, int added) {
+    // A paste over the whole text, or into an empty one, is a new poem.
+    const int before = length_;
+    length_ = text_->document()->characterCount() - 1;
+    if (position == 0 && removed >= before && added > 1) {
+        newPoem_ = true;
+    }
+}
+
+void PoemDialog::FollowHeader() {
+    const QString title = QString::fromStdString(read_.title);
+    const QString author = QString::fromStdString(read_.author);
+    if (newPoem_ || title_->text() == namedTitle_) {
+        title_->setText(title);
+    }
+    if (newPoem_ || author_->text() == namedAuthor_) {
+        author_->setText(author);
+    }
+    namedTitle_ = title;
+    namedAuthor_ = author;
+    newPoem_ = false;
 }
 
 void PoemDialog::SetAuthor(const QString& author) {
@@ -184,16 +239,29 @@ void PoemDialog::SetPoem(const SongPoem& poem) {
     const std::string text = poetry::PoemTextOf(poem, overrides);
     overrides_ = std::move(overrides);
     flippedChars_.assign(overrides_.size(), 0);
-    author_->setText(QString::fromStdString(poem.author));
     SetText(QString::fromStdString(text));
+    title_->setText(QString::fromStdString(poem.title));
+    author_->setText(QString::fromStdString(poem.author));
 }
 
 QString PoemDialog::text() const {
     return text_->toPlainText();
 }
 
+QString PoemDialog::title() const {
+    return title_->text().trimmed();
+}
+
 QString PoemDialog::author() const {
     return author_->text().trimmed();
+}
+
+void PoemDialog::SetStyle(SongStyle style) {
+    style_->setCurrentIndex(style_->findData(static_cast<int>(style)));
+}
+
+SongStyle PoemDialog::style() const {
+    return static_cast<SongStyle>(style_->currentData().toInt());
 }
 
 void PoemDialog::ShowProblem(const QString& reason) {
@@ -240,17 +308,30 @@ void PoemDialog::Reread() {
         reading_->Clear();
         form_->clear();
         rhyme_->clear();
+        dropped_->setVisible(false);
         ShowProblem(QString::fromStdString(poetry::DescribeProblem(problem)));
         return;
     }
 
     reading_->Show(read_);
-    const std::string formName(poetry::FormName(read_.form));
+    FollowHeader();
+    if (read_.dropped.empty()) {
+        dropped_->clear();
+    } else {
+        QStringList rows;
+        for (const std::string& row : read_.dropped) {
+            rows << QString::fromStdString(row);
+        }
+        dropped_->setText(QString::fromStdString(poetry::DescribeDropped(read_)) +
+                          QStringLiteral("\n") + rows.join(QStringLiteral(" / ")));
+    }
+    dropped_->setVisible(!read_.dropped.empty());
+    const std::string formName(poetry::FormName(read_));
     form_->setText(read_.fitted ? Tr("Form: {} ({})", formName, poetry::TemplateName(*read_.fitted))
                                 : Tr("Form: {}", formName));
-    rhyme_->setText(read_.rhymeGroup >= 0
-                        ? Tr("Rhyme group: {}", poetry::RhymeGroupName(read_.rhymeGroup))
-                        : Tr("Rhyme group: none"));
+    const std::string_view rhymeName = poetry::RhymeName(read_);
+    rhyme_->setText(!rhymeName.empty() ? Tr("Rhyme group: {}", rhymeName)
+                                       : Tr("Rhyme group: none"));
     if (!PoemFitsSong(poetry::ToSongPoem(read_))) {
         ShowProblem(Tr("the poem does not fit into a piece"));
         return;
@@ -288,6 +369,7 @@ void PoemDialog::Compose() {
         return;
     }
     poem_ = poetry::ToSongPoem(read_, author().toStdString());
+    poem_.title = title().toStdString();
     accept();
 }
 

@@ -4,9 +4,11 @@
 #include <QString>
 #include <vector>
 
+#include "engine/Song.h"
 #include "engine/SongPoem.h"
 #include "poetry/ReadPoem.h"
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -18,9 +20,11 @@ namespace sonvale {
 class PoemReadingView;
 
 // 谱诗: a poem's text and, live as it is typed, its reading: each character's
-// class and flags, the form, the template and the rhyme group. Clicking a
-// character flips its class. 谱曲 accepts the poem; text the engine cannot set
-// is refused with the reason.
+// class and flags, the form, the template and the rhyme group, the title and
+// poet the text names (in two fields the user may correct) and the rows not
+// read as verse. Clicking a character flips its class. 曲风 chooses how the
+// poem is set (歌唱 unless told otherwise). 谱曲 accepts the poem; text the
+// engine cannot set is refused with the reason.
 class PoemDialog final : public QDialog {
     Q_OBJECT
 
@@ -37,9 +41,13 @@ class PoemDialog final : public QDialog {
     // A poem that is set: its text, author and the classes the user set.
     void SetPoem(const SongPoem& poem);
     void SetAuthor(const QString& author);
+    // The 曲风 combo: 歌唱 at first.
+    void SetStyle(SongStyle style);
 
     QString text() const;
+    QString title() const;
     QString author() const;
+    SongStyle style() const;
     const std::vector<poetry::ToneOverride>& overrides() const { return overrides_; }
     // After 谱曲 (result Accepted): the poem as the engine takes it.
     const SongPoem& poem() const { return poem_; }
@@ -53,9 +61,16 @@ class PoemDialog final : public QDialog {
   private:
     void Compose();
     void ShowProblem(const QString& reason);
+    void TextChanged(int position, int removed, int added);
+    // The title and poet fields follow what the text names, unless the user
+    // changed them; a new poem replaces them whatever they hold.
+    void FollowHeader();
 
     QPlainTextEdit* text_ = nullptr;
+    QLineEdit* title_ = nullptr;
     QLineEdit* author_ = nullptr;
+    QComboBox* style_ = nullptr;
+    QLabel* dropped_ = nullptr;
     QLabel* form_ = nullptr;
     QLabel* rhyme_ = nullptr;
     PoemReadingView* reading_ = nullptr;
@@ -69,6 +84,11 @@ class PoemDialog final : public QDialog {
     poetry::Poem read_;
     bool readable_ = false;
     SongPoem poem_;
+    // What the text named when the fields last followed it.
+    QString namedTitle_;
+    QString namedAuthor_;
+    bool newPoem_ = false;  // the text was replaced whole since the last reading
+    int length_ = 0;        // of the text, in characters
 };
 
 }  // namespace sonvale

@@ -11,6 +11,7 @@
 
 #include "app/Tr.h"
 #include "poetry/Explain.h"
+#include "score/Names.h"
 
 namespace sonvale {
 namespace {
@@ -23,10 +24,8 @@ using poetry::Tone;
 const QColor kFlagged(0xD0, 0x00, 0x00);
 
 QString Mark(const PoemChar& c) {
-    if (c.twoClass && (c.source == Source::Form || c.source == Source::Usage)) {
-        return QStringLiteral("◐");
-    }
-    return c.tone == Tone::Level ? QStringLiteral("○") : QStringLiteral("●");
+    const std::string_view mark = ToneMarkText(ToneMarkOf(c));
+    return QString::fromUtf8(mark.data(), static_cast<qsizetype>(mark.size()));
 }
 
 // Where the class came from, when a reader may want to know.

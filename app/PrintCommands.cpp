@@ -1,5 +1,6 @@
-// The main window's print commands: print, preview, page setup, and printing
-// without a dialog.
+#include "app/PrintCommands.h"
+
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSetupDialog>
@@ -8,12 +9,12 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStatusBar>
 
-#include "app/MainWindow.h"
-#include "app/NotationWidget.h"
-#include "app/Printing.h"
+#include "app/Document.h"
 #include "app/Tr.h"
-#include "notation/ScoreLayout.h"
+#include "notation/qt/ScorePdf.h"
+#include "notation/qt/ScorePrint.h"
 
 namespace sonvale {
 
@@ -34,7 +35,12 @@ bool PrintWithoutDialog(const QString& printerName, const std::function<bool(QPr
     return true;
 }
 
-QPrinter& MainWindow::printer() {
+PrintCommands::PrintCommands(Document& document, QMainWindow& window)
+    : document_(document), window_(window) {}
+
+PrintCommands::~PrintCommands() = default;
+
+QPrinter& PrintCommands::printer() {
     // Made on first use: looking for printers can take a moment.
     if (!printer_) {
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -48,21 +54,59 @@ QPrinter& MainWindow::printer() {
     return *printer_;
 }
 
-void MainWindow::OnFilePrint() {
-    QPrintDialog dialog(&printer(), this);
+PageSetup PrintCommands::pageSetup() const {
+    // Until the page set-up is used, the paper is A4 as the printer would start.
+    if (!printer_) {
+        return PageSetup::For(PageSize::A4);
+    }
+    PageSetup page = PageSetupFromLayout(printer_->pageLayout());
+    // As the printed pages, so the file and the paper agree.
+    if (printer_->pageLayout().margins().isNull()) {
+        const PageSetup defaults;
+        page.marginLeftMm = defaults.marginLeftMm;
+        page.marginRightMm = defaults.marginRightMm;
+        page.marginTopMm = defaults.marginTopMm;
+        page.marginBottomMm = defaults.marginBottomMm;
+    }
+    return page;
+}
+
+bool PrintCommands::Print(QPrinter& printer, QString* error) const {
+    return Print(printer, document_.song().CopyPiece(), error);
+}
+
+bool PrintCommands::Print(QPrinter& printer, const PieceCopy& piece, QString* error) {
+    return PrintScore(printer, piece.song, &piece.poem, {}, error);
+}
+
+void PrintCommands::OnFilePrint() {
+    PrintPiece(document_.song().CopyPiece());
+}
+
+void PrintCommands::PrintPiece(const PieceCopy& piece) {
+    QPrintDialog dialog(&printer(), &window_);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    if (!view_->OnPrint(printer())) {
-        QMessageBox::warning(this, QStringLiteral("Sonvale"),
-                             Tr("Cannot print to '{}'.", printer().printerName()));
+    if (QString why; !Print(printer(), piece, &why)) {
+        // A PDF file says why it could not be written; a printer says nothing more.
+        QMessageBox::warning(&window_, Tr("Sonvale"),
+                             why.isEmpty() ? Tr("Cannot print to '{}'.", printer().printerName())
+                                           : Tr("Cannot print to the file '{}'.\n{}",
+                                                printer().outputFileName(), why));
+        return;
     }
+    const QString file = printer().outputFileName();
+    window_.statusBar()->showMessage(file.isEmpty()
+                                         ? Tr("Printed on '{}'.", printer().printerName())
+                                         : Tr("Printed to {}", file));
 }
 
-void MainWindow::OnFilePrintPreview() {
-    QPrintPreviewDialog dialog(&printer(), this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, view_,
-            [this](QPrinter* target) { view_->OnPrint(*target); });
+void PrintCommands::OnFilePrintPreview() {
+    QPrintPreviewDialog dialog(&printer(), &window_);
+    const PieceCopy piece = document_.song().CopyPiece();
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+            [&piece](QPrinter* target) { Print(*target, piece); });
     auto* preview = dialog.findChild<QPrintPreviewWidget*>();
     if (preview != nullptr && previewPages_ == 2) {
         preview->setViewMode(QPrintPreviewWidget::FacingPagesView);
@@ -73,14 +117,9 @@ void MainWindow::OnFilePrintPreview() {
     }
 }
 
-void MainWindow::OnFilePrintSetup() {
-    QPageSetupDialog dialog(&printer(), this);
+void PrintCommands::OnFilePrintSetup() {
+    QPageSetupDialog dialog(&printer(), &window_);
     dialog.exec();
-}
-
-bool MainWindow::PrintDirect(const QString& printerName, QString& error) {
-    return PrintWithoutDialog(
-        printerName, [this](QPrinter& target) { return view_->OnPrint(target); }, error);
 }
 
 }  // namespace sonvale

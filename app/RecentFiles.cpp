@@ -2,9 +2,9 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QSettings>
 
-#include "app/AppSettings.h"
+#include "app/ConfigFile.h"
+#include "app/LocalPath.h"
 #include "app/Tr.h"
 
 namespace sonvale {
@@ -50,7 +50,7 @@ void RecentFiles::UpdateActions() {
     for (int i = 0; i < kCount; ++i) {
         QAction* recent = action(i);
         if (i < files_.size()) {
-            QString shown = files_[i];
+            QString shown = DisplayPath(files_[i]);
             shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
             recent->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
             recent->setVisible(true);
@@ -62,28 +62,32 @@ void RecentFiles::UpdateActions() {
 }
 
 void RecentFiles::Load() {
-    QSettings settings(settings::Organisation(), settings::Application());
-    settings.beginGroup(QString::fromLatin1(settings::kRecentFileGroup));
     files_.clear();
-    for (int i = 1; i <= kCount; ++i) {
-        const QString path =
-            settings.value(QString::fromLatin1(settings::kRecentFileEntry).arg(i)).toString();
-        if (!path.isEmpty() && !files_.contains(path)) {
-            files_.append(path);
+    if (const std::unique_ptr<QSettings> settings = config::Open()) {
+        settings->beginGroup(QString::fromLatin1(config::kRecentFileGroup));
+        for (int i = 1; i <= kCount; ++i) {
+            const QString path = PathFromSetting(
+                settings->value(QString::fromLatin1(config::kRecentFileEntry).arg(i)));
+            if (!path.isEmpty() && !files_.contains(path)) {
+                files_.append(path);
+            }
         }
     }
-    settings.endGroup();
     UpdateActions();
 }
 
 void RecentFiles::Save() const {
-    QSettings settings(settings::Organisation(), settings::Application());
-    settings.beginGroup(QString::fromLatin1(settings::kRecentFileGroup));
-    settings.remove(QString());
-    for (int i = 0; i < files_.size(); ++i) {
-        settings.setValue(QString::fromLatin1(settings::kRecentFileEntry).arg(i + 1), files_[i]);
+    const std::unique_ptr<QSettings> settings = config::Open();
+    if (!settings) {
+        return;
     }
-    settings.endGroup();
+    settings->beginGroup(QString::fromLatin1(config::kRecentFileGroup));
+    settings->remove(QString());
+    for (int i = 0; i < files_.size(); ++i) {
+        settings->setValue(QString::fromLatin1(config::kRecentFileEntry).arg(i + 1),
+                           PathSetting(files_[i]));
+    }
+    settings->endGroup();
 }
 
 }  // namespace sonvale

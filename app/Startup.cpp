@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrinter>
 #include <QScreen>
-#include <QSettings>
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
@@ -16,19 +16,25 @@
 #include <string>
 #include <vector>
 
-#include "app/AppSettings.h"
 #include "app/CommandLine.h"
+#include "app/ConfigFile.h"
 #include "app/Document.h"
+#include "app/FileCommands.h"
+#include "app/HelpCommands.h"
+#include "app/LocalPath.h"
 #include "app/MainWindow.h"
 #include "app/OnlineHelp.h"
-#include "app/Printing.h"
+#include "app/PrintCommands.h"
 #include "app/Tr.h"
 #include "app/Version.h"
+#include "document/SongFile.h"
 #include "engine/Random.h"
 #include "engine/Song.h"
 #include "help/Icons.h"
 #include "i18n/Catalogue.h"
 #include "i18n/Format.h"
+#include "i18n/Terminal.h"
+#include "notation/qt/FileNames.h"
 #include "notation/qt/QtMessages.h"
 #include "notation/qt/ScorePrint.h"
 #include "performance/DeviceChoice.h"
@@ -44,12 +50,11 @@ namespace {
 const char* const kDesktopFileName = "sonvale";
 
 void PrintError(const QString& text) {
-    std::fprintf(stderr, "sonvale: %s\n", text.toLocal8Bit().constData());
+    i18n::PrintLine(stderr, "sonvale: " + text.toStdString());
 }
 
 QString SettingText(const char* key) {
-    const QSettings settings(settings::Organisation(), settings::Application());
-    return settings.value(QString::fromLatin1(key)).toString();
+    return config::Value(key).toString();
 }
 
 // The command line's device, else the settings' (a port before a soundfont).
@@ -57,30 +62,42 @@ DeviceRequest RequestedDevice(const CommandLine& line) {
     DeviceRequest request;
     request.quietOpenFailure = true;  // said once, in Chinese, over the window
     if (!line.soundfont.isEmpty() || !line.midiPort.isEmpty()) {
-        request.soundfont = QFile::encodeName(line.soundfont).toStdString();
+        request.soundfont = FileNameFromQString(line.soundfont);
         request.port = line.midiPort.toStdString();
-    } else if (const QString port = SettingText(settings::kMidiPort); !port.isEmpty()) {
+    } else if (const QString port = SettingText(config::kMidiPort); !port.isEmpty()) {
         request.port = port.toStdString();
-    } else if (const QString soundfont = SettingText(settings::kSoundfont); !soundfont.isEmpty()) {
-        request.soundfont = QFile::encodeName(soundfont).toStdString();
+    } else if (const QString soundfont = SettingText(config::kSoundfont); !soundfont.isEmpty()) {
+        request.soundfont = FileNameFromQString(soundfont);
     }
     return request;
 }
 
 // The device opens on the output's thread while the window shows; a device
-// chosen without a refusal that fails then says so once, on stderr: no sound
-// device is a normal state, not worth a box.
-MidiDeviceFactory SayingOnceWhenItFails(const ChosenDevice& device) {
+// chosen without a refusal that fails then says so once, on stderr and in a
+// bar over the notation: no sound device is a normal state, not worth a box.
+// `shown` is the window, set and read on the GUI thread only.
+MidiDeviceFactory SayingOnceWhenItFails(const ChosenDevice& device,
+                                        std::shared_ptr<QPointer<MainWindow>> shown) {
     if (device.refusal != ChosenDevice::Refusal::kNone) {
         return device.factory;
     }
     auto said = std::make_shared<std::once_flag>();
-    return [factory = device.factory, failed = device.openProblem, said,
+    return [factory = device.factory, failed = device.openProblem, said, shown = std::move(shown),
             notice =
                 Tr("Cannot open the sound device; there will be no sound.")](std::string& problem) {
         std::unique_ptr<MidiDevice> opened = factory(problem);
         if (!failed->empty()) {
-            std::call_once(*said, [&notice] { PrintError(notice); });
+            std::call_once(*said, [&] {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [shown, notice] {
+                        PrintError(notice);
+                        if (*shown) {
+                            (*shown)->ShowNotice(notice);
+                        }
+                    },
+                    Qt::QueuedConnection);
+            });
         }
         return opened;
     };
@@ -89,7 +106,7 @@ MidiDeviceFactory SayingOnceWhenItFails(const ChosenDevice& device) {
 void ShowStartupProblems(MainWindow* window, const QStringList& problems) {
     for (const QString& problem : problems) {
         PrintError(problem);
-        QMessageBox::warning(window, QStringLiteral("Sonvale"), problem);
+        QMessageBox::warning(window, Tr("Sonvale"), problem);
     }
 }
 
@@ -98,7 +115,7 @@ void ShowStartupProblems(MainWindow* window, const QStringList& problems) {
 QStringList Arguments(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << FileNameToQString(argv[i]);  // a file named in bytes stays that file
     }
     return arguments;
 }
@@ -114,7 +131,8 @@ std::optional<int> AnswerWithoutWindow(const QStringList& arguments, CommandLine
         return 2;
     }
     if (line.help) {
-        std::fputs(CommandLineHelp().toLocal8Bit().constData(), stdout);
+        // As the environment asks, as sonvale-cli does: the man page is made under C.
+        i18n::PrintText(stdout, CommandLineHelp(i18n::LanguageFromEnvironment()));
         return 0;
     }
     if (line.version) {
@@ -127,8 +145,9 @@ std::optional<int> AnswerWithoutWindow(const QStringList& arguments, CommandLine
 void ConfigureApplication(QApplication& app) {
     i18n::SetLanguage(i18n::Language::Chinese);
     InitResources();
-    QApplication::setOrganizationName(settings::Organisation());
-    QApplication::setApplicationName(settings::Application());
+    QApplication::setOrganizationName(config::Organisation());
+    QApplication::setApplicationName(config::Application());
+    config::MoveOldSettings();
     QApplication::setApplicationVersion(QString::fromLatin1(version::kFull));
     // No display name: the window system would add it to the window's title.
     QApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
@@ -144,11 +163,11 @@ void ConfigureApplication(QApplication& app) {
 int PrintWithoutWindow(const CommandLine& line) {
     Song song;
     std::int64_t pieces = 0;
-    QString why;
+    std::string why;
     // A file of several pieces prints its first, as the window opens it.
     SongPoem poem;
-    if (!ReadFirstPiece(line.file, song, poem, pieces, why)) {
-        PrintError(QString::fromStdString(i18n::Tr("cannot print: {}", why.toStdString())));
+    if (!ReadFirstPiece(FileNameFromQString(line.file), song, poem, pieces, why)) {
+        PrintError(QString::fromStdString(i18n::Tr("cannot print: {}", why)));
         return 1;
     }
     QString error;
@@ -170,23 +189,26 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
         problems << Tr(
             "The soundfont '{}' does not exist or is not a readable .sf2 file; there will be no "
             "sound.",
-            QFile::decodeName(device.problem.c_str()));
+            DisplayPath(FileNameToQString(device.problem)));
     } else if (device.refusal == ChosenDevice::Refusal::kPortFailed) {
         problems << Tr("Cannot use the MIDI output port '{}'; there will be no sound.",
                        request.port);
     }
 
     DocumentSetup setup;
-    setup.device = SayingOnceWhenItFails(device);
-    setup.soundfont = QFile::decodeName(device.soundfont.c_str());
+    auto noticeWindow = std::make_shared<QPointer<MainWindow>>();
+    setup.device = SayingOnceWhenItFails(device, noticeWindow);
+    setup.soundfont = FileNameToQString(device.soundfont);
     if (line.verbose) {
         setup.realtime.report = [](const RealtimeResult& result) {
             PrintError(QString::fromStdString(DescribeRealtime(result)));
         };
     }
     auto window = std::make_unique<MainWindow>(setup);
-    const QString helpHost = SettingText(settings::kHelpHost);
-    window->SetHelpHost(helpHost.isEmpty() ? QString::fromLatin1(kDefaultHelpHost) : helpHost);
+    *noticeWindow = window.get();
+    const QString helpHost = SettingText(config::kHelpHost);
+    window->helpCommands().SetHelpHost(helpHost.isEmpty() ? QString::fromLatin1(kDefaultHelpHost)
+                                                          : helpHost);
 
     // After the Song has drawn its form from the unseeded generator.
     SeedRandom(static_cast<std::uint32_t>(QDateTime::currentSecsSinceEpoch()));
@@ -198,7 +220,8 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
     MainWindow* shown = window.get();
     if (!line.file.isEmpty()) {
         // Shown over the window; a bad file leaves an empty, untitled document.
-        QTimer::singleShot(0, shown, [shown, file = line.file] { shown->OpenDocumentFile(file); });
+        QTimer::singleShot(
+            0, shown, [shown, file = line.file] { shown->fileCommands().OpenDocumentFile(file); });
     }
     if (!problems.isEmpty()) {
         QTimer::singleShot(0, shown, [shown, problems] { ShowStartupProblems(shown, problems); });

@@ -19,8 +19,7 @@ Args::Args(const std::vector<std::string>& args, const std::vector<std::string>&
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
-            help_ = true;
-            continue;
+            continue;  // main answers it before the command runs
         }
         if (arg.size() < 2 || arg.compare(0, 2, "--") != 0 || arg == "--") {
             positionals_.push_back(arg);

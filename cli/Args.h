@@ -23,7 +23,6 @@ class Args {
     // Every value of an option that may be given more than once, in order.
     std::vector<std::string> Values(const std::string& name) const;
     const std::vector<std::string>& Positionals() const { return positionals_; }
-    bool HelpRequested() const { return help_; }
 
     // The option's value as an integer within [low, high], or `fallback` when absent.
     std::int64_t Integer(const std::string& name, std::int64_t low, std::int64_t high,
@@ -34,7 +33,6 @@ class Args {
     std::vector<std::pair<std::string, std::string>> values_;
     std::vector<std::string> flags_;
     std::vector<std::string> positionals_;
-    bool help_ = false;
 };
 
 std::int64_t ParseInteger(const std::string& what, const std::string& text, std::int64_t low,

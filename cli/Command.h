@@ -10,6 +10,13 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;  // a file that cannot be read or written, or is malformed
 inline constexpr int kExitUsage = 2;    // bad arguments
 
+// Thrown for a file that cannot be read or written, or is malformed; main
+// prints it after the command's name and exits with kExitFailure. Bad
+// arguments are a UsageError (cli/Args.h).
+struct Failure {
+    std::string message;
+};
+
 struct Command {
     const char* name;
     const char* summary;

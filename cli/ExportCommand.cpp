@@ -1,16 +1,12 @@
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/Args.h"
 #include "cli/Command.h"
-#include "cli/Output.h"
 #include "cli/PanelOptions.h"
-#include "cli/SongInput.h"
-#include "document/MidiFile.h"
+#include "cli/PieceCommand.h"
 #include "document/MidiLyrics.h"
-#include "engine/Song.h"
 #include "i18n/Format.h"
 
 namespace sonvale::cli {
@@ -35,28 +31,14 @@ constexpr std::string_view kUsage = i18n::Noop(
     "                         and a note on stderr names it\n");
 
 int Run(const std::vector<std::string>& argv) {
-    const Args args(argv, {"output", "instrument-text", "index"}, {});
-    if (args.Positionals().size() != 1) {
-        throw UsageError{i18n::Tr("expected exactly one song file")};
-    }
-    const auto output = args.Value("output");
-    if (!output) {
-        throw UsageError{i18n::Tr("{} is required", "--output OUT.mid")};
-    }
-    RefuseSameFile(args.Positionals().front(), *output);
-    const std::uint8_t program = InstrumentProgram(args.Value("instrument-text"));
-    const auto index = IndexOption(args);
-    Song song;
-    SongPoem poem;
-    std::string error;
-    Output out;
-    if (!ReadPiece(args.Positionals().front(), index, song, poem, error) ||
-        !out.Open(*output, error) ||
-        !out.Write(EncodeMidiFileWithLyrics(song, poem, program), error) || !out.Finish(error)) {
-        std::fprintf(stderr, "sonvale-cli export: %s\n", error.c_str());
-        return kExitFailure;
-    }
-    return kExitOk;
+    const PieceCommandShape shape{.options = {"instrument-text"}, .output = "--output OUT.mid"};
+    return RunPieceCommand(argv, shape, [](const Args& args, std::string&) -> MakeOutput {
+        const std::uint8_t program = InstrumentProgram(args.Value("instrument-text"));
+        return [program](const PieceCopy& piece, std::vector<std::uint8_t>& bytes, std::string&) {
+            bytes = EncodeMidiFileWithLyrics(piece.song, piece.poem, program);
+            return true;
+        };
+    });
 }
 
 }  // namespace

@@ -1,22 +1,14 @@
 #include <QByteArray>
-#include <QFile>
-#include <QGuiApplication>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/Args.h"
 #include "cli/Command.h"
-#include "cli/Output.h"
-#include "cli/QtMessages.h"
-#include "cli/SongInput.h"
-#include "engine/Song.h"
+#include "cli/PieceCommand.h"
+#include "cli/QtDrawing.h"
 #include "i18n/Format.h"
-#include "notation/NotationView.h"
-#include "notation/RecordingSurface.h"
-#include "notation/qt/NotationImage.h"
+#include "notation/qt/FileNames.h"
 #include "notation/qt/NotationPicture.h"
 
 namespace sonvale::cli {
@@ -39,67 +31,23 @@ constexpr std::string_view kUsage = i18n::Noop(
     "  --piece-number N   the piece number shown in the title (default 0)\n"
     "  --index N          the N-th piece (from 1) of a file holding several\n");
 
-int Fail(const std::string& error) {
-    std::fprintf(stderr, "sonvale-cli image: %s\n", error.c_str());
-    return kExitFailure;
-}
-
 int Run(const std::vector<std::string>& argv) {
-    const Args args(argv, {"output", "piece-number", "index"}, {});
-    if (args.Positionals().size() != 1) {
-        throw UsageError{i18n::Tr("expected exactly one song file")};
-    }
-    const auto chosen = args.Value("output");
-    if (!chosen) {
-        throw UsageError{i18n::Tr("{} is required", "--output")};
-    }
-    PictureFormat format = PictureFormat::Bmp;
-    std::string output = *chosen;
-    if (output != "-") {
-        const PictureTarget target = PictureTargetFor(QFile::decodeName(chosen->c_str()));
-        format = target.format;
-        output = QFile::encodeName(target.path).toStdString();
-    }
-    RefuseSameFile(args.Positionals().front(), output);
-    const std::int32_t pieceNumber = args.Int32("piece-number", 0);
-    const auto index = IndexOption(args);
-
-    Song song;
-    SongPoem poem;
-    std::string error;
-    if (!ReadPiece(args.Positionals().front(), index, song, poem, error)) {
-        return Fail(error);
-    }
-    song.pieceNumber = pieceNumber;
-
-    // Text needs a QGuiApplication; nothing is shown, so no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    FilterQtMessages("image");
-    int qtArgc = 1;
-    char programName[] = "sonvale-cli";
-    char* qtArgv[] = {programName, nullptr};
-    const QGuiApplication app(qtArgc, qtArgv);
-
-    NotationView view;
-    view.SetPoem(poem);
-    RecordingSurface screen;
-    view.OnDraw(screen, &song);
-    QString why;
-    const QByteArray bytes = EncodeNotationPicture(view, &song, format, why);
-    if (bytes.isEmpty()) {
-        return Fail(why.toLocal8Bit().toStdString());
-    }
-    Output out;
-    if (!out.Open(output, error) ||
-        !out.Write(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                             static_cast<std::size_t>(bytes.size())),
-                   error) ||
-        !out.Finish(error)) {
-        return Fail(error);
-    }
-    return kExitOk;
+    const PieceCommandShape shape{.output = "--output", .pieceNumber = true};
+    return RunPieceCommand(argv, shape, [](const Args&, std::string& output) -> MakeOutput {
+        PictureFormat format = PictureFormat::Bmp;
+        if (output != "-") {
+            const PictureTarget target = PictureTargetFor(FileNameToQString(output));
+            format = target.format;
+            output = FileNameFromQString(target.path);
+        }
+        return [format](const PieceCopy& piece, std::vector<std::uint8_t>& bytes,
+                        std::string& error) {
+            return DrawWithQt(
+                "sonvale-cli image",
+                [&](QString& why) { return NotationPicture(piece.song, piece.poem, format, why); },
+                bytes, error);
+        };
+    });
 }
 
 }  // namespace

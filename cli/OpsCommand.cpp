@@ -1,13 +1,10 @@
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/Args.h"
 #include "cli/Command.h"
-#include "cli/Output.h"
-#include "cli/SongInput.h"
-#include "engine/Song.h"
+#include "cli/PieceCommand.h"
 #include "i18n/Format.h"
 #include "notation/NotationView.h"
 #include "notation/RecordingSurface.h"
@@ -35,42 +32,29 @@ constexpr std::string_view kUsage = i18n::Noop(
     "  --index N          the N-th piece (from 1) of a file holding several\n");
 
 int Run(const std::vector<std::string>& argv) {
-    const Args args(argv, {"piece-number", "index"}, {"image"});
-    if (args.Positionals().size() != 1) {
-        throw UsageError{i18n::Tr("expected exactly one song file")};
-    }
-    const std::int32_t pieceNumber = args.Int32("piece-number", 0);
-    const auto index = IndexOption(args);
-
-    Song song;
-    SongPoem poem;
-    std::string error;
-    if (!ReadPiece(args.Positionals().front(), index, song, poem, error)) {
-        std::fprintf(stderr, "sonvale-cli ops: %s\n", error.c_str());
-        return kExitFailure;
-    }
-    song.pieceNumber = pieceNumber;
-
-    NotationView view;
-    view.SetPoem(poem);
-    RecordingSurface screen;
-    view.OnDraw(screen, &song);
-    RecordingSurface image;
-    if (args.Has("image")) {
-        view.DrawNotationImage(image, &song);
-    }
-
-    std::string out;
-    for (const std::string& line : (args.Has("image") ? image : screen).Lines()) {
-        out += line;
-        out += '\n';
-    }
-    out += "extents " + std::to_string(view.extentX) + ' ' + std::to_string(view.extentY) + '\n';
-    if (!WriteStdout(out, error) || !FlushStdout(error)) {
-        std::fprintf(stderr, "sonvale-cli ops: %s\n", error.c_str());
-        return kExitFailure;
-    }
-    return kExitOk;
+    const PieceCommandShape shape{.flags = {"image"}, .pieceNumber = true};
+    return RunPieceCommand(argv, shape, [](const Args& args, std::string&) -> MakeOutput {
+        return [image = args.Has("image")](const PieceCopy& piece, std::vector<std::uint8_t>& bytes,
+                                           std::string&) {
+            NotationView view;
+            view.SetPoem(piece.poem);
+            RecordingSurface screen;
+            view.OnDraw(screen, &piece.song);
+            RecordingSurface picture;
+            if (image) {
+                view.DrawNotationImage(picture, &piece.song);
+            }
+            std::string out;
+            for (const std::string& line : (image ? picture : screen).Lines()) {
+                out += line;
+                out += '\n';
+            }
+            out += "extents " + std::to_string(view.extentX) + ' ' + std::to_string(view.extentY) +
+                   '\n';
+            bytes = Bytes(out);
+            return true;
+        };
+    });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "cli/Args.h"
 #include "i18n/Format.h"
 #include "i18n/SystemError.h"
+#include "i18n/Terminal.h"
 
 namespace sonvale::cli {
 namespace {
@@ -25,6 +26,11 @@ bool Output::Open(const std::string& path, std::string& error) {
     return file_.Open(path, error);
 }
 
+bool Output::OpenLog(const std::string& path, std::string& error) {
+    toStdout_ = path == "-";
+    return toStdout_ || file_.OpenInPlace(path, error);
+}
+
 bool Output::Write(std::span<const std::uint8_t> bytes, std::string& error) {
     if (!toStdout_) {
         return file_.Write(bytes, error);
@@ -41,7 +47,7 @@ bool Output::Finish(std::string& error) {
         return false;
     }
     if (!file_.Notice().empty()) {
-        std::fprintf(stderr, "sonvale-cli: %s\n", i18n::Tr("note: {}", file_.Notice()).c_str());
+        i18n::PrintLine(stderr, "sonvale-cli: " + i18n::Tr("note: {}", file_.Notice()));
     }
     return true;
 }

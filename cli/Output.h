@@ -15,7 +15,14 @@ namespace sonvale::cli {
 class Output {
   public:
     bool Open(const std::string& path, std::string& error);
+    // A log: a regular file is written in place as it grows (AtomicFileWriter::OpenInPlace).
+    bool OpenLog(const std::string& path, std::string& error);
     bool Write(std::span<const std::uint8_t> bytes, std::string& error);
+    // Writing over what was written: a file's, never standard output's.
+    bool CanRewrite() const { return !toStdout_ && file_.CanRewrite(); }
+    bool Rewrite(std::uint64_t offset, std::span<const std::uint8_t> bytes, std::string& error) {
+        return file_.Rewrite(offset, bytes, error);
+    }
     // Also prints, on standard error, a note the file writer left for the user.
     bool Finish(std::string& error);
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/PanelItems.h"
+#include "engine/Song.h"
 
 namespace sonvale::cli {
 
@@ -18,12 +19,23 @@ class Args;
 inline constexpr std::string_view kStartInstrument = "筝";
 
 // The control panel's texts from --tempo-text, --rhythm-text, --form-text,
-// --key-text, --mode-text and --instrument-text; the start-up texts where an
-// option is absent.
+// --key-text, --mode-text, --instrument-text and --style-text (or --style);
+// the start-up texts where an option is absent.
 PanelChoices ReadPanelOptions(const Args& args);
 
-// The General MIDI program of an instrument text of the control panel; that of
-// the start-up instrument when none is given or the text is unknown.
+// The style --style names: classic or singing, anything else a usage error;
+// none when it is absent.
+std::optional<SongStyle> StyleOption(const Args& args);
+
+// An instrument text of the control panel and its General MIDI program; the
+// start-up instrument when none is given or the text is unknown.
+struct PanelInstrument {
+    std::string text;
+    std::uint8_t program = 0;
+};
+PanelInstrument InstrumentOption(const std::optional<std::string>& text);
+
+// The program alone.
 std::uint8_t InstrumentProgram(const std::optional<std::string>& text);
 
 }  // namespace sonvale::cli

@@ -1,6 +1,10 @@
+#include <pthread.h>
+
 #include <chrono>
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 #include <memory>
 #include <string>
@@ -10,16 +14,17 @@
 #include "cli/Command.h"
 #include "cli/Output.h"
 #include "cli/PanelOptions.h"
-#include "document/Playback.h"
+#include "document/Settings.h"
+#include "document/SharedSong.h"
 #include "engine/SeedSource.h"
 #include "i18n/Format.h"
+#include "i18n/Terminal.h"
 #include "performance/Clock.h"
 #include "performance/MidiDevice.h"
 #include "performance/SerialLog.h"
-#include "performance/Settings.h"
-#include "performance/SharedSong.h"
 #include "performance/StopAfterEnds.h"
 #include "performance/Timebase.h"
+#include "session/Session.h"
 
 namespace sonvale::cli {
 namespace {
@@ -28,7 +33,8 @@ constexpr std::string_view kUsage = i18n::Noop(
     "Usage: sonvale-cli perform --virtual-time --pieces K [--clock SECONDS]\n"
     "                           [--tempo-text T] [--rhythm-text T] [--form-text T]\n"
     "                           [--key-text T] [--mode-text T] [--instrument-text T]\n"
-    "                           [--log FILE] [--verbose]\n"
+    "                           [--style classic|singing | --style-text T] [--log FILE]\n"
+    "                           [--verbose]\n"
     "\n"
     "Runs the performer as the window's first press of 作曲/继续 would, with a\n"
     "recorder in place of the synthesizer, and logs every message until the K-th\n"
@@ -45,17 +51,25 @@ constexpr std::string_view kUsage = i18n::Noop(
     "  --key-text T          be given, as if typed\n"
     "  --mode-text T\n"
     "  --instrument-text T\n"
+    "  --style S             classic (古法, the default) or singing (歌唱): the style of\n"
+    "                        the pieces composed, as the 曲风 combo sets it\n"
+    "  --style-text T        the text of the 曲风 combo (古法 or 歌唱), as typed there\n"
     "  --log FILE            where the log goes (default: standard output)\n"
     "  --verbose             say on stderr which scheduling the performer got\n"
     "                        (real time is asked for only without --virtual-time)\n"
     "\n"
     "Log lines, in order: '<ms> <hex>' for a MIDI message (its packed value as 8\n"
     "hexadecimal digits, <ms> the time of its post) and '<ms> PIECE_READY' for the\n"
-    "notice of a new piece.\n"
+    "notice of a new piece. The log is written to FILE as it grows; a run stopped\n"
+    "by Ctrl+C or SIGTERM ends it with '<ms> INTERRUPTED' and exits with 130 or\n"
+    "143, and a log that cannot be written stops the run at once, with status 1.\n"
     "\n"
     "Panel texts are read as the window's control panel reads typed text: an\n"
     "unknown one is no error; the value in force stays (and a random choice\n"
     "stops), and a note on stderr names it.\n");
+
+// How often the wait for the end looks at the log and for a signal.
+constexpr long kPollNs = 10'000'000;
 
 // Stands in for the main window: logs each notice of a new piece.
 class PieceReadyLog final : public PieceReadyListener {
@@ -114,15 +128,10 @@ class PacedVirtualClock final : public Clock {
     const Timebase* timebase_ = nullptr;
 };
 
-int Fail(const std::string& error) {
-    std::fprintf(stderr, "sonvale-cli perform: %s\n", error.c_str());
-    return kExitFailure;
-}
-
 int Run(const std::vector<std::string>& argv) {
     const Args args(argv,
                     {"pieces", "clock", "tempo-text", "rhythm-text", "form-text", "key-text",
-                     "mode-text", "instrument-text", "log"},
+                     "mode-text", "instrument-text", "style", "style-text", "log"},
                     {"virtual-time", "verbose"});
     if (!args.Positionals().empty()) {
         throw UsageError{i18n::Tr("unexpected argument '{}'", args.Positionals().front())};
@@ -139,10 +148,11 @@ int Run(const std::vector<std::string>& argv) {
                   : 0;
     const PanelChoices choices = ReadPanelOptions(args);
 
+    // In place, so that the log is there as it grows and after an interruption.
     Output out;
     std::string error;
-    if (!out.Open(args.Value("log").value_or("-"), error)) {
-        return Fail(error);
+    if (!out.OpenLog(args.Value("log").value_or("-"), error)) {
+        throw Failure{error};
     }
 
     // Lines reach the file as the performance goes, so a long run's memory stays flat.
@@ -158,12 +168,6 @@ int Run(const std::vector<std::string>& argv) {
     } else {
         clock = std::make_unique<RealClock>();
     }
-    Timebase timebase(*clock);
-    if (paced != nullptr) {
-        paced->Pace(timebase);
-    }
-    SeedSource seeds(clockText ? CalendarClock([seconds] { return seconds; })
-                               : CalendarClock(SystemCalendarSeconds));
     SharedSong song;
     Settings settings;
     PieceReadyLog pieceReadyLog(log);
@@ -172,22 +176,63 @@ int Run(const std::vector<std::string>& argv) {
     RealtimePolicy realtime;
     if (args.Has("verbose")) {
         realtime.report = [](const RealtimeResult& result) {
-            std::fprintf(stderr, "sonvale: %s\n", DescribeRealtime(result).c_str());
+            i18n::PrintLine(stderr, "sonvale: " + DescribeRealtime(result));
         };
     }
     const MidiDeviceFactory device = [&log](std::string&) -> std::unique_ptr<MidiDevice> {
         return std::make_unique<LogDevice>(log);
     };
+    // Every thread started from here on inherits the blocked signals, so that
+    // Ctrl+C and SIGTERM reach only the wait below, which ends the log.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    int stoppedBy = 0;
     {
-        Playback playback(
+        Session session(
             song, settings,
-            PlaybackParts{*clock, timebase, seeds, device, &pieceReadyLog, &stop, realtime});
-        playback.OnCompose(choices);
-        stop.Wait();
+            SessionSetup{.device = device,
+                         .clock = clock.get(),
+                         .calendar = clockText ? CalendarClock([seconds] { return seconds; })
+                                               : CalendarClock(SystemCalendarSeconds),
+                         .pieceReady = &pieceReadyLog,
+                         .pieceEnded = &stop,
+                         .realtime = realtime});
+        if (paced != nullptr) {
+            paced->Pace(session.timebase());
+        }
+        session.OnCompose(choices);
+        // Until the last piece ends, a write fails or a signal comes.
+        for (;;) {
+            const timespec poll{0, kPollNs};
+            if (const int signal = sigtimedwait(&stopSignals, nullptr, &poll); signal > 0) {
+                stoppedBy = signal;
+                break;
+            }
+            if (stop.Done() || log.Failed()) {
+                break;
+            }
+            log.WriteOut();
+        }
     }
 
-    if (!log.Finish(error) || !out.Finish(error)) {
-        return Fail(error);
+    if (!log.Finish(error)) {
+        throw Failure{error};
+    }
+    if (stoppedBy > 0) {
+        // The log says it ends early, after everything the performer sent.
+        const std::string line = std::to_string(clock->NowMs()) + " INTERRUPTED\n";
+        if (!out.Write({reinterpret_cast<const std::uint8_t*>(line.data()), line.size()}, error) ||
+            !out.Finish(error)) {
+            throw Failure{error};
+        }
+        // As shells expect of a program a signal stopped.
+        return 128 + stoppedBy;
+    }
+    if (!out.Finish(error)) {
+        throw Failure{error};
     }
     return kExitOk;
 }

@@ -14,19 +14,17 @@
 #include "cli/PoemInput.h"
 #include "cli/SongInput.h"
 #include "document/PanelItems.h"
-#include "document/Playback.h"
-#include "document/SongFile.h"
-#include "engine/SeedSource.h"
+#include "document/Settings.h"
+#include "document/SharedSong.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
 #include "i18n/Format.h"
+#include "i18n/Terminal.h"
 #include "performance/BlockingQueue.h"
-#include "performance/Clock.h"
 #include "performance/DeviceChoice.h"
-#include "performance/Settings.h"
-#include "performance/SharedSong.h"
 #include "performance/StopAfterEnds.h"
-#include "performance/Timebase.h"
+#include "score/Names.h"
+#include "session/Session.h"
 
 namespace sonvale::cli {
 namespace {
@@ -35,7 +33,7 @@ constexpr std::string_view kUsage = i18n::Noop(
     "Usage: sonvale-cli play [FILE [--index N]] [--soundfont PATH | --midi-port PORT] [--loop]\n"
     "                        [--tempo-text T] [--rhythm-text T] [--form-text T]\n"
     "                        [--key-text T] [--mode-text T] [--instrument-text T]\n"
-    "                        [--verbose]\n"
+    "                        [--style classic|singing | --style-text T] [--verbose]\n"
     "       sonvale-cli play --poem FILE|- [--tone INDEX=平|仄]... [--author NAME]\n"
     "                        [the options above but FILE and --form-text]\n"
     "\n"
@@ -61,6 +59,10 @@ constexpr std::string_view kUsage = i18n::Noop(
     "  --key-text T\n"
     "  --mode-text T\n"
     "  --instrument-text T\n"
+    "  --style S             classic (古法, the default) or singing (歌唱) for the pieces\n"
+    "                        composed; with --poem, the poem's style (default singing,\n"
+    "                        at ♩ = 63 unless a tempo is given); a FILE keeps its own\n"
+    "  --style-text T        the text of the 曲风 combo (古法 or 歌唱), as typed there\n"
     "  --verbose             say on stderr which scheduling the performer got\n"
     "\n"
     "Without a sound device it plays silently and says so once on stderr.\n"
@@ -70,11 +72,6 @@ constexpr std::string_view kUsage = i18n::Noop(
     "stops), and a note on stderr names it.\n");
 
 constexpr long kSignalPollNs = 100'000'000;
-
-int Fail(const std::string& error) {
-    std::fprintf(stderr, "sonvale-cli play: %s\n", error.c_str());
-    return kExitFailure;
-}
 
 // Stands in for the main window: the notice comes back to the command's thread.
 class PieceReadyQueue final : public PieceReadyListener {
@@ -86,21 +83,12 @@ class PieceReadyQueue final : public PieceReadyListener {
     BlockingQueue<bool> notices_;
 };
 
-std::string_view FormName(std::int32_t form) {
-    for (const ComboItem& item : kFormItems) {
-        if (item.text != kRandomText && item.value == form) {
-            return item.text;
-        }
-    }
-    return "?";
-}
-
 void PrintPiece(const SharedSong& song) {
     const Song copy = song.Copy();
-    std::printf("%s\n",
-                i18n::Tr("piece {}: {}, key offset {}, {} BPM, note unit {}", copy.pieceNumber,
-                         FormName(copy.form), copy.keyOffset, copy.tempo, copy.noteUnit)
-                    .c_str());
+    const std::string_view form = FormName(copy.form);
+    i18n::PrintLine(stdout, i18n::Tr("piece {}: {}, key offset {}, {} BPM, note unit {}",
+                                     copy.pieceNumber, form.empty() ? std::string_view("?") : form,
+                                     copy.keyOffset, copy.tempo, copy.noteUnit));
     std::fflush(stdout);
 }
 
@@ -116,10 +104,11 @@ ChosenDevice ChooseDeviceFor(const Args& args) {
 }
 
 int Run(const std::vector<std::string>& argv) {
-    const Args args(argv,
-                    {"index", "soundfont", "midi-port", "tempo-text", "rhythm-text", "form-text",
-                     "key-text", "mode-text", "instrument-text", "poem", "tone", "author"},
-                    {"loop", "verbose"});
+    const Args args(
+        argv,
+        {"index", "soundfont", "midi-port", "tempo-text", "rhythm-text", "form-text", "key-text",
+         "mode-text", "instrument-text", "style", "style-text", "poem", "tone", "author"},
+        {"loop", "verbose"});
     if (args.Positionals().size() > 1) {
         throw UsageError{i18n::Tr("unexpected argument '{}'", args.Positionals()[1])};
     }
@@ -140,12 +129,18 @@ int Run(const std::vector<std::string>& argv) {
     if (poemPath && args.Value("form-text")) {
         throw UsageError{i18n::Tr("--poem sets the form; --form-text does not go with it")};
     }
+    if (file && (args.Value("style") || args.Value("style-text"))) {
+        throw UsageError{
+            i18n::Tr("a FILE plays in the style it was saved in; --style and "
+                     "--style-text do not go with it")};
+    }
     const PanelChoices choices = ReadPanelOptions(args);
+    const SongStyle poemStyle = StyleOption(args).value_or(SongStyle::kSinging);
     SongPoem poem;
     if (std::string error;
         poemPath && !ReadSongPoem(*poemPath, args.Values("tone"), args.Value("author").value_or(""),
                                   poem, error)) {
-        return Fail(error);
+        throw Failure{error};
     }
 
     SharedSong song;
@@ -162,7 +157,7 @@ int Run(const std::vector<std::string>& argv) {
             return true;
         });
         if (!read) {
-            return Fail(error);
+            throw Failure{error};
         }
     }
     const ChosenDevice device = ChooseDeviceFor(args);
@@ -170,9 +165,9 @@ int Run(const std::vector<std::string>& argv) {
         case ChosenDevice::Refusal::kNone:
             break;
         case ChosenDevice::Refusal::kNotASoundfont:
-            return Fail(i18n::Tr("'{}' is not a readable soundfont (.sf2) file", device.problem));
+            throw Failure{i18n::Tr("'{}' is not a readable soundfont (.sf2) file", device.problem)};
         case ChosenDevice::Refusal::kPortFailed:
-            return Fail(device.problem);
+            throw Failure{device.problem};
     }
 
     // Every thread started from here on inherits the blocked signals, so
@@ -183,9 +178,6 @@ int Run(const std::vector<std::string>& argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    RealClock clock;
-    Timebase timebase(clock);
-    SeedSource seeds;
     Settings settings;
     PieceReadyQueue pieceReady;
     StopAfterEnds stopAtEnd(1);  // a file without --loop: one pass
@@ -193,33 +185,34 @@ int Run(const std::vector<std::string>& argv) {
     RealtimePolicy realtime;
     if (args.Has("verbose")) {
         realtime.report = [](const RealtimeResult& result) {
-            std::fprintf(stderr, "sonvale: %s\n", DescribeRealtime(result).c_str());
+            i18n::PrintLine(stderr, "sonvale: " + DescribeRealtime(result));
         };
     }
     int stoppedBy = 0;
     {
         // Its end stops the performer, which switches every sounding note off.
-        Playback playback(song, settings,
-                          PlaybackParts{clock, timebase, seeds, device.factory, &pieceReady,
-                                        onePass ? &stopAtEnd : nullptr, realtime});
+        Session session(song, settings,
+                        SessionSetup{.device = device.factory,
+                                     .pieceReady = &pieceReady,
+                                     .pieceEnded = onePass ? &stopAtEnd : nullptr,
+                                     .realtime = realtime});
         // A poem's first melody is composed at once; the performer composes the rest.
         const bool poemSet = poemPath.has_value();
-        if (poemSet && !playback.SetPoem(poem, choices)) {
-            return Fail(i18n::Tr("the poem does not fit into a piece"));
+        if (poemSet && !session.SetPoem(poem, choices, poemStyle)) {
+            throw Failure{i18n::Tr("the poem does not fit into a piece")};
         }
         if (!poemSet) {
-            playback.OnCompose(choices);
+            session.OnCompose(choices);
         }
         if (loop && (file || poemSet)) {
-            playback.OnLoopToggle(true);
+            session.OnLoopToggle(true);
         }
         if (poemSet) {
             PrintPiece(song);
         }
-        std::printf("%s\n", file ? i18n::Tr("playing {}; Ctrl+C stops", *file).c_str()
-                            : poemSet
-                                ? i18n::Tr("playing melodies for the poem; Ctrl+C stops").c_str()
-                                : i18n::Tr("playing new pieces; Ctrl+C stops").c_str());
+        i18n::PrintLine(stdout, file      ? i18n::Tr("playing {}; Ctrl+C stops", *file)
+                                : poemSet ? i18n::Tr("playing melodies for the poem; Ctrl+C stops")
+                                          : i18n::Tr("playing new pieces; Ctrl+C stops"));
         std::fflush(stdout);
         bool looping = loop && (file || poemSet);
         for (;;) {
@@ -234,7 +227,7 @@ int Run(const std::vector<std::string>& argv) {
             while (pieceReady.TakeNotice()) {
                 PrintPiece(song);
                 if (loop && !looping) {
-                    playback.OnLoopToggle(true);
+                    session.OnLoopToggle(true);
                     looping = true;
                 }
             }

@@ -8,6 +8,7 @@
 #include "poetry/Explain.h"
 #include "poetry/ReadPoem.h"
 #include "poetry/SetPoem.h"
+#include "score/Text.h"
 
 namespace sonvale::cli {
 namespace {
@@ -25,8 +26,12 @@ poetry::ToneOverride ParseTone(const std::string& text) {
     return result;
 }
 
+std::string InputName(const std::string& path) {
+    return path == "-" ? std::string(i18n::Translate("standard input")) : path;
+}
+
 std::string ReadFailure(const std::string& path, int error) {
-    const std::string name = path == "-" ? std::string(i18n::Translate("standard input")) : path;
+    const std::string name = InputName(path);
     switch (error) {
         case ENOENT:
             return Tr("cannot read {}: there is no such file", name);
@@ -93,6 +98,9 @@ bool ReadPoemText(const std::string& path, std::string& text, std::string& error
 
 bool ReadSongPoem(const std::string& path, const std::vector<std::string>& tones,
                   const std::string& author, SongPoem& poem, std::string& error) {
+    if (std::string why = NameProblem(author, NameField::Author); !why.empty()) {
+        throw UsageError{Tr("--author: {}", why)};
+    }
     std::vector<poetry::ToneOverride> overrides;
     for (const std::string& tone : tones) {
         overrides.push_back(ParseTone(tone));
@@ -104,10 +112,25 @@ bool ReadSongPoem(const std::string& path, const std::vector<std::string>& tones
     poetry::Poem read;
     poetry::ReadProblem problem;
     if (!poetry::ReadPoem(text, overrides, read, problem)) {
+        if (problem.badIndex) {
+            throw UsageError{poetry::DescribeProblem(problem)};  // as `tones` says it
+        }
         error = poetry::DescribeProblem(problem);
         return false;
     }
-    poem = poetry::ToSongPoem(read, author);
+    // The text's own title and poet are checked as --author is, before anything is set.
+    for (const auto& [name, field] :
+         {std::pair{&read.title, NameField::Title}, std::pair{&read.author, NameField::Author}}) {
+        if (field == NameField::Author && !author.empty()) {
+            continue;
+        }
+        if (std::string why = NameProblem(*name, field); !why.empty()) {
+            error = Tr("{}: {}", InputName(path), why);
+            return false;
+        }
+    }
+    // --author overrides the poet the text names.
+    poem = poetry::ToSongPoem(read, author.empty() ? read.author : author);
     return true;
 }
 

@@ -1,4 +1,5 @@
-#include <cstdio>
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,10 +8,9 @@
 #include "cli/Command.h"
 #include "cli/Output.h"
 #include "cli/PanelOptions.h"
-#include "cli/SongInput.h"
-#include "document/AudioExport.h"
-#include "engine/Song.h"
+#include "cli/PieceCommand.h"
 #include "i18n/Format.h"
+#include "session/AudioExport.h"
 
 namespace sonvale::cli {
 namespace {
@@ -35,29 +35,54 @@ constexpr std::string_view kUsage = i18n::Noop(
     "                         as the window's panel keeps the instrument in force,\n"
     "                         and a note on stderr names it\n");
 
+// The output, opened at the first bytes: a soundfont that cannot be used
+// leaves it alone.
+class OutputSink final : public WavSink {
+  public:
+    OutputSink(const std::string& path, Output& out) : path_(path), out_(out) {}
+
+    bool Write(std::span<const std::uint8_t> bytes, std::string& error) override {
+        if (!opened_) {
+            opened_ = out_.Open(path_, error);
+            if (!opened_) {
+                return false;
+            }
+        }
+        return out_.Write(bytes, error);
+    }
+    bool CanRewrite() const override {
+        if (opened_) {
+            return out_.CanRewrite();
+        }
+        // A regular file is written to a temporary, which can go back; standard
+        // output, a device or a FIFO cannot.
+        struct stat info {};
+        return path_ != "-" && (::stat(path_.c_str(), &info) != 0 || S_ISREG(info.st_mode));
+    }
+    bool Rewrite(std::uint64_t offset, std::span<const std::uint8_t> bytes,
+                 std::string& error) override {
+        return out_.Rewrite(offset, bytes, error);
+    }
+
+  private:
+    std::string path_;
+    Output& out_;
+    bool opened_ = false;
+};
+
 int Run(const std::vector<std::string>& argv) {
-    const Args args(argv, {"output", "soundfont", "instrument-text", "index"}, {});
-    if (args.Positionals().size() != 1) {
-        throw UsageError{i18n::Tr("expected exactly one song file")};
-    }
-    const auto output = args.Value("output");
-    if (!output) {
-        throw UsageError{i18n::Tr("{} is required", "--output OUT.wav")};
-    }
-    RefuseSameFile(args.Positionals().front(), *output);
-    const std::uint8_t program = InstrumentProgram(args.Value("instrument-text"));
-    const auto index = IndexOption(args);
-    Song song;
-    RenderedAudio audio;
-    std::string error;
-    Output out;
-    if (!ReadPiece(args.Positionals().front(), index, song, error) ||
-        !RenderPieceAudio(song, program, args.Value("soundfont").value_or(""), audio, error) ||
-        !out.Open(*output, error) || !out.Write(EncodeWav(audio), error) || !out.Finish(error)) {
-        std::fprintf(stderr, "sonvale-cli render: %s\n", error.c_str());
-        return kExitFailure;
-    }
-    return kExitOk;
+    const PieceCommandShape shape{.options = {"soundfont", "instrument-text"},
+                                  .output = "--output OUT.wav"};
+    return RunPieceStreamCommand(argv, shape, [](const Args& args, std::string&) -> StreamOutput {
+        const std::uint8_t program = InstrumentProgram(args.Value("instrument-text"));
+        return [program, soundfont = args.Value("soundfont").value_or("")](
+                   const PieceCopy& piece, const std::string& output, Output& out,
+                   std::string& error) {
+            // Written as it is rendered: an hour of sound is never held whole.
+            OutputSink sink(output, out);
+            return RenderWav(piece.song, program, soundfont, sink, error);
+        };
+    });
 }
 
 }  // namespace

@@ -1,16 +1,13 @@
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/Args.h"
 #include "cli/Command.h"
-#include "cli/Output.h"
-#include "cli/SongInput.h"
-#include "cli/TextNotation.h"
-#include "document/SongFile.h"
-#include "engine/Song.h"
+#include "cli/PieceCommand.h"
 #include "i18n/Format.h"
+#include "i18n/Terminal.h"
+#include "notation/TextNotation.h"
 
 namespace sonvale::cli {
 namespace {
@@ -30,45 +27,14 @@ constexpr std::string_view kUsage = i18n::Noop(
     "\n"
     "  --index N          only the N-th piece (from 1)\n");
 
-int Fail(const std::string& error) {
-    std::fprintf(stderr, "sonvale-cli show: %s\n", error.c_str());
-    return kExitFailure;
-}
-
 int Run(const std::vector<std::string>& argv) {
-    const Args args(argv, {"index"}, {});
-    if (args.Positionals().size() != 1) {
-        throw UsageError{i18n::Tr("expected exactly one song file")};
-    }
-    const std::string& path = args.Positionals().front();
-    const auto index = IndexOption(args);
-    Song song;
-    SongPoem poem;
-    std::string error;
-    if (index) {
-        if (!ReadPiece(path, index, song, poem, error) ||
-            !WriteStdout(RenderTextNotation(song, poem), error) || !FlushStdout(error)) {
-            return Fail(error);
-        }
-        return kExitOk;
-    }
-    SongStreamReader in;
-    if (!in.Open(path, error)) {
-        return Fail(error);
-    }
-    while (in.Next(song, poem, error)) {
-        if ((in.PiecesRead() > 1 && !WriteStdout("\n", error)) ||
-            !WriteStdout(RenderTextNotation(song, poem), error)) {
-            return Fail(error);
-        }
-    }
-    if (!error.empty()) {
-        // Show what came before the damage, then say where it is.
-        std::string flushError;
-        FlushStdout(flushError);
-        return Fail(error);
-    }
-    return FlushStdout(error) ? kExitOk : Fail(error);
+    const PieceCommandShape shape{.everyPiece = "\n"};
+    return RunPieceCommand(argv, shape, [](const Args&, std::string&) -> MakeOutput {
+        return [](const PieceCopy& piece, std::vector<std::uint8_t>& bytes, std::string&) {
+            bytes = Bytes(i18n::ForTerminal(RenderTextNotation(piece.song, &piece.poem)));
+            return true;
+        };
+    });
 }
 
 }  // namespace

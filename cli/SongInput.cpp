@@ -22,11 +22,11 @@ bool ReadPiece(const std::string& path, std::optional<std::int64_t> index, Song&
 
 bool ReadPiece(const std::string& path, std::optional<std::int64_t> index, Song& song,
                SongPoem& poem, std::string& error) {
-    SongStreamReader in;
-    if (!in.Open(path, error)) {
-        return false;
-    }
     if (index) {
+        SongStreamReader in;
+        if (!in.Open(path, error)) {
+            return false;
+        }
         while (in.PiecesRead() < *index) {
             if (!in.Next(song, poem, error)) {
                 if (error.empty()) {
@@ -41,19 +41,12 @@ bool ReadPiece(const std::string& path, std::optional<std::int64_t> index, Song&
         }
         return true;
     }
-    if (!in.Next(song, poem, error)) {
+    std::int64_t pieces = 0;
+    if (!ReadFirstPiece(path, song, poem, pieces, error)) {
         return false;
     }
-    // Counting the rest costs time in proportion to the file, and one piece of memory.
-    Song other = song;
-    while (in.Next(other, error)) {
-    }
-    if (!error.empty()) {
-        return false;
-    }
-    if (in.PiecesRead() > 1) {
-        error = i18n::Tr("{} holds {} pieces; choose one with --index 1..{}", path, in.PiecesRead(),
-                         in.PiecesRead());
+    if (pieces > 1) {
+        error = i18n::Tr("{} holds {} pieces; choose one with --index 1..{}", path, pieces, pieces);
         return false;
     }
     return true;

@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "cli/Output.h"
 #include "cli/PoemInput.h"
 #include "i18n/Format.h"
+#include "i18n/Terminal.h"
 #include "poetry/Explain.h"
 #include "poetry/ReadPoem.h"
+#include "score/Names.h"
 
 namespace sonvale::cli {
 namespace {
@@ -29,14 +32,18 @@ constexpr std::string_view kUsage = Noop(
     "characters that break the rules of regulated verse.\n"
     "\n"
     "Lines end at punctuation (，。？！；、：,.?!;), white space and line breaks; a\n"
-    "blank line separates stanzas; a first line without final punctuation that is\n"
-    "followed by a blank line is the title.\n"
+    "blank line separates stanzas. A title line (with or without 《》) and a poet\n"
+    "line (a name, with or without a dynasty such as [唐] or 唐·, or after ——),\n"
+    "in either order or on one line, numbering before lines and the notes after\n"
+    "a poem (注释, 译文, 赏析 ...) are not read as verse; the output says what\n"
+    "was left out.\n"
     "\n"
     "Under each line stand the classes, marked ⊙ for a character of two classes\n"
     "decided by the form, ? for a guess and ^ for a character that breaks a rule.\n"
     "\n"
     "Options:\n"
-    "  --json              print one JSON object: form, formName, template,\n"
+    "  --json              print one JSON object: title, author, dropped (the rows\n"
+    "                      not read as verse), form, formName, template,\n"
     "                      rhymeGroup and lines with text, tones, sources (t table,\n"
     "                      s table through another spelling, f form, u usage,\n"
     "                      c Cantonese, m Mandarin, o --tone), flags and rhyme\n"
@@ -53,7 +60,7 @@ struct Options {
 };
 
 void Fail(const std::string& message) {
-    std::fprintf(stderr, "sonvale-cli tones: %s\n", message.c_str());
+    i18n::PrintLine(stderr, "sonvale-cli tones: " + message);
 }
 
 // Reads the command line; false after saying what is wrong.
@@ -112,10 +119,27 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
 }
 
+// A string, or null when it is empty.
+void AppendJsonText(std::string& out, std::string_view text) {
+    if (text.empty()) {
+        out += "null";
+    } else {
+        AppendJsonString(out, text);
+    }
+}
+
 std::string Json(const Poem& poem) {
-    std::string out =
-        "{\"form\": " + std::to_string(static_cast<int>(poem.form)) + ", \"formName\": ";
-    AppendJsonString(out, poetry::FormName(poem.form));
+    std::string out = "{\"title\": ";
+    AppendJsonText(out, poem.title);
+    out += ", \"author\": ";
+    AppendJsonText(out, poem.author);
+    out += ", \"dropped\": [";
+    for (std::size_t i = 0; i < poem.dropped.size(); ++i) {
+        out += i == 0 ? "" : ", ";
+        AppendJsonString(out, poem.dropped[i]);
+    }
+    out += "],\n \"form\": " + std::to_string(static_cast<int>(poem.form)) + ", \"formName\": ";
+    AppendJsonString(out, poetry::FormName(poem));
     out += ", \"template\": ";
     if (poem.fitted) {
         AppendJsonString(out, poetry::TemplateName(*poem.fitted));
@@ -123,11 +147,7 @@ std::string Json(const Poem& poem) {
         out += "null";
     }
     out += ", \"rhymeGroup\": ";
-    if (poem.rhymeGroup >= 0) {
-        AppendJsonString(out, poetry::RhymeGroupName(poem.rhymeGroup));
-    } else {
-        out += "null";
-    }
+    AppendJsonText(out, poetry::RhymeName(poem));
     out += ", \"lines\": [";
     for (std::size_t l = 0; l < poem.lines.size(); ++l) {
         const PoemLine& line = poem.lines[l];
@@ -148,11 +168,7 @@ std::string Json(const Poem& poem) {
             }
         }
         out += "], \"rhyme\": ";
-        if (line.rhymeGroup >= 0) {
-            AppendJsonString(out, poetry::RhymeGroupName(line.rhymeGroup));
-        } else {
-            out += "null";
-        }
+        AppendJsonText(out, poetry::RhymeName(poem, line));
         out += "}";
     }
     out += "\n]}\n";
@@ -163,9 +179,10 @@ std::string Json(const Poem& poem) {
 // to two marks below.
 std::string Plain(const Poem& poem) {
     std::string out;
-    if (!poem.title.empty()) {
-        out += poem.title + "\n\n";
+    for (const std::string* head : {&poem.title, &poem.author}) {
+        out += head->empty() ? "" : *head + "\n";
     }
+    out += out.empty() ? "" : "\n";
     bool marked = false;
     for (std::size_t l = 0; l < poem.lines.size(); ++l) {
         const PoemLine& line = poem.lines[l];
@@ -195,15 +212,14 @@ std::string Plain(const Poem& poem) {
         }
     }
     out += "\n";
-    const std::string formName(poetry::FormName(poem.form));
+    const std::string formName(poetry::FormName(poem));
     if (poem.fitted) {
         out += Tr("Form: {} ({})", formName, poetry::TemplateName(*poem.fitted)) + "\n";
     } else {
         out += Tr("Form: {}", formName) + "\n";
     }
-    out += poem.rhymeGroup >= 0
-               ? Tr("Rhyme group: {}", poetry::RhymeGroupName(poem.rhymeGroup)) + "\n"
-               : Tr("Rhyme group: none") + "\n";
+    const std::string_view rhyme = poetry::RhymeName(poem);
+    out += !rhyme.empty() ? Tr("Rhyme group: {}", rhyme) + "\n" : Tr("Rhyme group: none") + "\n";
     for (std::size_t l = 0; l < poem.lines.size(); ++l) {
         for (std::size_t i = 0; i < poem.lines[l].chars.size(); ++i) {
             const std::string why = poetry::ExplainFlag(poem, l, i);
@@ -214,6 +230,12 @@ std::string Plain(const Poem& poem) {
     }
     if (marked) {
         out += Tr("⊙ two-class character decided by the form, ? a guess, ^ breaks a rule") + "\n";
+    }
+    if (!poem.dropped.empty()) {
+        out += poetry::DescribeDropped(poem) + "\n";
+        for (const std::string& row : poem.dropped) {
+            out += "  " + row + "\n";
+        }
     }
     return out;
 }
@@ -234,9 +256,14 @@ int Run(const std::vector<std::string>& args) {
         Fail(poetry::DescribeProblem(problem));
         return problem.badIndex ? kExitUsage : kExitFailure;
     }
-    const std::string out = options.json ? Json(poem) : Plain(poem);
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
+    // JSON stays UTF-8, its control characters escaped; the plain text is for a terminal.
+    const std::string out = options.json ? Json(poem) : i18n::ForTerminal(Plain(poem));
+    std::string error;
+    if (!WriteStdout(out, error) || !FlushStdout(error)) {
+        Fail(error);
+        return kExitFailure;
+    }
+    return kExitOk;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "cli/Command.h"
 #include "i18n/Catalogue.h"
 #include "i18n/Format.h"
+#include "i18n/Terminal.h"
 #if SONVALE_WITH_QT
 #include "notation/qt/QtMessages.h"
 #endif
@@ -28,18 +30,23 @@ std::vector<const Command*> Commands() {
 namespace {
 
 void PrintOverview(std::FILE* out) {
-    std::fputs(i18n::Translate("Usage: sonvale-cli COMMAND [OPTIONS]\n\n"
-                               "Sonvale composes short pentatonic pieces shaped like classical "
-                               "Chinese verse.\n\n"
-                               "Commands:\n")
-                   .data(),
-               out);
+    std::string text(
+        i18n::Translate("Usage: sonvale-cli COMMAND [OPTIONS]\n\n"
+                        "Sonvale composes short pentatonic pieces shaped like "
+                        "classical Chinese verse.\n\n"
+                        "Commands:\n"));
     for (const Command* command : Commands()) {
-        std::fprintf(out, "  %-10s %s\n", command->name, i18n::Translate(command->summary).data());
+        std::string name = command->name;
+        name.resize(std::max<std::size_t>(name.size(), 10), ' ');
+        text += "  " + name + " " + std::string(i18n::Translate(command->summary)) + "\n";
     }
-    std::fputs(i18n::Translate("\nRun 'sonvale-cli COMMAND --help' for the options of a command.\n")
-                   .data(),
-               out);
+    text += i18n::Translate("\nRun 'sonvale-cli COMMAND --help' for the options of a command.\n");
+    i18n::PrintText(out, text);
+}
+
+// "sonvale-cli: message" or "sonvale-cli show: message" on standard error.
+void PrintError(const std::string& who, const std::string& message) {
+    i18n::PrintLine(stderr, who + ": " + message);
 }
 
 }  // namespace
@@ -65,23 +72,32 @@ int main(int argc, char** argv) {
             const std::vector<std::string> args(all.begin() + 1, all.end());
             if (std::find(args.begin(), args.end(), "--help") != args.end() ||
                 std::find(args.begin(), args.end(), "-h") != args.end()) {
-                std::fputs(sonvale::i18n::Translate(command.usage).data(), stdout);
+                sonvale::i18n::PrintText(stdout, sonvale::i18n::Translate(command.usage));
                 return kExitOk;
             }
             try {
                 return command.run(args);
             } catch (const UsageError& error) {
-                std::fprintf(stderr, "sonvale-cli %s: %s\n", command.name, error.message.c_str());
-                std::fprintf(
-                    stderr, "%s\n",
-                    sonvale::i18n::Tr("Run 'sonvale-cli {} --help' for usage.", command.name)
-                        .c_str());
+                PrintError(std::string("sonvale-cli ") + command.name, error.message);
+                sonvale::i18n::PrintLine(
+                    stderr,
+                    sonvale::i18n::Tr("Run 'sonvale-cli {} --help' for usage.", command.name));
                 return kExitUsage;
+            } catch (const Failure& failure) {
+                // What the command printed comes first, then why it stopped.
+                std::fflush(stdout);
+                PrintError(std::string("sonvale-cli ") + command.name, failure.message);
+                return kExitFailure;
+            } catch (const std::bad_alloc&) {
+                // Unwound to here, so every temporary of the command is gone.
+                std::fflush(stdout);
+                PrintError(std::string("sonvale-cli ") + command.name,
+                           sonvale::i18n::Tr("out of memory"));
+                return kExitFailure;
             }
         }
     }
-    std::fprintf(stderr, "sonvale-cli: %s\n",
-                 sonvale::i18n::Tr("unknown command '{}'", all[0]).c_str());
+    PrintError("sonvale-cli", sonvale::i18n::Tr("unknown command '{}'", all[0]));
     PrintOverview(stderr);
     return kExitUsage;
 }

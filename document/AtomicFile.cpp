@@ -1,5 +1,6 @@
 #include "document/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -77,6 +79,62 @@ extern "C" void RemoveTemporariesAndDie(int signal) {
     // SA_RESETHAND restored the default action; the signal stays blocked until
     // this handler returns, and then ends the process as it would have.
     ::raise(signal);
+}
+
+// The process that made a temporary of ours, from its name
+// ".sonvale-PID-COUNTER-RANDOM.tmp"; 0 for any other name.
+pid_t TemporaryOwner(std::string_view name) {
+    constexpr std::string_view kPrefix = ".sonvale-";
+    constexpr std::string_view kSuffix = ".tmp";
+    if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) {
+        return 0;
+    }
+    name = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+    long pid = 0;
+    int dashes = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '-') {
+            ++dashes;
+        } else if (dashes < 2 ? !std::isdigit(static_cast<unsigned char>(c))
+                              : !std::isxdigit(static_cast<unsigned char>(c))) {
+            return 0;
+        } else if (dashes == 0) {
+            if (pid > 99'999'999) {
+                return 0;
+            }
+            pid = pid * 10 + (c - '0');
+        }
+    }
+    return dashes == 2 ? static_cast<pid_t>(pid) : 0;
+}
+
+// Whether process `pid` is gone. (One of the user's own that is alive, or
+// another user's, which kill may not probe, keeps its temporary.)
+bool Gone(pid_t pid) {
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Removes from `folder` the temporaries of our writers that a crash or
+// SIGKILL left behind, so that they do not pile up, full-size, in the
+// user's folder. Only the user's own are touched.
+void RemoveOrphanedTemporaries(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    const pid_t self = ::getpid();
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t owner = TemporaryOwner(entry->d_name);
+        struct stat info {};
+        if (owner <= 0 || owner == self ||
+            ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || !Gone(owner)) {
+            continue;
+        }
+        ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 // A name in `target`'s folder that no other writer is using. It does not grow
@@ -183,7 +241,7 @@ void AtomicFileWriter::Discard() {
     ReleaseCleanupSlot(cleanupSlot_);
 }
 
-bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
+bool AtomicFileWriter::Begin(const std::string& path, std::string& error) {
     Discard();
     path_ = path;
     temp_.clear();
@@ -191,6 +249,13 @@ bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
     replacing_ = false;
     if (path.empty()) {
         error = i18n::Tr("no file name given");
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
+    if (!Begin(path, error)) {
         return false;
     }
     struct stat info {};
@@ -222,6 +287,7 @@ bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
         replacing_ = true;
         replaced_ = info;
     }
+    RemoveOrphanedTemporaries(FolderOf(target_));
     fd_ = CreateTemporary(target_, temp_);
     if (fd_ < 0) {
         error = Describe(i18n::Noop("cannot create a temporary file for {}: {}"), path, errno);
@@ -251,6 +317,27 @@ bool AtomicFileWriter::Open(const std::string& path, std::string& error) {
     return true;
 }
 
+bool AtomicFileWriter::OpenInPlace(const std::string& path, std::string& error) {
+    if (!Begin(path, error)) {
+        return false;
+    }
+    struct stat info {};
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode)) {
+        error = i18n::Tr("cannot write {}: it is a folder", path);
+        return false;
+    }
+    // O_TRUNC only on a regular file: a device or FIFO is written through.
+    const bool regular = !exists || S_ISREG(info.st_mode);
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | (regular ? O_TRUNC : 0),
+                 0666);
+    if (fd_ < 0) {
+        error = Describe(i18n::Noop("cannot open {}: {}"), path, errno);
+        return false;
+    }
+    return true;
+}
+
 bool AtomicFileWriter::Write(std::span<const std::uint8_t> bytes, std::string& error) {
     if (fd_ < 0) {
         error = i18n::Tr("cannot write {}: the file is not open", path_);
@@ -260,6 +347,29 @@ bool AtomicFileWriter::Write(std::span<const std::uint8_t> bytes, std::string& e
         error = Describe(i18n::Noop("cannot write {}: {}"), path_, errno);
         Discard();
         return false;
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Rewrite(std::uint64_t offset, std::span<const std::uint8_t> bytes,
+                               std::string& error) {
+    if (!CanRewrite()) {
+        error = i18n::Tr("cannot write {}: the file is not open", path_);
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            error = Describe(i18n::Noop("cannot write {}: {}"), path_, n == 0 ? EIO : errno);
+            Discard();
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
     }
     return true;
 }
@@ -311,11 +421,44 @@ bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     return writer.Open(path, error) && writer.Write(bytes, error) && writer.Commit(error);
 }
 
-bool ReadWholeFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
-                   std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+std::FILE* OpenRegularFile(const std::string& path, std::string& error) {
+    // Without O_NONBLOCK, opening a FIFO waits until someone writes to it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = Describe(i18n::Noop("cannot open {}: {}"), path, errno);
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        error = Describe(i18n::Noop("cannot read {}: {}"), path, errno);
+        ::close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode)    ? i18n::Tr("cannot read {}: it is a folder", path)
+                : S_ISFIFO(info.st_mode) ? i18n::Tr(
+                                               "cannot read {}: it is a FIFO (named pipe), "
+                                               "not a regular file",
+                                               path)
+                : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)
+                    ? i18n::Tr("cannot read {}: it is a device, not a regular file", path)
+                    : i18n::Tr("{} is not a regular file", path);
+        ::close(fd);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = ::fdopen(fd, "rb");
     if (file == nullptr) {
         error = Describe(i18n::Noop("cannot open {}: {}"), path, errno);
+        ::close(fd);
+    }
+    return file;
+}
+
+bool ReadWholeFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
+                   std::string& error) {
+    std::FILE* file = OpenRegularFile(path, error);
+    if (file == nullptr) {
         return false;
     }
     bytes.clear();

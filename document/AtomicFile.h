@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,7 +24,14 @@ class AtomicFileWriter {
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     bool Open(const std::string& path, std::string& error);
+    // For a log, which must be there as it grows and after a crash: a regular
+    // file is emptied and written in place, not through a temporary.
+    bool OpenInPlace(const std::string& path, std::string& error);
     bool Write(std::span<const std::uint8_t> bytes, std::string& error);
+    // Whether bytes already written can be written over before Commit: only
+    // in the temporary of a regular file.
+    bool CanRewrite() const { return fd_ >= 0 && !temp_.empty(); }
+    bool Rewrite(std::uint64_t offset, std::span<const std::uint8_t> bytes, std::string& error);
     bool Commit(std::string& error);
     // Drops what was written; the file named in Open is left as it was.
     void Cancel();
@@ -33,6 +41,8 @@ class AtomicFileWriter {
     const std::string& Notice() const { return notice_; }
 
   private:
+    // Forgets any earlier file; false for an empty path.
+    bool Begin(const std::string& path, std::string& error);
     void Discard();
 
     std::string path_;    // as the caller named it, for messages
@@ -60,7 +70,13 @@ bool SameFile(const std::string& a, const std::string& b);
 // or 129). Leaves a signal alone that the process already handles or ignores.
 void RemoveTemporariesOnSignals();
 
-// Fails, naming the limit, for a file longer than `limit` bytes.
+// Opens `path` for reading when it is a regular file. A FIFO, device or
+// folder is refused with the reason, at once: opening never waits for a
+// writer. Null, with `error` set, when it cannot be read.
+std::FILE* OpenRegularFile(const std::string& path, std::string& error);
+
+// Fails, naming the limit, for a file longer than `limit` bytes, and as
+// OpenRegularFile for anything but a regular file.
 bool ReadWholeFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
                    std::string& error);
 

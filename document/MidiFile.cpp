@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "document/AtomicFile.h"
-#include "document/TimedEvents.h"
+#include "engine/PieceTimeline.h"
+#include "engine/TimedEvents.h"
 
 namespace sonvale {
 namespace {
@@ -72,8 +72,9 @@ class TrackWriter {
     std::int64_t last_ = 0;
 };
 
-std::string TempoBytes(std::int32_t tempo) {
-    const double perQuarter = 3.0e6 * MidiFileDivision(tempo) / std::max(tempo, 1);
+std::string TempoBytes(const Song& song) {
+    const double perQuarter =
+        1.0e6 * UnitSecondsAtTempoOne(song) * MidiFileDivision(song) / std::max(song.tempo, 1);
     const auto micros =
         std::clamp<std::int64_t>(std::llround(perQuarter), 1, kMaxQuarterMicroseconds);
     return {static_cast<char>(micros >> 16), static_cast<char>(micros >> 8),
@@ -82,8 +83,11 @@ std::string TempoBytes(std::int32_t tempo) {
 
 }  // namespace
 
-std::uint16_t MidiFileDivision(std::int32_t tempo) {
-    return tempo >= 4 ? 20 : 5;
+std::uint16_t MidiFileDivision(const Song& song) {
+    if (song.style == SongStyle::kSinging) {
+        return song.tempo >= 4 ? 4 : 1;
+    }
+    return song.tempo >= 4 ? 20 : 5;
 }
 
 std::vector<std::uint8_t> EncodeMidiFile(const Song& song, std::uint8_t melodyProgram,
@@ -92,20 +96,22 @@ std::vector<std::uint8_t> EncodeMidiFile(const Song& song, std::uint8_t melodyPr
 
     TrackWriter conductor;
     conductor.Meta(0, 0x03, "Sonvale");
-    conductor.Meta(0, 0x51, TempoBytes(song.tempo));
+    conductor.Meta(0, 0x51, TempoBytes(song));
+    if (song.style == SongStyle::kSinging && song.beatsPerBar > 0 && song.beatsPerBar < 128) {
+        // beatsPerBar quarters a bar, a click a quarter, 8 thirty-seconds a quarter.
+        const char metre[4] = {static_cast<char>(song.beatsPerBar), 2, 24, 8};
+        conductor.Meta(0, 0x58, std::string_view(metre, 4));
+    }
     if (song.keyOffset >= 0 && song.keyOffset < 12) {
         const char signature[2] = {static_cast<char>(kKeySignatures[song.keyOffset]), 0};
         conductor.Meta(0, 0x59, std::string_view(signature, 2));
     }
     TrackWriter melody;
     melody.Meta(0, 0x03, "旋律");
-    std::size_t sung = 0;
     for (const TimedEvent& event : piece.melody) {
-        const bool sounds = (event.status & 0xF0) == 0x90 && event.data2 != 0;
-        if (sounds && sung < lyrics.size()) {
-            if (const std::string& syllable = lyrics[sung++]; !syllable.empty()) {
-                melody.Meta(event.tick, 0x05, syllable);
-            }
+        const auto note = static_cast<std::size_t>(event.note);
+        if (event.note >= 0 && note < lyrics.size() && !lyrics[note].empty()) {
+            melody.Meta(event.tick, 0x05, lyrics[note]);
         }
         melody.Event(event);
     }
@@ -116,16 +122,11 @@ std::vector<std::uint8_t> EncodeMidiFile(const Song& song, std::uint8_t melodyPr
     }
 
     std::vector<std::uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 3};
-    TrackWriter::BigEndian(file, MidiFileDivision(song.tempo), 2);
+    TrackWriter::BigEndian(file, MidiFileDivision(song), 2);
     conductor.AppendTo(file, piece.length);
     melody.AppendTo(file, piece.length);
     chords.AppendTo(file, piece.length);
     return file;
-}
-
-bool WriteMidiFile(const std::string& path, const Song& song, std::uint8_t melodyProgram,
-                   std::string& error) {
-    return WriteFileAtomically(path, EncodeMidiFile(song, melodyProgram), error);
 }
 
 }  // namespace sonvale

@@ -1,40 +1,48 @@
 #include "document/MidiLyrics.h"
 
 #include "document/MidiFile.h"
-#include "engine/Composer.h"
+#include "score/Text.h"
 
 namespace sonvale {
 
-std::vector<std::string> SungSyllables(const Song& song, const SongPoem& poem) {
+std::vector<std::string> SungSyllables(const Score& score) {
     std::vector<std::string> syllables;
-    for (int s = 0; s < song.sectionCount && s < kMaxSections; ++s) {
-        for (int l = 0; l < song.lineCount[s] && l < kMaxLines; ++l) {
-            const int k = song.noteCount[s][l];
-            for (int n = k - 1; n >= 0; --n) {
-                if (n >= kMaxNotes) {
-                    continue;
-                }
-                std::string text;
-                const auto si = static_cast<std::size_t>(s);
-                const auto li = static_cast<std::size_t>(l);
-                const auto i = static_cast<std::size_t>(k - 1 - n);
-                if (si < poem.sections.size() && li < poem.sections[si].lines.size() &&
-                    i < poem.sections[si].lines[li].chars.size()) {
-                    text = poem.sections[si].lines[li].chars[i].text;
-                }
-                syllables.push_back(std::move(text));
+    for (const ScoreSection& section : score.sections) {
+        for (const ScoreLine& line : section.lines) {
+            for (const ScoreNote& note : line.notes) {
+                syllables.push_back(note.lyric ? note.lyric->text : std::string());
             }
         }
     }
     return syllables;
 }
 
+std::vector<std::string> LyricsBySyllable(const Song& song, const SongPoem& poem) {
+    std::vector<std::string> lyrics;
+    if (!PoemFitsPiece(song, poem)) {
+        return lyrics;
+    }
+    for (int s = 0; s < song.sectionCount; ++s) {
+        for (int l = 0; l < song.lineCount[s]; ++l) {
+            const auto& chars =
+                poem.sections[static_cast<std::size_t>(s)].lines[static_cast<std::size_t>(l)].chars;
+            int slots[kMaxNotes];
+            const int count = SyllableSlots(song, s, l, slots);
+            int next = 0;
+            for (int n = song.noteCount[s][l] - 1; n >= 0; --n) {
+                const bool syllable = next < count && slots[next] == n;
+                // Cleaned as the score cleans it: a lyric holds no control character.
+                lyrics.push_back(syllable ? CleanText(chars[static_cast<std::size_t>(next++)].text)
+                                          : std::string());
+            }
+        }
+    }
+    return lyrics;
+}
+
 std::vector<std::uint8_t> EncodeMidiFileWithLyrics(const Song& song, const SongPoem& poem,
                                                    std::uint8_t melodyProgram) {
-    if (poem.empty() || !PoemFitsPiece(song, poem)) {
-        return EncodeMidiFile(song, melodyProgram);
-    }
-    return EncodeMidiFile(song, melodyProgram, SungSyllables(song, poem));
+    return EncodeMidiFile(song, melodyProgram, LyricsBySyllable(song, poem));
 }
 
 }  // namespace sonvale

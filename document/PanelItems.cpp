@@ -22,6 +22,7 @@ PanelChoices ReadPanelTexts(const PanelTexts& texts) {
         ReadChoice(kFormItems, texts.form),
         ReadChoice(kKeyItems, texts.key),
         ReadChoice(kModeItems, texts.mode),
+        ReadChoice(kStyleItems, texts.style),
     };
 }
 

@@ -83,6 +83,13 @@ inline constexpr std::array<ComboItem, 22> kModeItems = {{
     {"仙吕调", 8, 6}, {"羽调", 10, 6},
 }};
 
+// The styles of composition (SongStyle): 古法 is the default for composed
+// pieces, 歌唱 for poems. No random item.
+inline constexpr std::array<ComboItem, 2> kStyleItems = {{
+    {"古法", 0},
+    {"歌唱", 1},
+}};
+
 // What the text of a combo means: the random item, one of the other items
 // (compared whole and exactly), or neither.
 struct Choice {
@@ -92,7 +99,7 @@ struct Choice {
 
 Choice ReadChoice(std::span<const ComboItem> items, std::string_view text);
 
-// The texts of the six combo boxes as they stand at start-up.
+// The texts of the seven combo boxes as they stand at start-up.
 struct PanelTexts {
     std::string tempo{kRandomText};
     std::string rhythm{kRandomText};
@@ -100,9 +107,11 @@ struct PanelTexts {
     std::string form{kRandomText};
     std::string key{kRandomText};
     std::string mode{kRandomText};
+    std::string style{"古法"};
 };
 
-// The six combos' meaning, which 作曲/继续 applies in this order.
+// The seven combos' meaning, which 作曲/继续 applies in this order. The tempo
+// is ♩ per minute for a singing piece.
 struct PanelChoices {
     Choice tempo;
     Choice rhythm;
@@ -110,6 +119,7 @@ struct PanelChoices {
     Choice form;
     Choice key;
     Choice mode;
+    Choice style;
 };
 
 PanelChoices ReadPanelTexts(const PanelTexts& texts);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <string_view>
 
 #include "i18n/Format.h"
+#include "score/Text.h"
 
 namespace sonvale {
 namespace {
@@ -12,7 +14,22 @@ namespace {
 constexpr std::array<std::uint8_t, 12> kMarker = {'S', 'V', 'P',  'O',  'E',  'M',
                                                   0,   0,   0xFF, 0xFF, 0xFF, 0xFF};
 constexpr std::uint32_t kVersion = 1;
-constexpr std::string_view kSources = "tsfucmo";
+constexpr std::string_view kSources = "tsfucmo";  // the letters of Source
+constexpr std::size_t kMaxCount = 255;            // sections, lines, characters: one byte each
+
+// A syllable's tone byte and the bits of its marks byte.
+constexpr std::uint8_t kLevelByte = 1;
+constexpr std::uint8_t kObliqueByte = 2;
+constexpr std::uint8_t kTwoClassBit = 1;
+constexpr std::uint8_t kGuessBit = 2;
+constexpr std::uint8_t kFlaggedBit = 4;
+constexpr std::uint8_t kRhymeBit = 8;
+constexpr std::uint8_t kAllMarks = kTwoClassBit | kGuessBit | kFlaggedBit | kRhymeBit;
+
+std::uint8_t MarksByte(const PoemSyllable& c) {
+    return static_cast<std::uint8_t>((c.twoClass ? kTwoClassBit : 0) | (c.guess ? kGuessBit : 0) |
+                                     (c.flagged ? kFlaggedBit : 0) | (c.rhyme ? kRhymeBit : 0));
+}
 
 void Put(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
@@ -21,9 +38,8 @@ void Put(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
 }
 
 void PutText(std::vector<std::uint8_t>& out, const std::string& text) {
-    const std::size_t size = std::min(text.size(), kMaxPoemText);
-    Put(out, static_cast<std::uint32_t>(size), 2);
-    out.insert(out.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(size));
+    Put(out, static_cast<std::uint32_t>(text.size()), 2);
+    out.insert(out.end(), text.begin(), text.end());
 }
 
 std::uint32_t Get(std::span<const std::uint8_t> bytes, std::size_t at, int width) {
@@ -34,10 +50,70 @@ std::uint32_t Get(std::span<const std::uint8_t> bytes, std::size_t at, int width
     return value;
 }
 
+std::string_view AsText(std::span<const std::uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// What the reader refuses in a title or author (`name`), and at which byte of
+// it; empty when it may be kept. Its length in characters is the entry's
+// business: a file may hold any that fits in kMaxPoemText bytes.
+std::string FieldProblem(std::string_view text, const std::string& name, std::size_t& at) {
+    at = 0;
+    if (text.size() > kMaxPoemText) {
+        return i18n::Tr("the {} is longer than {} bytes", name, kMaxPoemText);
+    }
+    const NameFault fault = CheckName(text, std::numeric_limits<std::size_t>::max());
+    at = fault.byte;
+    switch (fault.kind) {
+        case NameFault::Kind::NotUtf8:
+            return i18n::Tr("the {} is not UTF-8", name);
+        case NameFault::Kind::Forbidden:
+            return i18n::Tr("the {} holds {}, a control character or noncharacter", name,
+                            CodePointName(fault.codePoint));
+        case NameFault::Kind::None:
+        case NameFault::Kind::TooLong:
+            break;
+    }
+    return {};
+}
+
+// What the reader refuses in a character sung on a note, at `where`; empty
+// when it is one Han character.
+std::string SyllableProblem(std::string_view text, const std::string& where) {
+    if (text.empty() || text.size() > 4) {
+        return i18n::Tr("{}: length {} is outside 1..4", where, text.size());
+    }
+    std::size_t pos = 0;
+    const auto c = DecodeUtf8(text, pos);
+    if (!c) {
+        return i18n::Tr("the {} is not UTF-8", where);
+    }
+    if (pos != text.size()) {
+        return i18n::Tr("{} is not one character", where);
+    }
+    if (!IsHan(*c)) {
+        return IsForbiddenInText(*c)
+                   ? i18n::Tr("{}: {} is not a Han character", where, CodePointName(*c))
+                   : i18n::Tr("{}: '{}' ({}) is not a Han character", where, text,
+                              CodePointName(*c));
+    }
+    return {};
+}
+
+std::string Where(std::size_t s, std::size_t l) {
+    return i18n::Tr("section {}, line {}", s + 1, l + 1);
+}
+
+std::string CharacterWhere(std::size_t s, std::size_t l, std::size_t i) {
+    return i18n::Tr("{}, character {}", Where(s, l), i + 1);
+}
+
 class BlockReader {
   public:
-    BlockReader(std::span<const std::uint8_t> bytes, std::uint64_t base, std::string& error)
-        : bytes_(bytes), base_(base), error_(error) {}
+    // `length` is the payload length the header gave, at byte `lengthAt`.
+    BlockReader(std::span<const std::uint8_t> bytes, std::uint64_t base, std::uint32_t length,
+                std::uint64_t lengthAt, std::string& error)
+        : bytes_(bytes), base_(base), length_(length), lengthAt_(lengthAt), error_(error) {}
 
     bool Fail(const std::string& why) { return FailAt(offset_, why); }
     bool FailAt(std::size_t at, const std::string& why) {
@@ -47,24 +123,35 @@ class BlockReader {
 
     bool Int(const std::string& name, int width, std::uint32_t& value) {
         if (bytes_.size() - offset_ < static_cast<std::size_t>(width)) {
-            return Fail(i18n::Tr("the file ends before the {}", name));
+            return EndsInside(name);
         }
         value = Get(bytes_, offset_, width);
         offset_ += static_cast<std::size_t>(width);
         return true;
     }
 
-    bool Text(const std::string& name, std::size_t length, std::string& text,
-              std::size_t& codePoints) {
+    // `length` bytes, without judging them.
+    bool Bytes(const std::string& name, std::size_t length, std::span<const std::uint8_t>& part) {
         if (bytes_.size() - offset_ < length) {
-            return Fail(i18n::Tr("the file ends inside the {}", name));
+            return EndsInside(name);
         }
-        const auto span = bytes_.subspan(offset_, length);
-        if (!IsUtf8(span, codePoints)) {
-            return Fail(i18n::Tr("the {} is not UTF-8", name));
-        }
-        text.assign(span.begin(), span.end());
+        part = bytes_.subspan(offset_, length);
         offset_ += length;
+        return true;
+    }
+
+    // A title or author and its two-byte length.
+    bool Field(const std::string& lengthName, const std::string& name, std::string& text) {
+        std::uint32_t size = 0;
+        std::span<const std::uint8_t> part;
+        if (!Int(lengthName, 2, size) || !Bytes(name, size, part)) {
+            return false;
+        }
+        std::size_t at = 0;
+        if (const std::string why = FieldProblem(AsText(part), name, at); !why.empty()) {
+            return FailAt(offset_ - size + at, why);
+        }
+        text.assign(AsText(part));
         return true;
     }
 
@@ -72,60 +159,62 @@ class BlockReader {
     std::size_t size() const { return bytes_.size(); }
 
   private:
+    // The block is framed by its length, so a field cut short means the length
+    // is too short for what the block holds.
+    bool EndsInside(const std::string& name) {
+        return Fail(i18n::Tr("the length {} at byte {} is too short: the block ends inside the {}",
+                             length_, lengthAt_, name));
+    }
+
     std::span<const std::uint8_t> bytes_;
     std::uint64_t base_;
+    std::uint32_t length_;
+    std::uint64_t lengthAt_;
     std::string& error_;
     std::size_t offset_ = 0;
 };
 
-std::string Where(std::size_t s, std::size_t l) {
-    return i18n::Tr("section {}, line {}", s + 1, l + 1);
-}
-
 }  // namespace
 
-bool IsUtf8(std::span<const std::uint8_t> text, std::size_t& count) {
-    count = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::uint8_t b = text[i];
-        int more = 0;
-        std::uint32_t c = 0;
-        if (b < 0x80) {
-            c = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            more = 1;
-            c = b & 0x1Fu;
-        } else if ((b & 0xF0) == 0xE0) {
-            more = 2;
-            c = b & 0x0Fu;
-        } else if ((b & 0xF8) == 0xF0) {
-            more = 3;
-            c = b & 0x07u;
-        } else {
-            return false;
+std::string PoemBlockProblem(const SongPoem& poem) {
+    std::size_t at = 0;
+    for (const auto& [text, name] : {std::pair{&poem.title, i18n::Noop("title")},
+                                     std::pair{&poem.author, i18n::Noop("author")}}) {
+        if (std::string why = FieldProblem(*text, std::string(i18n::Translate(name)), at);
+            !why.empty()) {
+            return why;
         }
-        if (text.size() - i <= static_cast<std::size_t>(more)) {
-            return false;
-        }
-        for (int k = 1; k <= more; ++k) {
-            const std::uint8_t next = text[i + static_cast<std::size_t>(k)];
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            c = (c << 6) | (next & 0x3Fu);
-        }
-        static constexpr std::uint32_t kSmallest[4] = {0, 0x80, 0x800, 0x10000};
-        if (c < kSmallest[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            return false;
-        }
-        i += static_cast<std::size_t>(more) + 1;
-        ++count;
     }
-    return true;
+    if (poem.form < 1 || poem.form > 7) {
+        return i18n::Tr("form {} is outside 1..7", poem.form);
+    }
+    if (poem.sections.size() > kMaxCount) {
+        return i18n::Tr("{} sections for a piece of {}", poem.sections.size(), kMaxSections);
+    }
+    for (std::size_t s = 0; s < poem.sections.size(); ++s) {
+        const auto& lines = poem.sections[s].lines;
+        for (std::size_t l = 0; l < lines.size() && l < kMaxCount; ++l) {
+            const auto& chars = lines[l].chars;
+            for (std::size_t i = 0; i < chars.size() && i < kMaxCount; ++i) {
+                const std::string where = CharacterWhere(s, l, i);
+                if (std::string why = SyllableProblem(chars[i].text, where); !why.empty()) {
+                    return why;
+                }
+                const auto source = static_cast<std::uint8_t>(chars[i].source);
+                if (kSources.find(static_cast<char>(source)) == std::string_view::npos) {
+                    return i18n::Tr("{}: unknown source {}", where, source);
+                }
+            }
+        }
+    }
+    return {};
 }
 
-std::vector<std::uint8_t> EncodePoemBlock(const SongPoem& poem) {
+bool EncodePoemBlock(const SongPoem& poem, std::vector<std::uint8_t>& out, std::string& error) {
+    if (std::string why = PoemBlockProblem(poem); !why.empty()) {
+        error = i18n::Tr("poem: {}", why);
+        return false;
+    }
     std::vector<std::uint8_t> payload;
     PutText(payload, poem.title);
     PutText(payload, poem.author);
@@ -136,19 +225,19 @@ std::vector<std::uint8_t> EncodePoemBlock(const SongPoem& poem) {
         for (const PoemVerse& line : section.lines) {
             Put(payload, static_cast<std::uint32_t>(line.chars.size()), 1);
             for (const PoemSyllable& c : line.chars) {
-                Put(payload, c.tone, 1);
-                Put(payload, c.marks, 1);
+                Put(payload, c.tone == Tone::Level ? kLevelByte : kObliqueByte, 1);
+                Put(payload, MarksByte(c), 1);
                 Put(payload, static_cast<std::uint8_t>(c.source), 1);
                 Put(payload, static_cast<std::uint32_t>(c.text.size()), 1);
                 payload.insert(payload.end(), c.text.begin(), c.text.end());
             }
         }
     }
-    std::vector<std::uint8_t> out(kMarker.begin(), kMarker.end());
+    out.insert(out.end(), kMarker.begin(), kMarker.end());
     Put(out, kVersion, 4);
     Put(out, static_cast<std::uint32_t>(payload.size()), 4);
     out.insert(out.end(), payload.begin(), payload.end());
-    return out;
+    return true;
 }
 
 bool StartsPoemBlock(std::span<const std::uint8_t> bytes) {
@@ -165,7 +254,7 @@ std::size_t PoemPayloadLength(std::span<const std::uint8_t, kPoemBlockHeader> he
 
 bool DecodePoemBlock(std::span<const std::uint8_t> bytes, std::uint64_t base, const Song& piece,
                      SongPoem& poem, std::string& error) {
-    BlockReader in(bytes, base, error);
+    BlockReader in(bytes, base, 0, base + 16, error);
     if (!StartsPoemBlock(bytes)) {
         return in.Fail(i18n::Tr("the block does not start with its marker"));
     }
@@ -185,19 +274,14 @@ bool DecodePoemBlock(std::span<const std::uint8_t> bytes, std::uint64_t base, co
         return in.FailAt(16, i18n::Tr("length {} does not match the {} bytes that follow", length,
                                       bytes.size() - kPoemBlockHeader));
     }
-    BlockReader body(bytes.subspan(kPoemBlockHeader), base + kPoemBlockHeader, error);
+    BlockReader body(bytes.subspan(kPoemBlockHeader), base + kPoemBlockHeader, length, base + 16,
+                     error);
     SongPoem parsed;
     std::uint32_t value = 0;
-    std::size_t count = 0;
-    if (!body.Int(i18n::Tr("title's length"), 2, value) ||
-        !body.Text(i18n::Tr("title"), value, parsed.title, count) ||
-        !body.Int(i18n::Tr("author's length"), 2, value) ||
-        !body.Text(i18n::Tr("author"), value, parsed.author, count) ||
+    if (!body.Field(i18n::Tr("title's length"), i18n::Tr("title"), parsed.title) ||
+        !body.Field(i18n::Tr("author's length"), i18n::Tr("author"), parsed.author) ||
         !body.Int(i18n::Tr("form"), 1, value)) {
         return false;
-    }
-    if (parsed.title.size() > kMaxPoemText || parsed.author.size() > kMaxPoemText) {
-        return body.Fail(i18n::Tr("the title or author is longer than {} bytes", kMaxPoemText));
     }
     if (value < 1 || value > 7) {
         return body.FailAt(body.offset() - 1, i18n::Tr("form {} is outside 1..7", value));
@@ -225,16 +309,21 @@ bool DecodePoemBlock(std::span<const std::uint8_t> bytes, std::uint64_t base, co
             if (!body.Int(i18n::Tr("number of characters"), 1, value)) {
                 return false;
             }
-            if (value != static_cast<std::uint32_t>(piece.noteCount[s][l]) || value == 0) {
-                return body.FailAt(body.offset() - 1,
-                                   i18n::Tr("{}: {} characters for a line of {} notes", Where(s, l),
-                                            value, piece.noteCount[s][l]));
+            const int syllables = SyllableCount(piece, static_cast<int>(s), static_cast<int>(l));
+            if (value != static_cast<std::uint32_t>(syllables) || value == 0) {
+                return body.FailAt(
+                    body.offset() - 1,
+                    piece.style == SongStyle::kSinging
+                        ? i18n::Tr("{}: {} characters for a line of {} sung syllables", Where(s, l),
+                                   value, syllables)
+                        : i18n::Tr("{}: {} characters for a line of {} notes", Where(s, l), value,
+                                   piece.noteCount[s][l]));
             }
             auto& chars = parsed.sections[s].lines[l].chars;
             chars.resize(value);
             for (std::size_t i = 0; i < chars.size(); ++i) {
                 PoemSyllable& c = chars[i];
-                const std::string where = i18n::Tr("{}, character {}", Where(s, l), i + 1);
+                const std::string where = CharacterWhere(s, l, i);
                 std::uint32_t tone = 0, marks = 0, source = 0, size = 0;
                 if (!body.Int(i18n::Tr("{}'s tone", where), 1, tone) ||
                     !body.Int(i18n::Tr("{}'s marks", where), 1, marks) ||
@@ -242,11 +331,11 @@ bool DecodePoemBlock(std::span<const std::uint8_t> bytes, std::uint64_t base, co
                     !body.Int(i18n::Tr("{}'s length", where), 1, size)) {
                     return false;
                 }
-                if (tone != PoemSyllable::kLevel && tone != PoemSyllable::kOblique) {
+                if (tone != kLevelByte && tone != kObliqueByte) {
                     return body.FailAt(body.offset() - 4,
                                        i18n::Tr("{}: tone {} is not 1 or 2", where, tone));
                 }
-                if ((marks & ~std::uint32_t{PoemSyllable::kAllMarks}) != 0) {
+                if ((marks & ~std::uint32_t{kAllMarks}) != 0) {
                     return body.FailAt(body.offset() - 3,
                                        i18n::Tr("{}: unknown marks {}", where, marks));
                 }
@@ -259,15 +348,20 @@ bool DecodePoemBlock(std::span<const std::uint8_t> bytes, std::uint64_t base, co
                                        i18n::Tr("{}: length {} is outside 1..4", where, size));
                 }
                 const std::size_t at = body.offset();
-                if (!body.Text(where, size, c.text, count)) {
+                std::span<const std::uint8_t> text;
+                if (!body.Bytes(where, size, text)) {
                     return false;
                 }
-                if (count != 1) {
-                    return body.FailAt(at, i18n::Tr("{} is not one character", where));
+                if (std::string why = SyllableProblem(AsText(text), where); !why.empty()) {
+                    return body.FailAt(at, why);
                 }
-                c.tone = static_cast<std::uint8_t>(tone);
-                c.marks = static_cast<std::uint8_t>(marks);
-                c.source = static_cast<char>(source);
+                c.text.assign(AsText(text));
+                c.tone = tone == kLevelByte ? Tone::Level : Tone::Oblique;
+                c.source = static_cast<Source>(source);
+                c.twoClass = (marks & kTwoClassBit) != 0;
+                c.guess = (marks & kGuessBit) != 0;
+                c.flagged = (marks & kFlaggedBit) != 0;
+                c.rhyme = (marks & kRhymeBit) != 0;
             }
         }
     }

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "document/AtomicFile.h"
 #include "document/PoemBlock.h"
-#include "engine/Composer.h"
+#include "document/StyleBlock.h"
+#include "engine/SongPoem.h"
 #include "i18n/Format.h"
 #include "i18n/SystemError.h"
 
@@ -71,9 +73,10 @@ std::string Below(const Field& field, std::int32_t value, std::int32_t low) {
                          : i18n::Tr("{}: {} {} is below {}", place, field.Name(), value, low);
 }
 
-class Reader {
+// The little-endian fields of a piece, each fault naming its field and byte.
+class FieldReader {
   public:
-    Reader(std::span<const std::uint8_t> bytes, std::uint64_t base, std::string& error)
+    FieldReader(std::span<const std::uint8_t> bytes, std::uint64_t base, std::string& error)
         : bytes_(bytes), base_(base), error_(error) {}
 
     std::size_t offset() const { return offset_; }
@@ -143,6 +146,10 @@ void CommitSavedFields(const Song& from, Song& to) {
     to.noteUnit = from.noteUnit;
     to.form = from.form;
     to.anchorDegree = from.anchorDegree;
+    to.style = from.style;
+    to.beatsPerBar = from.beatsPerBar;
+    to.pickup = from.pickup;
+    std::memcpy(to.melisma, from.melisma, sizeof to.melisma);
     to.sectionCount = from.sectionCount;
     for (int s = 0; s < from.sectionCount; ++s) {
         to.lineCount[s] = from.lineCount[s];
@@ -164,7 +171,7 @@ bool DecodePiece(std::span<const std::uint8_t> bytes, std::uint64_t base, bool w
                  Song& song, std::string& error, std::size_t* used = nullptr) {
     using i18n::Noop;
     Song parsed = song;
-    Reader in(bytes, base, error);
+    FieldReader in(bytes, base, error);
     if (!in.Int32({Noop("key")}, parsed.keyOffset) || !in.Int32({Noop("mode")}, parsed.mode) ||
         !in.Count({Noop("tempo")}, 1, -1, parsed.tempo) ||
         !in.Int32({Noop("note unit")}, parsed.noteUnit) || !in.Int32({Noop("form")}, parsed.form) ||
@@ -205,8 +212,8 @@ bool DecodePiece(std::span<const std::uint8_t> bytes, std::uint64_t base, bool w
     return true;
 }
 
-// One piece and the poem block that may follow it, all of `bytes` when
-// `wholeFile`; commits nothing unless both are sound.
+// One piece and the style and poem blocks that may follow it, all of `bytes`
+// when `wholeFile`; commits nothing unless all are sound.
 bool DecodePieceAndPoem(std::span<const std::uint8_t> bytes, std::uint64_t base, bool wholeFile,
                         Song& song, SongPoem& poem, std::string& error) {
     Song parsed = song;
@@ -214,14 +221,43 @@ bool DecodePieceAndPoem(std::span<const std::uint8_t> bytes, std::uint64_t base,
     if (!DecodePiece(bytes, base, false, parsed, error, &used)) {
         return false;
     }
+    ClearStyle(parsed);
+    if (StartsStyleBlock(bytes.subspan(used))) {
+        std::size_t block = 0;
+        if (!DecodeStyleBlock(bytes.subspan(used), base + used, parsed, block, error)) {
+            return false;
+        }
+        used += block;
+    }
     SongPoem readPoem;
     const auto rest = bytes.subspan(used);
     if (StartsPoemBlock(rest)) {
-        if (!DecodePoemBlock(rest, base + used, parsed, readPoem, error)) {
+        // Another block after this one is named as such; other stray bytes
+        // make the length disagree with what follows.
+        std::size_t block = rest.size();
+        if (rest.size() >= kPoemBlockHeader) {
+            const std::size_t length = PoemPayloadLength(rest.first<kPoemBlockHeader>());
+            if (length <= rest.size() - kPoemBlockHeader &&
+                StartsPoemBlock(rest.subspan(kPoemBlockHeader + length))) {
+                block = kPoemBlockHeader + length;
+            }
+        }
+        if (!DecodePoemBlock(rest.first(block), base + used, parsed, readPoem, error)) {
+            return false;
+        }
+        if (block < rest.size()) {
+            error = i18n::Tr("{} (byte {})", i18n::Tr("a second poem block follows the poem"),
+                             base + used + block);
             return false;
         }
     } else if (wholeFile && !rest.empty()) {
-        return DecodePiece(bytes, base, true, parsed, error);  // names the stray bytes
+        if (parsed.style == SongStyle::kClassic) {
+            return DecodePiece(bytes, base, true, parsed, error);  // names the stray bytes
+        }
+        error = i18n::Tr("{} (byte {})",
+                         i18n::Tr("{} unexpected bytes after the style block", rest.size()),
+                         base + used);
+        return false;
     }
     CommitSavedFields(parsed, song);
     poem = std::move(readPoem);
@@ -266,9 +302,9 @@ bool FramePieceNotes(Take& take, const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-// One piece and the poem block after it, if any. Bytes already read ahead
-// come first; what was read while looking for a poem block and is none stays
-// in `ahead` for the next piece.
+// One piece and the style and poem blocks after it, if any. Bytes already
+// read ahead come first; what was read while looking for a block and is none
+// stays in `ahead` for the next piece.
 void FramePiece(std::FILE* file, std::vector<std::uint8_t>& ahead,
                 std::vector<std::uint8_t>& bytes) {
     bytes.clear();
@@ -285,17 +321,25 @@ void FramePiece(std::FILE* file, std::vector<std::uint8_t>& ahead,
     if (!FramePieceNotes(take, bytes)) {
         return;
     }
+    // Both blocks' headers are as long, and a short block is named by its decoder.
+    static_assert(kStyleBlockHeader == kPoemBlockHeader);
+    const auto takeBlock = [&](auto starts, auto payloadLength, std::size_t maxPayload) {
+        const std::size_t start = bytes.size();
+        if (!take(kPoemBlockHeader) || !starts(std::span(bytes).subspan(start))) {
+            ahead.insert(ahead.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                         bytes.end());
+            bytes.resize(start);
+            return false;
+        }
+        const std::span<const std::uint8_t> block = std::span(bytes).subspan(start);
+        const std::size_t length = payloadLength(block.first<kPoemBlockHeader>());
+        return length <= maxPayload && take(length);
+    };
     const std::size_t pieceEnd = bytes.size();
-    if (!take(kPoemBlockHeader) || !StartsPoemBlock(std::span(bytes).subspan(pieceEnd))) {
-        ahead.insert(ahead.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(pieceEnd),
-                     bytes.end());
-        bytes.resize(pieceEnd);
-        return;
-    }
-    const std::size_t length =
-        PoemPayloadLength(std::span(bytes).subspan(pieceEnd).first<kPoemBlockHeader>());
-    if (length <= kMaxPoemPayload) {
-        take(length);  // a short block is named by DecodePoemBlock
+    // After a style block cut short or too long there is nothing more to frame.
+    if (takeBlock(StartsStyleBlock, StylePayloadLength, kMaxStylePayload) ||
+        bytes.size() == pieceEnd) {
+        takeBlock(StartsPoemBlock, PoemPayloadLength, kMaxPoemPayload);
     }
 }
 
@@ -307,11 +351,12 @@ std::vector<std::uint8_t> EncodeSong(const Song& song) {
                            song.anchorDegree, song.sectionCount}) {
         PutInt32(out, v);
     }
-    for (int s = 0; s < song.sectionCount; ++s) {
+    // Never past the arrays, whatever the counts say (SongProblem names them).
+    for (int s = 0; s < std::min(song.sectionCount, kMaxSections); ++s) {
         PutInt32(out, song.lineCount[s]);
-        for (int l = 0; l < song.lineCount[s]; ++l) {
+        for (int l = 0; l < std::min(song.lineCount[s], kMaxLines); ++l) {
             PutInt32(out, song.noteCount[s][l]);
-            for (int n = 0; n < song.noteCount[s][l]; ++n) {
+            for (int n = 0; n < std::min(song.noteCount[s][l], kMaxNotes); ++n) {
                 PutInt(out, song.pitch[s][l][n], 2);
                 PutInt32(out, song.duration[s][l][n]);
                 PutInt32(out, song.velocity[s][l][n]);
@@ -319,6 +364,8 @@ std::vector<std::uint8_t> EncodeSong(const Song& song) {
             }
         }
     }
+    const std::vector<std::uint8_t> style = EncodeStyleBlock(song);
+    out.insert(out.end(), style.begin(), style.end());
     return out;
 }
 
@@ -327,14 +374,43 @@ bool DecodeSong(std::span<const std::uint8_t> bytes, Song& song, std::string& er
     return DecodePieceAndPoem(bytes, 0, true, song, dropped, error);
 }
 
-std::vector<std::uint8_t> EncodeSong(const Song& song, const SongPoem& poem) {
+std::string SongProblem(const Song& song) {
+    using i18n::Noop;
+    // Counts past the arrays first: the image would leave those parts out.
+    if (song.sectionCount < 0 || song.sectionCount > kMaxSections) {
+        return Outside({Noop("number of sections")}, song.sectionCount, 0, kMaxSections);
+    }
+    for (int s = 0; s < song.sectionCount; ++s) {
+        if (song.lineCount[s] < 0 || song.lineCount[s] > kMaxLines) {
+            return Outside({Noop("number of lines"), s + 1}, song.lineCount[s], 0, kMaxLines);
+        }
+        for (int l = 0; l < song.lineCount[s]; ++l) {
+            if (song.noteCount[s][l] < 0 || song.noteCount[s][l] > kMaxNotes) {
+                return Outside({Noop("number of notes"), s + 1, l + 1}, song.noteCount[s][l], 0,
+                               kMaxNotes);
+            }
+        }
+    }
+    // The rest (a tempo below 1, a negative duration, a style its block
+    // cannot hold) is the reader's to judge: whatever it refuses is refused.
+    Song read;
+    std::string why;
+    return DecodeSong(EncodeSong(song), read, why) ? std::string() : why;
+}
+
+bool EncodeSong(const Song& song, const SongPoem& poem, std::vector<std::uint8_t>& bytes,
+                std::string& error) {
+    if (std::string why = SongProblem(song); !why.empty()) {
+        error = why;
+        return false;
+    }
     std::vector<std::uint8_t> out = EncodeSong(song);
     // A poem beside a piece it was not set to would make a file that never opens again.
-    if (!poem.empty() && PoemFitsPiece(song, poem)) {
-        const std::vector<std::uint8_t> block = EncodePoemBlock(poem);
-        out.insert(out.end(), block.begin(), block.end());
+    if (PoemFitsPiece(song, poem) && !EncodePoemBlock(poem, out, error)) {
+        return false;
     }
-    return out;
+    bytes = std::move(out);
+    return true;
 }
 
 bool DecodeSong(std::span<const std::uint8_t> bytes, Song& song, SongPoem& poem,
@@ -349,7 +425,10 @@ bool ReadSongFile(const std::string& path, Song& song, std::string& error) {
 
 bool ReadSongFile(const std::string& path, Song& song, SongPoem& poem, std::string& error) {
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(path, kLargestFile + kPoemBlockHeader + kMaxPoemPayload, bytes, error)) {
+    if (!ReadWholeFile(path,
+                       kLargestFile + kStyleBlockHeader + kMaxStylePayload + kPoemBlockHeader +
+                           kMaxPoemPayload,
+                       bytes, error)) {
         return false;
     }
     std::string why;
@@ -360,13 +439,36 @@ bool ReadSongFile(const std::string& path, Song& song, SongPoem& poem, std::stri
     return true;
 }
 
+bool ReadFirstPiece(const std::string& path, Song& first, SongPoem& poem, std::int64_t& pieces,
+                    std::string& error,
+                    const std::function<bool(std::uint64_t bytesRead)>& progress) {
+    SongStreamReader in;
+    if (!in.Open(path, error) || !in.Next(first, poem, error)) {
+        return false;
+    }
+    Song other = first;
+    do {
+        if (progress && !progress(in.BytesRead())) {
+            error.clear();
+            return false;
+        }
+    } while (in.Next(other, error));
+    if (!error.empty()) {
+        return false;
+    }
+    pieces = in.PiecesRead();
+    return true;
+}
+
 bool WriteSongFile(const std::string& path, const Song& song, std::string& error) {
-    return WriteFileAtomically(path, EncodeSong(song), error);
+    return WriteSongFile(path, song, SongPoem{}, error);
 }
 
 bool WriteSongFile(const std::string& path, const Song& song, const SongPoem& poem,
                    std::string& error) {
-    return WriteFileAtomically(path, EncodeSong(song, poem), error);
+    // Checked before anything is written, so a refused piece leaves the file as it was.
+    std::vector<std::uint8_t> bytes;
+    return EncodeSong(song, poem, bytes, error) && WriteFileAtomically(path, bytes, error);
 }
 
 }  // namespace sonvale
@@ -380,9 +482,8 @@ SongStreamReader::~SongStreamReader() {
 }
 
 bool SongStreamReader::Open(const std::string& path, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenRegularFile(path, error);
     if (file == nullptr) {
-        error = i18n::Tr("cannot open {}: {}", path, i18n::SystemError(errno));
         return false;
     }
     Open(file, path);
@@ -418,6 +519,17 @@ bool SongStreamReader::Next(Song& song, SongPoem& poem, std::string& error) {
     }
     if (bytes.empty() && pieces_ > 0) {
         return false;  // the end, after at least one piece
+    }
+    if (StartsPoemBlock(bytes) || StartsStyleBlock(bytes)) {
+        // No piece starts with a block's marker: read as one, it would be a tempo of -1.
+        const bool poemBlock = StartsPoemBlock(bytes);
+        const std::string why =
+            pieces_ == 0 ? (poemBlock ? i18n::Tr("the file starts with a poem block, not a piece")
+                                      : i18n::Tr("the file starts with a style block, not a piece"))
+            : poemBlock  ? i18n::Tr("a second poem block follows the poem of piece {}", pieces_)
+                         : i18n::Tr("a second style block follows piece {}", pieces_);
+        error = i18n::Tr("{}: {}", path_, i18n::Tr("{} (byte {})", why, offset_));
+        return false;
     }
     if (pieces_ > 0 && bytes.size() < kHeaderBytes) {
         // Too short to be the start of another piece: say so plainly.

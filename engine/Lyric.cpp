@@ -77,6 +77,7 @@ void Composer::FillLine(int line, std::int32_t toneWord, std::int32_t rhythmWord
                         EvenRule evenRule) {
     const int s = song_.cursorSection;
     const int k = song_.noteCount[s][line];
+    toneWords_[s][line] = toneWord;
     if (k % 2 == 0) {
         if (evenRule == EvenRule::Plain) {
             random_.Next();  // drawn and not used

@@ -1,10 +1,10 @@
-#include <algorithm>
 #include <cstring>
 
 #include "engine/Composer.h"
 #include "engine/Composing.h"
 #include "engine/Random.h"
 #include "engine/SeedSource.h"
+#include "engine/Singing.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
 #include "engine/Tables.h"
@@ -19,71 +19,33 @@ namespace {
 // lines of up to nine characters sound as a composed line would.
 constexpr std::int32_t kLongLinePadding = 1 << 11;
 
-// One base-3 digit per slot, slot 0 (the last character) least significant;
-// 3^13 still fits an int32.
+// One base-3 digit per slot, 1 for 平 and 2 for 仄, slot 0 (the last
+// character) least significant; 3^13 still fits an int32.
 std::int32_t ToneWord(const PoemVerse& line) {
     std::int32_t word = 0;
     for (const PoemSyllable& c : line.chars) {
-        word = word * 3 + c.tone;
+        word = word * 3 + (c.tone == Tone::Level ? 1 : 2);
     }
     return word;
 }
 
 const PoemSyllable& ClosingSyllable(const SongPoem& poem) {
-    return poem.sections.front().lines.back().chars.back();
+    return poem.sections.back().lines.back().chars.back();
 }
 
 }  // namespace
-
-bool PoemFitsSong(const SongPoem& poem) {
-    if (poem.form < 1 || poem.form > 7 || poem.sections.empty() ||
-        poem.sections.size() > static_cast<std::size_t>(kMaxSections)) {
-        return false;
-    }
-    for (const SongPoemSection& section : poem.sections) {
-        if (section.lines.empty() || section.lines.size() > static_cast<std::size_t>(kMaxLines)) {
-            return false;
-        }
-        for (const PoemVerse& line : section.lines) {
-            if (line.chars.empty() || line.chars.size() > static_cast<std::size_t>(kMaxNotes)) {
-                return false;
-            }
-            for (const PoemSyllable& c : line.chars) {
-                if (c.tone != PoemSyllable::kLevel && c.tone != PoemSyllable::kOblique) {
-                    return false;
-                }
-            }
-        }
-    }
-    return true;
-}
-
-bool PoemFitsPiece(const Song& song, const SongPoem& poem) {
-    if (song.sectionCount < 1 || song.sectionCount > kMaxSections ||
-        poem.sections.size() != static_cast<std::size_t>(song.sectionCount)) {
-        return false;
-    }
-    for (int s = 0; s < song.sectionCount; ++s) {
-        const auto& lines = poem.sections[static_cast<std::size_t>(s)].lines;
-        if (song.lineCount[s] < 0 || song.lineCount[s] > kMaxLines ||
-            lines.size() != static_cast<std::size_t>(song.lineCount[s])) {
-            return false;
-        }
-        for (int l = 0; l < song.lineCount[s]; ++l) {
-            if (lines[static_cast<std::size_t>(l)].chars.size() !=
-                static_cast<std::size_t>(std::clamp(song.noteCount[s][l], 0, kMaxNotes))) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
 
 bool Composer::GeneratePoemPiece(const SongPoem& poem, SeedSource& seeds) {
     if (!PoemFitsSong(poem)) {
         return false;
     }
+    if (song_.style == SongStyle::kSinging) {
+        return GenerateSungPiece(ToSungPoem(poem), seeds);
+    }
     std::memset(song_.chord, 0, sizeof song_.chord);
+    std::memset(song_.melisma, 0, sizeof song_.melisma);
+    song_.beatsPerBar = 0;  // no metre
+    song_.pickup = 0;
     random_.Seed(seeds.NextSeed());
     SetPoem(poem);
     ++song_.pieceNumber;
@@ -101,17 +63,14 @@ bool Composer::GeneratePoemPiece(const SongPoem& poem, SeedSource& seeds) {
 void Composer::SetPoem(const SongPoem& poem) {
     const std::int32_t form = poem.form;
     song_.form = form;
-    const bool regulated = form <= 4;
-    if (regulated) {
-        song_.anchorDegree = random_.Next() % 2 + 5;
-    } else {
-        // The composed forms draw the register too; a poem's own closing
-        // character decides it, so a 仄-rhymed poem closes low. The draw is
-        // made all the same.
-        random_.Next();
-        const bool high = ClosingSyllable(poem).tone == PoemSyllable::kLevel;
-        song_.anchorDegree = high ? random_.Next() % 2 + 5 : random_.Next() % 3 + 1;
+    // The poem's own closing character decides the closing register, so a
+    // 仄-rhymed poem closes low; the draws are those of the composed form.
+    const bool high = ClosingSyllable(poem).tone == Tone::Level;
+    if (form > 4) {
+        random_.Next();  // the composed forms' choice of register
     }
+    const std::int32_t draw = random_.Next();
+    song_.anchorDegree = high ? draw % 2 + 5 : draw % 3 + 1;
     if (form != 7) {
         const int row = random_.Next() % 4;
         composing::RepairNoteUnit(random_, song_.noteUnit);

@@ -65,6 +65,7 @@ bool Composer::GenerateRegular(const RegularForm& params) {
             } else {
                 t = tables::ToneEntry(lineCodes[2 * s + l] - 1);
             }
+            toneWords_[s][l] = t;
             for (song_.cursorNote = 0; song_.cursorNote < params.notes; ++song_.cursorNote) {
                 const int n = song_.cursorNote;
                 song_.duration[s][l][n] = (w % 2 + 1) * song_.noteUnit;

@@ -11,18 +11,13 @@
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
+#include "fuzz/FuzzSong.h"
 
 namespace {
 
 // A quatrain's piece: two sections of two lines of five notes.
 const sonvale::Song& Piece() {
-    static const sonvale::Song song = [] {
-        sonvale::Song composed;
-        composed.noteUnit = 4;
-        sonvale::SeedSource seeds([] { return std::int64_t{1700000000}; });
-        GeneratePiece(composed, 1, seeds);
-        return composed;
-    }();
+    static const sonvale::Song song = sonvale::fuzz::ComposedPiece(1);
     return song;
 }
 
@@ -39,13 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> file = sonvale::EncodeSong(Piece());
     const std::size_t plain = file.size();
     const std::uint8_t marker[12] = {'S', 'V', 'P', 'O', 'E', 'M', 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
-    file.insert(file.end(), marker, marker + 12);
-    const auto length = static_cast<std::uint32_t>(size);
-    for (std::uint32_t v : {1u, length}) {
-        for (int i = 0; i < 4; ++i) {
-            file.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-        }
-    }
+    sonvale::fuzz::AppendBlockHeader(file, marker, static_cast<std::uint32_t>(size));
     file.insert(file.end(), data, data + size);
     if (!sonvale::StartsPoemBlock(std::span(file).subspan(plain))) {
         std::abort();
@@ -65,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    if (poem.empty() || sonvale::EncodeSong(song, poem) != file) {
+    std::vector<std::uint8_t> saved;
+    if (poem.empty() || !sonvale::EncodeSong(song, poem, saved, error) || saved != file) {
         std::abort();
     }
     return 0;

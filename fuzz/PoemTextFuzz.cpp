@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "poetry/Explain.h"
@@ -17,7 +18,8 @@ void Check(bool condition) {
 
 // Any text is either refused with a reason, leaving nothing behind, or read
 // into a poem that fits a song record: lines of 1 to 13 characters, sections of
-// 1 to 4 lines covering them in order, flags only where a template was fitted.
+// 1 to 4 lines covering them in order, flags only where a template was fitted
+// or, in 长短句, where another stanza shows a missing rhyme.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace sonvale::poetry;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -41,14 +43,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(next == static_cast<int>(poem.lines.size()));
     const int form = static_cast<int>(poem.form);
     Check(form >= 1 && form <= 7 && (!poem.fitted || form <= 4));
+    const bool ci = poem.form == Form::UnequalLines;
+    Check(!poem.ancient || ((form == 1 || form == 2) && !poem.fitted));
+    Check(poem.ciGroup < kCiGroupCount && (ci || poem.ciGroup < 0));
+    for (const std::string& row : poem.dropped) {
+        Check(!row.empty());
+    }
     for (std::size_t l = 0; l < poem.lines.size(); ++l) {
         const PoemLine& line = poem.lines[l];
         Check(!line.chars.empty() && line.chars.size() <= kMaxLineChars);
         Check(line.Sources().size() == line.chars.size());
-        Check(line.rhymeGroup < kRhymeGroupCount);
+        Check(line.rhymeGroup < kRhymeGroupCount && line.ciGroup < kCiGroupCount);
+        Check(line.ciGroup < 0 || (ci && line.rhymes));
         for (std::size_t i = 0; i < line.chars.size(); ++i) {
             Check(IsHan(line.chars[i].codePoint));
-            Check(poem.Regulated() || line.chars[i].rule == Rule::None);
+            const Rule rule = line.chars[i].rule;
+            Check(poem.Regulated() || rule == Rule::None ||
+                  (ci && rule == Rule::MissingRhyme && i + 1 == line.chars.size()));
             Check((line.chars[i].rule == Rule::None) == ExplainFlag(poem, l, i).empty());
         }
     }

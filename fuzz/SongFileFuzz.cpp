@@ -38,8 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    const auto saved = sonvale::EncodeSong(song, poem);
-    if (saved.size() != size || (size > 0 && std::memcmp(saved.data(), data, size) != 0)) {
+    // What the reader takes, the writer writes back as it was.
+    std::vector<std::uint8_t> saved;
+    if (!sonvale::EncodeSong(song, poem, saved, error) || saved.size() != size ||
+        (size > 0 && std::memcmp(saved.data(), data, size) != 0)) {
         std::abort();
     }
     return 0;

@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     std::size_t offset = 0;
     while (in.Next(song, poem, error)) {
-        const auto saved = sonvale::EncodeSong(song, poem);
-        if (offset + saved.size() > size ||
+        std::vector<std::uint8_t> saved;
+        if (!sonvale::EncodeSong(song, poem, saved, error) || offset + saved.size() > size ||
             std::memcmp(saved.data(), data + offset, saved.size()) != 0) {
             std::abort();
         }

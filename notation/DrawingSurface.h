@@ -25,8 +25,16 @@ class DrawingSurface {
 
     // `text` is UTF-8; (x, y) is the top-left corner of its character cell.
     virtual void DrawText(int x, int y, std::string_view text) = 0;
+    // `text` centred on cx; y is the top of its character cell.
+    virtual void DrawTextCentred(int cx, int y, std::string_view text) = 0;
     // Covers the start point but not the end point.
     virtual void DrawLine(int x1, int y1, int x2, int y2) = 0;
+    // A curve from (x1, y) to (x2, y) bowing `rise` upwards at its middle: a
+    // tie or a slur, in the line's pen.
+    virtual void DrawArc(int x1, int x2, int y, int rise) = 0;
+    // A black disc `diameter` across, centred on (cx, cy): an octave or
+    // augmentation dot.
+    virtual void FillDot(int cx, int cy, int diameter) = 0;
     // Fills [x1, x2) x [y1, y2) white and outlines it one pixel wide in black.
     virtual void DrawRectangle(int x1, int y1, int x2, int y2) = 0;
     // The colour of the text drawn from now on, as 0xRRGGBB; black at first.

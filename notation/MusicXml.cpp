@@ -1,86 +1,30 @@
 #include "notation/MusicXml.h"
 
+#include <pugixml.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <sstream>
 #include <string_view>
+#include <vector>
 
-#include "engine/Song.h"
-#include "notation/NotationText.h"
+#include "notation/ScoreBars.h"
+#include "notation/Spelling.h"
+#include "score/Score.h"
 
 namespace sonvale {
 
 namespace {
 
-// Semitones of the major scale's degrees 1..7 above the tonic.
-constexpr int kScaleSemitones[7] = {0, 2, 4, 5, 7, 9, 11};
-// Semitones of the natural letters C D E F G A B above C.
-constexpr int kLetterSemitones[7] = {0, 2, 4, 5, 7, 9, 11};
-constexpr char kLetters[] = "CDEFGAB";
+using pugi::xml_node;
 
-// The tonic as a letter (0 = C) and alteration, indexed by keyOffset. The
-// sharp keys keep the header's spelling where a real signature exists (#C,
-// #F); #D, #G and #A would need nine or more sharps, so they are written as
-// their flat neighbours.
-struct KeySpelling {
-    int letter;
-    int alter;
-    int fifths;
-};
-constexpr KeySpelling kKeys[12] = {{0, 0, 0},   {0, 1, 7},  {1, 0, 2},   {2, -1, -3},
-                                   {2, 0, 4},   {3, 0, -1}, {3, 1, 6},   {4, 0, 1},
-                                   {5, -1, -4}, {5, 0, 3},  {6, -1, -2}, {6, 0, 5}};
-
-// Triads on the major scale's degrees; the accompaniment plays these.
-constexpr const char* kTriadKinds[7] = {"major", "minor", "minor",     "major",
-                                        "major", "minor", "diminished"};
-
-// Every length is counted in time units; a sixteenth is noteUnit of them.
-// A damaged file may give a unit of 0 or below; a sixteenth of 4 units then.
-constexpr std::int32_t kFallbackUnit = 4;
+constexpr const char* kComposer = "吟律坊";
 
 // A note split into more tied pieces than this is written as one note of the
 // exact length without a printed type: only absurd hand-made lengths get there.
 constexpr int kMaxTiedPieces = 16;
-
-// Only a hand-made file has a key outside 0..11; it is spelled as the key of
-// the same name, and sounds where the performer would play it.
-std::int32_t KeyIndex(std::int32_t keyOffset) {
-    return (keyOffset % 12 + 12) % 12;
-}
-
-struct Spelled {
-    char step;
-    int alter;
-    int octave;
-};
-
-// Degree 1..7 in octave -1..1 of the key. Anything else shows no digit that
-// could be sung (0 is the rest of numbered notation), so it is written as a rest.
-bool SpellPitch(std::uint16_t stored, std::int32_t keyOffset, Spelled& out) {
-    const auto pitch = static_cast<std::int16_t>(stored);
-    const int degree = pitch & 0xF;
-    const int octave = pitch >> 4;
-    if (degree < 1 || degree > 7 || octave < -1 || octave > 1) {
-        return false;
-    }
-    const KeySpelling key = kKeys[KeyIndex(keyOffset)];
-    const std::int64_t midi =
-        std::int64_t{60} + keyOffset + kScaleSemitones[degree - 1] + 12 * octave;
-    const int letter = (key.letter + degree - 1) % 7;
-    // The letter's natural note nearest to the sounding one gives the octave.
-    auto alter = static_cast<int>(((midi - kLetterSemitones[letter]) % 12 + 12) % 12);
-    if (alter > 6) {
-        alter -= 12;
-    }
-    const std::int64_t written = (midi - alter) / 12 - 1;
-    if (midi < 0 || midi > 127 || written < 0 || written > 9) {
-        return false;  // no octave of a score can hold it
-    }
-    out = Spelled{kLetters[letter], alter, static_cast<int>(written)};
-    return true;
-}
 
 struct NoteType {
     const char* name;
@@ -122,7 +66,7 @@ std::vector<std::int64_t> TiedPieces(std::int64_t length, std::int64_t whole) {
         if (scaled % (std::int64_t{1} << (exponent - kMinExponent)) != 0) {
             break;  // this type is no whole number of units, nor are shorter ones
         }
-        const std::int64_t size = (whole << -kMinExponent) >> (exponent - kMinExponent);
+        const std::int64_t size = scaled >> (exponent - kMinExponent);
         while (left >= size) {
             if (static_cast<int>(pieces.size()) == kMaxTiedPieces) {
                 return {};
@@ -134,28 +78,13 @@ std::vector<std::int64_t> TiedPieces(std::int64_t length, std::int64_t whole) {
     return left == 0 ? pieces : std::vector<std::int64_t>{};
 }
 
-std::string Escaped(std::string_view text) {
+// XML allows no control characters but tab and line ends; the library
+// escapes the rest.
+std::string Clean(std::string_view text) {
     std::string out;
-    out.reserve(text.size());
     for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                // Control characters other than tab and newlines are not allowed in XML.
-                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r') {
-                    out += c;
-                }
+        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r') {
+            out += c;
         }
     }
     return out;
@@ -174,276 +103,310 @@ std::string Decimal(double value) {
     return out;
 }
 
+void Text(xml_node parent, const char* name, std::string_view value) {
+    parent.append_child(name).text().set(Clean(value).c_str());
+}
+
+void Number(xml_node parent, const char* name, std::int64_t value) {
+    parent.append_child(name).text().set(static_cast<long long>(value));
+}
+
+enum class Tie { None, Start, Stop, Both };
+
+Tie Joined(bool stops, bool starts) {
+    return stops && starts ? Tie::Both : stops ? Tie::Stop : starts ? Tie::Start : Tie::None;
+}
+
 class Writer {
   public:
-    Writer(const Song& song, const MusicXmlLyrics* lyrics)
-        : song_(song),
-          lyrics_(lyrics),
-          unit_(song.noteUnit > 0 ? song.noteUnit : kFallbackUnit),
-          whole_(std::int64_t{16} * unit_) {}
+    Writer(const Score& score, const MusicXmlInstrument& instrument)
+        : header_(score.header),
+          instrument_(instrument),
+          bars_(BarsOf(score)),
+          whole_(4 * bars_.unitsPerQuarter) {}
 
     std::string Write() {
-        out_ +=
-            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
-            "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 4.0 Partwise//EN\" "
-            "\"http://www.musicxml.org/dtds/partwise.dtd\">\n"
-            "<score-partwise version=\"4.0\">\n";
-        out_ += "  <work>\n    <work-title>" + Escaped(ScreenTitle(song_.pieceNumber)) +
-                "</work-title>\n  </work>\n";
-        out_ +=
-            "  <identification>\n    <encoding>\n      <software>Sonvale</software>\n"
-            "    </encoding>\n  </identification>\n"
-            "  <part-list>\n    <score-part id=\"P1\">\n      <part-name>旋律</part-name>\n"
-            "    </score-part>\n  </part-list>\n  <part id=\"P1\">\n";
-        WriteMeasures();
-        out_ += "  </part>\n</score-partwise>\n";
-        return std::move(out_);
+        pugi::xml_document document;
+        xml_node declaration = document.append_child(pugi::node_declaration);
+        declaration.append_attribute("version") = "1.0";
+        declaration.append_attribute("encoding") = "UTF-8";
+        declaration.append_attribute("standalone") = "no";
+        document.append_child(pugi::node_doctype)
+            .set_value(
+                "score-partwise PUBLIC \"-//Recordare//DTD MusicXML 4.0 Partwise//EN\" "
+                "\"http://www.musicxml.org/dtds/partwise.dtd\"");
+        xml_node root = document.append_child("score-partwise");
+        root.append_attribute("version") = "4.0";
+        WriteHeader(root);
+        WritePartList(root);
+        xml_node part = root.append_child("part");
+        part.append_attribute("id") = "P1";
+        WriteMeasures(part);
+        std::ostringstream out;
+        document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+        return out.str();
     }
 
   private:
-    void WriteMeasures() {
-        // Verse lines without notes have nothing to measure and are left out.
-        std::vector<std::pair<int, int>> lines;
-        const int sections = std::clamp(song_.sectionCount, 0, kMaxSections);
-        for (int s = 0; s < sections; ++s) {
-            const int count = std::clamp(song_.lineCount[s], 0, kMaxLines);
-            for (int l = 0; l < count; ++l) {
-                if (std::clamp(song_.noteCount[s][l], 0, kMaxNotes) > 0) {
-                    lines.emplace_back(s, l);
-                }
-            }
+    void WriteHeader(xml_node root) {
+        const std::string title =
+            header_.poemTitle.empty() ? header_.pieceTitle : header_.poemTitle;
+        Text(root.append_child("work"), "work-title", title);
+        Text(root, "movement-title", title);
+        xml_node identification = root.append_child("identification");
+        xml_node composer = identification.append_child("creator");
+        composer.append_attribute("type") = "composer";
+        composer.text().set(kComposer);
+        if (!header_.poemAuthor.empty()) {
+            xml_node poet = identification.append_child("creator");
+            poet.append_attribute("type") = "poet";
+            poet.text().set(Clean(header_.poemAuthor).c_str());
         }
-        if (lines.empty()) {
+        Text(identification.append_child("encoding"), "software", "Sonvale");
+    }
+
+    void WritePartList(xml_node root) {
+        xml_node part = root.append_child("part-list").append_child("score-part");
+        part.append_attribute("id") = "P1";
+        Text(part, "part-name", instrument_.name);
+        if (instrument_.program < 0) {
+            return;
+        }
+        xml_node sound = part.append_child("score-instrument");
+        sound.append_attribute("id") = "P1-I1";
+        Text(sound, "instrument-name", instrument_.name);
+        xml_node midi = part.append_child("midi-instrument");
+        midi.append_attribute("id") = "P1-I1";
+        Number(midi, "midi-channel", std::clamp(instrument_.channel, 1, 16));
+        // MusicXML counts programs from 1.
+        Number(midi, "midi-program", std::clamp(instrument_.program, 0, 127) + 1);
+    }
+
+    void WriteMeasures(xml_node part) {
+        if (bars_.bars.empty()) {
             // A score needs a measure; an empty piece gets one that holds only its attributes.
-            out_ += "    <measure number=\"1\">\n";
-            WriteAttributes(0, true);
-            WriteTempo();
-            out_ += "    </measure>\n";
+            xml_node measure = part.append_child("measure");
+            measure.append_attribute("number") = "1";
+            WriteAttributes(measure, true, TimeSignature{});
+            WriteTempo(measure);
             return;
         }
-        for (std::size_t m = 0; m < lines.size(); ++m) {
-            const auto [s, l] = lines[m];
-            out_ += "    <measure number=\"" + std::to_string(m + 1) + "\">\n";
-            WriteAttributes(LineLength(s, l), m == 0);
-            if (m == 0) {
-                WriteTempo();
+        int number = bars_.bars.front().pickup ? 0 : 1;
+        for (std::size_t b = 0; b < bars_.bars.size(); ++b, ++number) {
+            const Bar& bar = bars_.bars[b];
+            xml_node measure = part.append_child("measure");
+            measure.append_attribute("number") = number;
+            if (bar.pickup) {
+                measure.append_attribute("implicit") = "yes";
             }
-            const int count = std::clamp(song_.noteCount[s][l], 0, kMaxNotes);
-            for (int n = count - 1; n >= 0; --n) {
-                WriteHarmony(song_.chord[s][l][n]);
-                WriteNote(song_.pitch[s][l][n], song_.duration[s][l][n]);
-                ++noteIndex_;
+            if (b == 0 || bar.showsTime) {
+                WriteAttributes(measure, b == 0, bar.time);
             }
-            out_ += m + 1 == lines.size() ? "      <barline location=\"right\">\n        "
-                                            "<bar-style>light-heavy</bar-style>\n      </barline>\n"
-                                          : "      <barline location=\"right\">\n        "
-                                            "<bar-style>regular</bar-style>\n      </barline>\n";
-            out_ += "    </measure>\n";
-        }
-    }
-
-    std::int64_t LineLength(int s, int l) const {
-        std::int64_t length = 0;
-        for (int n = std::clamp(song_.noteCount[s][l], 0, kMaxNotes) - 1; n >= 0; --n) {
-            length += std::max(song_.duration[s][l][n], 0);
-        }
-        return length;
-    }
-
-    // The verses have no metre: each measure gets a hidden signature of its
-    // own length, so no program pads it with rests; a length no signature can
-    // state is marked free.
-    void WriteAttributes(std::int64_t length, bool first) {
-        std::string time = TimeFor(length);
-        if (!first && time == lastTime_) {
-            return;
-        }
-        out_ += "      <attributes>\n";
-        if (first) {
-            out_ += "        <divisions>" + std::to_string(unit_ * 4) + "</divisions>\n";
-            const int fifths = kKeys[KeyIndex(song_.keyOffset)].fifths;
-            out_ += "        <key>\n          <fifths>" + std::to_string(fifths) +
-                    "</fifths>\n          <mode>major</mode>\n        </key>\n";
-        }
-        out_ += time;
-        if (first) {
-            out_ +=
-                "        <clef>\n          <sign>G</sign>\n          <line>2</line>\n"
-                "        </clef>\n";
-        }
-        out_ += "      </attributes>\n";
-        lastTime_ = std::move(time);
-    }
-
-    std::string TimeFor(std::int64_t length) const {
-        if (length > 0) {
-            for (std::int64_t beatType = 1; beatType <= 1024; beatType *= 2) {
-                if ((length * beatType) % whole_ == 0) {
-                    return "        <time print-object=\"no\">\n          <beats>" +
-                           std::to_string(length * beatType / whole_) +
-                           "</beats>\n          <beat-type>" + std::to_string(beatType) +
-                           "</beat-type>\n        </time>\n";
+            if (b == 0) {
+                WriteTempo(measure);
+            }
+            for (const BarNote& piece : bar.notes) {
+                if (!piece.tiedFromPrevious) {
+                    WriteHarmony(measure, piece.note->ChordRoot());
                 }
+                WriteNote(measure, piece);
             }
+            xml_node barline = measure.append_child("barline");
+            barline.append_attribute("location") = "right";
+            Text(barline, "bar-style",
+                 bar.end == BarEnd::Final    ? "light-heavy"
+                 : bar.end == BarEnd::Double ? "light-light"
+                                             : "regular");
         }
-        return "        <time print-object=\"no\">\n          <senza-misura/>\n        </time>\n";
     }
 
-    // The speed the piece really plays at: a sixteenth lasts noteUnit units of
-    // ⌊⌊6000 / tempo⌋ / 2⌋ ms.
-    void WriteTempo() {
-        const std::int64_t unitMs = song_.tempo > 0 ? (6000 / song_.tempo) / 2 : 0;
-        if (unitMs <= 0) {
+    // The first measure's attributes carry the divisions, key and clef as
+    // well as the time.
+    void WriteAttributes(xml_node measure, bool first, const TimeSignature& time) {
+        xml_node attributes = measure.append_child("attributes");
+        if (first) {
+            Number(attributes, "divisions", bars_.unitsPerQuarter);
+            xml_node key = attributes.append_child("key");
+            Number(key, "fifths", SpellKey(header_.keyOffset).fifths);
+            Text(key, "mode", "major");
+        }
+        xml_node timeNode = attributes.append_child("time");
+        if (time.beats > 0) {
+            Number(timeNode, "beats", time.beats);
+            Number(timeNode, "beat-type", time.beatType);
+        } else {
+            timeNode.append_child("senza-misura");
+        }
+        if (first) {
+            xml_node clef = attributes.append_child("clef");
+            Text(clef, "sign", "G");
+            Number(clef, "line", 2);
+        }
+    }
+
+    void WriteTempo(xml_node measure) {
+        if (header_.quarterTempo <= 0) {
             return;  // the piece plays in no time; no mark can say that
         }
-        const double quarter =
-            60000.0 / (4.0 * static_cast<double>(unit_) * static_cast<double>(unitMs));
-        out_ +=
-            "      <direction placement=\"above\">\n        <direction-type>\n"
-            "          <metronome>\n            <beat-unit>quarter</beat-unit>\n"
-            "            <per-minute>" +
-            std::to_string(std::llround(quarter)) +
-            "</per-minute>\n          </metronome>\n        </direction-type>\n"
-            "        <sound tempo=\"" +
-            Decimal(quarter) + "\"/>\n      </direction>\n";
+        xml_node direction = measure.append_child("direction");
+        direction.append_attribute("placement") = "above";
+        xml_node metronome = direction.append_child("direction-type").append_child("metronome");
+        Text(metronome, "beat-unit", "quarter");
+        Number(metronome, "per-minute", header_.TempoMark());
+        direction.append_child("sound").append_attribute("tempo") =
+            Decimal(header_.quarterTempo).c_str();
     }
 
-    void WriteHarmony(std::int32_t chord) {
-        if (chord <= 0) {
+    void WriteHarmony(xml_node measure, int degree) {
+        SpelledPitch root{};
+        // A chord is named in the key of the same name, whatever octave a hand-made key lifts it
+        // to.
+        if (degree == 0 || !SpellPitch(degree, 0, (header_.keyOffset % 12 + 12) % 12, root)) {
             return;
         }
-        // The accompaniment plays an unknown chord number as the tonic's triad.
-        const int degree = chord <= 7 ? chord : 1;
-        Spelled root{};
-        if (!SpellPitch(static_cast<std::uint16_t>(degree), KeyIndex(song_.keyOffset), root)) {
-            return;
-        }
-        out_ += "      <harmony>\n        <root>\n          <root-step>";
-        out_ += root.step;
-        out_ += "</root-step>\n";
+        xml_node harmony = measure.append_child("harmony");
+        xml_node rootNode = harmony.append_child("root");
+        Text(rootNode, "root-step", std::string(1, root.step));
         if (root.alter != 0) {
-            out_ += "          <root-alter>" + std::to_string(root.alter) + "</root-alter>\n";
+            Number(rootNode, "root-alter", root.alter);
         }
-        out_ += "        </root>\n        <kind>" + std::string(kTriadKinds[degree - 1]) +
-                "</kind>\n      </harmony>\n";
+        Text(harmony, "kind", ChordKind(degree));
     }
 
-    void WriteNote(std::uint16_t pitch, std::int32_t duration) {
-        Spelled spelled{};
-        const bool sounding = SpellPitch(pitch, song_.keyOffset, spelled);
-        const std::string syllable = Syllable();
-        const std::int64_t length = std::max(duration, 0);
-        if (length == 0) {
+    void WriteNote(xml_node measure, const BarNote& piece) {
+        const ScoreNote& note = *piece.note;
+        SpelledPitch spelled{};
+        const bool sounding = SpellPitch(note.degree, note.octave, header_.keyOffset, spelled);
+        const bool first = !piece.tiedFromPrevious;
+        // A rest's pieces are rests side by side, not tied.
+        const bool tieIn = sounding && piece.tiedFromPrevious;
+        const bool tieOut = sounding && piece.tiesToNext;
+        if (piece.length == 0) {
             // A note of no length still stands in the notation: a grace note.
-            out_ += "      <note>\n        <grace slash=\"yes\"/>\n";
-            WritePitch(sounding, spelled);
-            out_ += "        <voice>1</voice>\n        <type>16th</type>\n";
-            WriteLyric(syllable);
-            out_ += "      </note>\n";
+            xml_node out = measure.append_child("note");
+            out.append_child("grace").append_attribute("slash") = "yes";
+            WritePitch(out, sounding, spelled);
+            Number(out, "voice", 1);
+            Text(out, "type", "16th");
+            WriteLyric(out, note, first, piece);
             return;
         }
         NoteType type{};
-        if (TypeFor(length, whole_, type)) {
-            WriteOne(sounding, spelled, length, &type, Tie::None, syllable);
+        if (TypeFor(piece.length, whole_, type)) {
+            WriteOne(measure, piece, sounding, spelled, piece.length, &type, Joined(tieIn, tieOut),
+                     first, true);
             return;
         }
-        const std::vector<std::int64_t> pieces = TiedPieces(length, whole_);
-        if (pieces.empty()) {
-            WriteOne(sounding, spelled, length, nullptr, Tie::None, syllable);
+        const std::vector<std::int64_t> parts = TiedPieces(piece.length, whole_);
+        if (parts.empty()) {
+            WriteOne(measure, piece, sounding, spelled, piece.length, nullptr,
+                     Joined(tieIn, tieOut), first, true);
             return;
         }
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            NoteType pieceType{};
-            TypeFor(pieces[i], whole_, pieceType);
-            const Tie tie = !sounding                ? Tie::None
-                            : i == 0                 ? Tie::Start
-                            : i + 1 == pieces.size() ? Tie::Stop
-                                                     : Tie::Both;
-            WriteOne(sounding, spelled, pieces[i], &pieceType, tie, i == 0 ? syllable : "");
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            NoteType partType{};
+            TypeFor(parts[i], whole_, partType);
+            const bool lastPart = i + 1 == parts.size();
+            const Tie tie = sounding ? Joined(i > 0 || tieIn, !lastPart || tieOut) : Tie::None;
+            WriteOne(measure, piece, sounding, spelled, parts[i], &partType, tie, first && i == 0,
+                     lastPart);
         }
     }
 
-    enum class Tie { None, Start, Stop, Both };
-
-    void WriteOne(bool sounding, const Spelled& spelled, std::int64_t length, const NoteType* type,
-                  Tie tie, const std::string& syllable) {
-        out_ += "      <note>\n";
-        WritePitch(sounding, spelled);
-        out_ += "        <duration>" + std::to_string(length) + "</duration>\n";
+    // One printed note: `opens` is the first of the note's pieces, `closes`
+    // the last of this bar's piece.
+    void WriteOne(xml_node measure, const BarNote& piece, bool sounding,
+                  const SpelledPitch& spelled, std::int64_t length, const NoteType* type, Tie tie,
+                  bool opens, bool closes) {
+        xml_node out = measure.append_child("note");
+        WritePitch(out, sounding, spelled);
+        Number(out, "duration", length);
         const bool stops = tie == Tie::Stop || tie == Tie::Both;
         const bool starts = tie == Tie::Start || tie == Tie::Both;
         if (stops) {
-            out_ += "        <tie type=\"stop\"/>\n";
+            out.append_child("tie").append_attribute("type") = "stop";
         }
         if (starts) {
-            out_ += "        <tie type=\"start\"/>\n";
+            out.append_child("tie").append_attribute("type") = "start";
         }
-        out_ += "        <voice>1</voice>\n";
+        Number(out, "voice", 1);
         if (type != nullptr) {
-            out_ += "        <type>" + std::string(type->name) + "</type>\n";
+            Text(out, "type", type->name);
             for (int d = 0; d < type->dots; ++d) {
-                out_ += "        <dot/>\n";
+                out.append_child("dot");
             }
         }
-        if (stops || starts) {
-            out_ += "        <notations>\n";
+        const bool slurStarts = piece.slurStarts && opens;
+        const bool slurStops = piece.slurStops && closes;
+        if (stops || starts || slurStarts || slurStops) {
+            xml_node notations = out.append_child("notations");
             if (stops) {
-                out_ += "          <tied type=\"stop\"/>\n";
+                notations.append_child("tied").append_attribute("type") = "stop";
             }
             if (starts) {
-                out_ += "          <tied type=\"start\"/>\n";
+                notations.append_child("tied").append_attribute("type") = "start";
             }
-            out_ += "        </notations>\n";
+            if (slurStarts) {
+                xml_node slur = notations.append_child("slur");
+                slur.append_attribute("type") = "start";
+                slur.append_attribute("number") = 1;
+            }
+            if (slurStops) {
+                xml_node slur = notations.append_child("slur");
+                slur.append_attribute("type") = "stop";
+                slur.append_attribute("number") = 1;
+            }
         }
-        WriteLyric(syllable);
-        out_ += "      </note>\n";
+        WriteLyric(out, *piece.note, opens, piece, closes);
     }
 
-    void WritePitch(bool sounding, const Spelled& spelled) {
+    static void WritePitch(xml_node note, bool sounding, const SpelledPitch& spelled) {
         if (!sounding) {
-            out_ += "        <rest/>\n";
+            note.append_child("rest");
             return;
         }
-        out_ += "        <pitch>\n          <step>";
-        out_ += spelled.step;
-        out_ += "</step>\n";
+        xml_node pitch = note.append_child("pitch");
+        Text(pitch, "step", std::string(1, spelled.step));
         if (spelled.alter != 0) {
-            out_ += "          <alter>" + std::to_string(spelled.alter) + "</alter>\n";
+            Number(pitch, "alter", spelled.alter);
         }
-        out_ +=
-            "          <octave>" + std::to_string(spelled.octave) + "</octave>\n        </pitch>\n";
+        Number(pitch, "octave", spelled.octave);
     }
 
-    std::string Syllable() const {
-        if (lyrics_ == nullptr || noteIndex_ >= lyrics_->syllables.size()) {
-            return {};
+    // The character on the first of its note's pieces, held on (extend)
+    // through a melisma, which ends with an extend's stop.
+    static void WriteLyric(xml_node note, const ScoreNote& sung, bool opens, const BarNote& piece,
+                           bool closes = true) {
+        if (opens && sung.lyric && !sung.lyric->text.empty()) {
+            xml_node lyric = note.append_child("lyric");
+            lyric.append_attribute("number") = "1";
+            Text(lyric, "syllabic", "single");
+            Text(lyric, "text", sung.lyric->text);
+            if (piece.slurStarts) {
+                lyric.append_child("extend").append_attribute("type") = "start";
+            }
+        } else if (piece.slurStops && closes) {
+            xml_node lyric = note.append_child("lyric");
+            lyric.append_attribute("number") = "1";
+            lyric.append_child("extend").append_attribute("type") = "stop";
         }
-        return lyrics_->syllables[noteIndex_];
     }
 
-    void WriteLyric(const std::string& syllable) {
-        if (syllable.empty()) {
-            return;
-        }
-        out_ +=
-            "        <lyric number=\"1\">\n          <syllabic>single</syllabic>\n"
-            "          <text>" +
-            Escaped(syllable) + "</text>\n        </lyric>\n";
-    }
-
-    const Song& song_;
-    const MusicXmlLyrics* lyrics_;
-    const std::int64_t unit_;
+    const ScoreHeader& header_;
+    const MusicXmlInstrument& instrument_;
+    const ScoreBars bars_;
     const std::int64_t whole_;
-    std::size_t noteIndex_ = 0;
-    std::string lastTime_;
-    std::string out_;
 };
 
 }  // namespace
 
-std::string WriteMusicXml(const Song& song, const MusicXmlLyrics* lyrics) {
-    return Writer(song, lyrics).Write();
+std::string WriteMusicXml(const Score& score, const MusicXmlInstrument& instrument) {
+    return Writer(score, instrument).Write();
+}
+
+std::string WriteMusicXml(const Song& song, const SongPoem& poem,
+                          const MusicXmlInstrument& instrument) {
+    return WriteMusicXml(MakeScore(song, &poem), instrument);
 }
 
 }  // namespace sonvale

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
-#include "engine/Composer.h"
-#include "engine/Song.h"
-#include "engine/SongPoem.h"
 #include "notation/NotationLayout.h"
 
 namespace sonvale {
@@ -18,63 +15,50 @@ using namespace layout;
 
 // Draws the note at pen position x on the row with base line y and returns the
 // pen position after it.
-int DrawNote(DrawingSurface& surface, int x, int y, std::uint16_t storedPitch,
-             std::int32_t duration, std::int32_t noteUnit, bool keepShortWidth) {
-    // The bits above the degree are an octave mark, read as a signed number.
-    const auto pitch = static_cast<std::int16_t>(storedPitch);
-    const int degree = pitch & 0xF;
-    const int octave = pitch >> 4;
-    if (octave >= -1 && octave <= 1) {
-        if (octave == 1) {
+int DrawNote(DrawingSurface& surface, int x, int y, const ScoreNote& note, bool keepShortWidth) {
+    if (note.OctaveShown()) {
+        if (note.octave == 1) {
             surface.DrawText(x + kDotShift, y - kUpperDotRise, ".");
-        } else if (octave == -1) {
+        } else if (note.octave == -1) {
             surface.DrawText(x + kDotShift, y - kLowerDotRise, ".");
         }
-        surface.DrawText(x, y - kDigitRise, std::to_string(degree).substr(0, 1));
+        const char digit = note.Digit();
+        surface.DrawText(x, y - kDigitRise, std::string_view(&digit, 1));
     }
-    if (duration == kShortNoteDuration) {
+    if (note.units == kShortNoteDuration) {
         surface.DrawLine(x, y, x + kShortLineLength, y);
         if (!keepShortWidth) {
             x -= kShortNoteSaving;
         }
     }
-    // A unit of 0 or below comes only from a damaged file: no dashes then.
-    if (noteUnit > 0) {
-        const std::int32_t units = duration / noteUnit;
-        for (std::int32_t i = 1; i < units && x <= kMaxPenX; ++i) {
-            x += kNoteWidth;
-            surface.DrawText(x, y - kDigitRise, "-");
-        }
+    // A dash for each further beat. A unit of 0 or below comes only from a
+    // damaged file: no beat, no dashes then.
+    const std::int64_t beats = note.WholeBeats();
+    for (std::int64_t i = 1; i < beats && x <= kMaxPenX; ++i) {
+        x += kNoteWidth;
+        surface.DrawText(x, y - kDigitRise, "-");
     }
     return x + kNoteWidth;
 }
 
 struct Placed {
     int x;
-    const PoemSyllable* syllable;
+    const NoteLyric* lyric;
     bool sounding;
 };
-
-// ○ 平, ● 仄, ◐ a character of two classes that the form or usage settled.
-const char* ToneMark(const PoemSyllable& c) {
-    if (c.Has(PoemSyllable::kTwoClass) && (c.source == 'f' || c.source == 'u')) {
-        return "◐";
-    }
-    return c.tone == PoemSyllable::kLevel ? "○" : "●";
-}
 
 void DrawPoemBand(DrawingSurface& surface, int y, const std::vector<Placed>& placed) {
     const bool charFont = surface.SelectFont(kPoemFont);
     for (const Placed& p : placed) {
-        const bool coloured = p.sounding || p.syllable->Has(PoemSyllable::kFlagged);
+        const bool coloured = p.sounding || p.lyric->flagged;
         if (coloured) {
             surface.SetTextColor(p.sounding ? kSoundingColor : kFlaggedColor);
         }
-        surface.DrawText(p.x - kPoemCharShift, y + kPoemCharTop, p.syllable->text);
+        surface.DrawText(p.x - kPoemCharShift, y + kPoemCharTop, p.lyric->text);
         if (coloured) {
             surface.SetTextColor(0);
         }
-        if (p.syllable->Has(PoemSyllable::kRhyme)) {
+        if (p.lyric->rhyme) {
             const int left = p.x - kPoemCharShift;
             surface.DrawLine(left, y + kRhymeLineTop, left + kPoemFont.height, y + kRhymeLineTop);
         }
@@ -84,7 +68,7 @@ void DrawPoemBand(DrawingSurface& surface, int y, const std::vector<Placed>& pla
     }
     const bool markFont = surface.SelectFont(kToneMarkFont);
     for (const Placed& p : placed) {
-        surface.DrawText(p.x - kToneMarkShift, y + kToneMarkTop, ToneMark(*p.syllable));
+        surface.DrawText(p.x - kToneMarkShift, y + kToneMarkTop, ToneMarkText(p.lyric->mark));
     }
     if (markFont) {
         surface.RestoreFont();
@@ -93,40 +77,29 @@ void DrawPoemBand(DrawingSurface& surface, int y, const std::vector<Placed>& pla
 
 }  // namespace
 
-RowExtents DrawRows(DrawingSurface& surface, const Song& song, const SongPoem* poem,
-                    const NotePlace* sounding) {
-    if (poem != nullptr && !PoemFitsPiece(song, *poem)) {
-        poem = nullptr;
-    }
-    const int spacing = kRowSpacing + (poem != nullptr ? kPoemBand : 0);
+RowExtents DrawRows(DrawingSurface& surface, const Score& score, const NotePlace* sounding) {
+    const int band = score.sung ? kPoemBand : 0;
+    const int spacing = kRowSpacing + band;
     std::vector<Placed> placed;
     RowExtents extents;
     int drawn = 0;
-    // The counts are clamped so that a damaged record never reads past the arrays.
-    const int sections = std::clamp(song.sectionCount, 0, kMaxSections);
-    for (int s = 0; s < sections; ++s) {
-        const int y = kFirstBaseLine + spacing * s;
+    for (std::size_t s = 0; s < score.sections.size(); ++s) {
+        const int y = kFirstBaseLine + spacing * static_cast<int>(s);
         placed.clear();
         surface.DrawLine(kOpeningBarX, y - kBarTop, kOpeningBarX, y - kBarBottom);
         int x = kFirstNoteX;
-        const int lines = std::clamp(song.lineCount[s], 0, kMaxLines);
-        for (int l = 0; l < lines; ++l) {
-            const int notes = std::clamp(song.noteCount[s][l], 0, kMaxNotes);
-            // Slot notes - 1 sounds first, so it stands leftmost.
-            for (int n = notes - 1; n >= 0 && drawn <= kNoteCap; --n, ++drawn) {
-                const bool lit = sounding != nullptr && *sounding == NotePlace{s, l, n};
-                if (poem != nullptr) {
-                    const auto& chars = poem->sections[static_cast<std::size_t>(s)]
-                                            .lines[static_cast<std::size_t>(l)]
-                                            .chars;
-                    placed.push_back({x, &chars[static_cast<std::size_t>(notes - 1 - n)], lit});
+        for (const ScoreLine& line : score.sections[s].lines) {
+            for (auto note = line.notes.begin(); note != line.notes.end() && drawn <= kNoteCap;
+                 ++note, ++drawn) {
+                const bool lit = sounding != nullptr && *sounding == note->place;
+                if (note->lyric) {
+                    placed.push_back({x, &*note->lyric, lit});
                 }
                 if (lit) {
                     surface.SetTextColor(kSoundingColor);
                     extents.sounding = std::pair{x, y};
                 }
-                x = DrawNote(surface, x, y, song.pitch[s][l][n], song.duration[s][l][n],
-                             song.noteUnit, poem != nullptr);
+                x = DrawNote(surface, x, y, *note, score.sung);
                 if (lit) {
                     surface.SetTextColor(0);
                 }
@@ -134,7 +107,7 @@ RowExtents DrawRows(DrawingSurface& surface, const Song& song, const SongPoem* p
             surface.DrawLine(x, y - kBarTop, x, y - kBarBottom);
             x += kBarGap;
             extents.x = std::max(extents.x, x);
-            extents.y = std::max(extents.y, y - kDigitRise + (poem != nullptr ? kPoemBand : 0));
+            extents.y = std::max(extents.y, y - kDigitRise + band);
         }
         if (!placed.empty()) {
             DrawPoemBand(surface, y, placed);

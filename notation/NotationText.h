@@ -5,17 +5,12 @@
 
 namespace sonvale {
 
-struct Song;
-struct SongPoem;
+struct ScoreHeader;
 
-// The texts above the rows, in UTF-8. A value outside a table leaves its
+// The texts above the rows, in UTF-8. A value without a name leaves its
 // piece out.
-std::string ScreenHeader(const Song& song);  // 【key  form  rhythm  tempo】
-std::string ScreenTitle(std::int32_t pieceNumber);
-std::string ImageHeader(std::int32_t keyOffset);  // the key alone, no brackets
+std::string ScreenHeader(const ScoreHeader& header);  // 【key  form  rhythm  tempo】
+std::string ImageHeader(const ScoreHeader& header);   // the key alone, no brackets
 std::string ImageTitle(std::int32_t pieceNumber);
-
-// 《title》  author for a poem that gives either; `usual` otherwise.
-std::string PoemTitleLine(const SongPoem* poem, std::string usual);
 
 }  // namespace sonvale

@@ -4,7 +4,6 @@
 #include <climits>
 #include <string>
 
-#include "engine/Composer.h"
 #include "engine/Song.h"
 #include "notation/DrawingSurface.h"
 #include "notation/NotationLayout.h"
@@ -22,11 +21,12 @@ void NotationView::OnDraw(DrawingSurface& surface, const Song* song) {
     if (song == nullptr) {
         return;
     }
+    // A poem that does not fit the piece (another piece was opened) is not drawn.
+    const Score score = MakeScore(*song, &poem_);
     const bool fontSelected = surface.SelectFont(kNotationFont);
-    surface.DrawText(kHeaderX, kTopTextY, ScreenHeader(*song));
-    const SongPoem* poem = PoemFor(*song);
-    surface.DrawText(kTitleX, kTopTextY, PoemTitleLine(poem, ScreenTitle(song->pieceNumber)));
-    const RowExtents reached = DrawRows(surface, *song, poem, sounding_ ? &*sounding_ : nullptr);
+    surface.DrawText(kHeaderX, kTopTextY, ScreenHeader(score.header));
+    surface.DrawText(kTitleX, kTopTextY, TitleLine(score.header, score.header.pieceTitle));
+    const RowExtents reached = DrawRows(surface, score, sounding_ ? &*sounding_ : nullptr);
     extentX = reached.x;
     extentY = reached.y;
     soundingAt_ = reached.sounding;
@@ -40,19 +40,15 @@ void NotationView::DrawNotationImage(DrawingSurface& surface, const Song* song) 
     if (song == nullptr) {
         return;
     }
+    const Score score = MakeScore(*song, &poem_);
     const bool fontSelected = surface.SelectFont(kNotationFont);
-    surface.DrawText(kImageHeaderX, kTopTextY, ImageHeader(song->keyOffset));
-    const SongPoem* poem = PoemFor(*song);
-    surface.DrawText(kImageTitleX, kTopTextY, PoemTitleLine(poem, ImageTitle(song->pieceNumber)));
-    DrawRows(surface, *song, poem);
+    surface.DrawText(kImageHeaderX, kTopTextY, ImageHeader(score.header));
+    surface.DrawText(kImageTitleX, kTopTextY,
+                     TitleLine(score.header, ImageTitle(song->pieceNumber)));
+    DrawRows(surface, score);
     if (fontSelected) {
         surface.RestoreFont();
     }
-}
-
-// A poem that does not fit the piece (another piece was opened) is not drawn.
-const SongPoem* NotationView::PoemFor(const Song& song) const {
-    return !poem_.empty() && PoemFitsPiece(song, poem_) ? &poem_ : nullptr;
 }
 
 namespace {

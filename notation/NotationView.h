@@ -44,8 +44,6 @@ class NotationView {
     std::int32_t extentY = 0;
 
   private:
-    const SongPoem* PoemFor(const Song& song) const;
-
     SongPoem poem_;
     std::optional<NotePlace> sounding_;
     std::optional<std::pair<int, int>> soundingAt_;

@@ -29,6 +29,18 @@ void RecordingSurface::DrawText(int x, int y, std::string_view text) {
     ops_.push_back({DrawOp::Kind::Text, x, y, 0, 0, std::string(text), textColor_});
 }
 
+void RecordingSurface::DrawTextCentred(int cx, int y, std::string_view text) {
+    ops_.push_back({DrawOp::Kind::CentredText, cx, y, 0, 0, std::string(text), textColor_});
+}
+
+void RecordingSurface::DrawArc(int x1, int x2, int y, int rise) {
+    ops_.push_back({DrawOp::Kind::Arc, x1, y, x2, rise, {}});
+}
+
+void RecordingSurface::FillDot(int cx, int cy, int diameter) {
+    ops_.push_back({DrawOp::Kind::Dot, cx, cy, diameter, 0, {}});
+}
+
 void RecordingSurface::DrawLine(int x1, int y1, int x2, int y2) {
     ops_.push_back({DrawOp::Kind::Line, x1, y1, x2, y2, {}});
 }
@@ -47,13 +59,22 @@ std::vector<std::string> RecordingSurface::Lines() const {
     for (const DrawOp& op : ops_) {
         switch (op.kind) {
             case DrawOp::Kind::Text:
+            case DrawOp::Kind::CentredText:
                 if (op.color != color) {
                     color = op.color;
                     char hex[8];
                     std::snprintf(hex, sizeof hex, "%06x", static_cast<unsigned>(color));
                     lines.push_back(std::string("color ") + hex);
                 }
-                lines.push_back("text" + Coordinates(op, 2) + ' ' + op.text);
+                lines.push_back((op.kind == DrawOp::Kind::Text ? "text" : "ctext") +
+                                Coordinates(op, 2) + ' ' + op.text);
+                break;
+            case DrawOp::Kind::Arc:
+                lines.push_back("arc " + std::to_string(op.x1) + ' ' + std::to_string(op.x2) + ' ' +
+                                std::to_string(op.y1) + ' ' + std::to_string(op.y2));
+                break;
+            case DrawOp::Kind::Dot:
+                lines.push_back("dot" + Coordinates(op, 3));
                 break;
             case DrawOp::Kind::Line:
                 lines.push_back("line" + Coordinates(op, 4));

@@ -3,16 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdint>
-#include <vector>
+#include <utility>
 
-#include "engine/Composer.h"
-#include "engine/Song.h"
-#include "engine/SongPoem.h"
 #include "notation/DrawingSurface.h"
-#include "notation/NotationLayout.h"
-#include "notation/NotationRows.h"
-#include "notation/NotationText.h"
 
 namespace sonvale {
 
@@ -20,156 +13,8 @@ namespace {
 
 constexpr double kPenMm = 0.2;
 
-// The screen's proportions (a 36-pixel cell), scaled to the printed cell, so
-// that dots, dashes, short-note lines and bar lines keep their places.
-constexpr int kScreenCell = 36;
-// The screen gives each digit a square; a book sets them closer, so that a
-// long lyric line still shares its row with the next.
-constexpr double kHorizontalSqueeze = 0.8;
-constexpr int kScreenNoteWidth = 36;
-constexpr int kScreenBarGap = 18;
-constexpr int kScreenShortSaving = 18;
-constexpr int kScreenShortLine = 8;
-constexpr int kScreenDigitRise = 50;
-constexpr int kScreenUpperDotRise = 80;
-constexpr int kScreenLowerDotRise = 40;
-constexpr int kScreenDotShift = 3;
-constexpr int kScreenBarTop = 60;
-constexpr int kScreenBarBottom = 10;
-// Tighter than the screen's 120: the page holds more rows, still clear apart.
-constexpr int kScreenRowHeight = 90;
-constexpr int kScreenLyricsHeight = 60;
-constexpr int kShortNoteDuration = 2;
-
-constexpr const char* kFace = "Calibri";
-
 int Dots(double mm, int dpi) {
     return static_cast<int>(std::lround(mm * dpi / 25.4));
-}
-
-// Rough width of a text, enough to centre a title: CJK characters are square,
-// the rest about half as wide.
-int EstimatedWidth(std::string_view text, int cell) {
-    double width = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        width += length >= 3 ? 0.9 : 0.45;
-        i += length;
-    }
-    return static_cast<int>(width * cell);
-}
-
-struct NoteShape {
-    int width;   // pen advance over the note and its dashes
-    int dashes;  // drawn after the digit
-};
-
-class Geometry {
-  public:
-    explicit Geometry(const ScoreLayout& layout) : layout_(layout), m_(layout.metrics) {}
-
-    // Screen rules: a duration of exactly 2 is half as wide and underlined;
-    // each further note unit adds a dash. Dashes stop where the note would
-    // no longer fit on an empty row, so no length, however large, runs off
-    // the page or makes the layout work in proportion to it.
-    NoteShape Note(std::int32_t duration, std::int32_t unit) const {
-        const int body =
-            duration == kShortNoteDuration ? m_.noteWidth - m_.shortSaving : m_.noteWidth;
-        std::int64_t dashes = unit > 0 ? std::max<std::int64_t>(duration / unit - 1, 0) : 0;
-        const int room = std::max(0, RowSpan() - body) / std::max(1, m_.noteWidth);
-        dashes = std::min<std::int64_t>(dashes, room);
-        return NoteShape{body + static_cast<int>(dashes) * m_.noteWidth, static_cast<int>(dashes)};
-    }
-
-    int FirstNoteX() const { return layout_.left + m_.barGap; }
-    int RowSpan() const { return layout_.right - FirstNoteX(); }
-
-  private:
-    const ScoreLayout& layout_;
-    const ScoreMetrics& m_;
-};
-
-int Notes(const Song& song, int s, int l) {
-    return std::clamp(song.noteCount[s][l], 0, kMaxNotes);
-}
-
-// The slot of the i-th note heard in a line: slots run backwards in time.
-int Slot(const Song& song, int s, int l, int i) {
-    return Notes(song, s, l) - 1 - i;
-}
-
-void WrapSection(const Song& song, int s, const Geometry& geometry, const ScoreLayout& layout,
-                 std::vector<ScoreRow>& rows) {
-    const int lines = std::clamp(song.lineCount[s], 0, kMaxLines);
-    if (lines == 0) {
-        return;
-    }
-    const int gap = layout.metrics.barGap;
-    ScoreRow row;
-    int x = geometry.FirstNoteX();
-    auto nextRow = [&] {
-        rows.push_back(std::move(row));
-        row = ScoreRow{};
-        x = geometry.FirstNoteX();
-    };
-    for (int l = 0; l < lines; ++l) {
-        const int count = Notes(song, s, l);
-        std::int64_t width = 0;
-        for (int i = 0; i < count; ++i) {
-            width += geometry.Note(song.duration[s][l][Slot(song, s, l, i)], song.noteUnit).width;
-        }
-        if (!row.pieces.empty() && x + width > layout.right) {
-            nextRow();
-        }
-        if (x + width <= layout.right) {
-            row.pieces.push_back(RowPiece{s, l, 0, count, true, row.pieces.empty()});
-            x += static_cast<int>(width) + gap;
-            continue;
-        }
-        // Wider than the page alone: break it before the note that would overflow.
-        RowPiece piece{s, l, 0, 0, true, true};
-        for (int i = 0; i < count; ++i) {
-            const int w =
-                geometry.Note(song.duration[s][l][Slot(song, s, l, i)], song.noteUnit).width;
-            if (x + w > layout.right && piece.end > piece.first) {
-                piece.closes = false;
-                row.pieces.push_back(piece);
-                nextRow();
-                piece = RowPiece{s, l, i, i, true, false};
-            }
-            x += w;
-            piece.end = i + 1;
-        }
-        row.pieces.push_back(piece);
-        x += gap;
-    }
-    rows.push_back(std::move(row));
-}
-
-// Draws one note at pen x on base line y and returns the pen after it.
-int DrawNote(DrawingSurface& surface, const ScoreMetrics& m, const NoteShape& shape, int x, int y,
-             std::uint16_t storedPitch, std::int32_t duration) {
-    const auto pitch = static_cast<std::int16_t>(storedPitch);
-    const int degree = pitch & 0xF;
-    const int octave = pitch >> 4;
-    if (octave >= -1 && octave <= 1) {
-        if (octave == 1) {
-            surface.DrawText(x + m.dotShift, y - m.upperDotRise, ".");
-        } else if (octave == -1) {
-            surface.DrawText(x + m.dotShift, y - m.lowerDotRise, ".");
-        }
-        surface.DrawText(x, y - m.digitRise, std::to_string(degree).substr(0, 1));
-    }
-    if (duration == kShortNoteDuration) {
-        surface.DrawLine(x, y, x + m.shortLineLength, y);
-        x -= m.shortSaving;
-    }
-    for (int i = 0; i < shape.dashes; ++i) {
-        x += m.noteWidth;
-        surface.DrawText(x, y - m.digitRise, "-");
-    }
-    return x + m.noteWidth;
 }
 
 }  // namespace
@@ -191,7 +36,7 @@ std::optional<PageSize> ParsePageSize(std::string_view name) {
     return std::nullopt;
 }
 
-PageSetup PageSetup::For(PageSize size) {
+PageSetup PageSetup::For(PageSize size, bool landscape) {
     PageSetup page;
     switch (size) {
         case PageSize::A4:
@@ -207,69 +52,43 @@ PageSetup PageSetup::For(PageSize size) {
             page.marginTopMm = page.marginBottomMm = 12.0;
             break;
     }
+    if (landscape) {
+        std::swap(page.widthMm, page.heightMm);
+    }
     return page;
 }
 
-int ScoreLayout::BaseLine(int pageIndex, int indexOnPage) const {
+int ScoreLayout::RowTop(int pageIndex, int indexOnPage) const {
     const int rowsTop = pageIndex == 0 ? firstPageRowsTop : top;
-    return rowsTop + metrics.barTop + indexOnPage * metrics.rowHeight;
+    return rowsTop + indexOnPage * engraving.rowHeight;
 }
 
-int ScoreLayout::LyricsTop(int baseLine) const {
-    return baseLine + metrics.barBottom;
-}
-
-ScoreLayout LayOutScore(const Song& song, const PageSetup& page, const ScoreOptions& options) {
+ScoreLayout LayOutScore(const Score& score, const PageSetup& page, const EngraveOptions& options) {
     ScoreLayout layout;
     layout.page = page;
     const int dpi = std::max(page.dotsPerInch, 1);
-    ScoreMetrics& m = layout.metrics;
-    m.dotsPerMm10 = Dots(10.0, dpi);
-    m.digitCell = std::max(1, Dots(page.digitCellMm, dpi));
-    const double k = m.digitCell / static_cast<double>(kScreenCell);
-    auto scaled = [k](int screen) { return static_cast<int>(std::lround(screen * k)); };
-    auto across = [k](int screen) {
-        return static_cast<int>(std::lround(screen * k * kHorizontalSqueeze));
-    };
-    m.titleCell = m.digitCell * 3 / 2;
-    m.headerCell = m.digitCell * 7 / 10;
-    m.footerCell = m.digitCell * 6 / 10;
-    m.noteWidth = across(kScreenNoteWidth);
-    m.barGap = across(kScreenBarGap);
-    m.shortSaving = across(kScreenShortSaving);
-    m.shortLineLength = scaled(kScreenShortLine);
-    m.digitRise = scaled(kScreenDigitRise);
-    m.upperDotRise = scaled(kScreenUpperDotRise);
-    m.lowerDotRise = scaled(kScreenLowerDotRise);
-    m.dotShift = scaled(kScreenDotShift);
-    m.barTop = scaled(kScreenBarTop);
-    m.barBottom = scaled(kScreenBarBottom);
-    m.lyricsHeight = options.lyricsBand ? scaled(kScreenLyricsHeight) : 0;
-    m.rowHeight = scaled(kScreenRowHeight) + m.lyricsHeight;
-    m.penWidth = std::max(1, Dots(kPenMm, dpi));
-
     layout.pageWidth = Dots(page.widthMm, dpi);
     layout.pageHeight = Dots(page.heightMm, dpi);
     layout.left = Dots(page.marginLeftMm, dpi);
     layout.right = std::max(layout.left + 1, layout.pageWidth - Dots(page.marginRightMm, dpi));
     layout.top = Dots(page.marginTopMm, dpi);
     layout.bottom = std::max(layout.top + 1, layout.pageHeight - Dots(page.marginBottomMm, dpi));
-    layout.firstPageRowsTop =
-        layout.top + m.titleCell + m.digitCell / 3 + m.headerCell + m.digitCell * 2 / 3;
-    layout.footerTop = layout.bottom - m.footerCell;
-
-    const Geometry geometry(layout);
-    const int sections = std::clamp(song.sectionCount, 0, kMaxSections);
-    for (int s = 0; s < sections; ++s) {
-        WrapSection(song, s, geometry, layout, layout.rows);
-    }
+    const int digitCell = std::max(1, Dots(page.digitCellMm, dpi));
+    const int width = layout.right - layout.left;
+    layout.engraving = Engrave(score, width, digitCell, Dots(kPenMm, dpi), options);
+    layout.firstPageRowsTop = layout.top + HeaderHeight(score, layout.engraving, width);
+    layout.footerCell = digitCell * 6 / 10;
+    layout.footerTop = layout.bottom - layout.footerCell;
 
     // Pages break between rows; a page holds at least one row, however short.
-    const int rowsBottom = layout.footerTop - m.digitCell / 2;
+    const int rowsBottom = layout.footerTop - digitCell / 4;
+    const int rowHeight = layout.engraving.rowHeight;
     ScorePage current{0, 0};
     int pageTop = layout.firstPageRowsTop;
-    for (int r = 0; r < static_cast<int>(layout.rows.size()); ++r) {
-        const int rowBottom = pageTop + (current.rowCount + 1) * m.rowHeight;
+    const int rows = static_cast<int>(layout.engraving.rows.size());
+    for (int r = 0; r < rows; ++r) {
+        const int rowBottom =
+            pageTop + (current.rowCount + 1) * rowHeight - layout.engraving.metrics.rowGap;
         if (current.rowCount > 0 && rowBottom > rowsBottom) {
             layout.pages.push_back(current);
             current = ScorePage{r, 0};
@@ -285,125 +104,26 @@ std::string PageNumberText(int page, int count) {
     return "第 " + std::to_string(page + 1) + " 页 / 共 " + std::to_string(count) + " 页";
 }
 
-ScoreOptions ScoreOptionsFor(const Song& song, const SongPoem* poem) {
-    ScoreOptions options;
-    options.lyricsBand = poem != nullptr && !poem->empty() && PoemFitsPiece(song, *poem);
-    return options;
-}
-
-void DrawScorePage(DrawingSurface& surface, const Song& song, const ScoreLayout& layout, int page,
-                   const SongPoem* poem) {
+void DrawScorePage(DrawingSurface& surface, const Score& score, const ScoreLayout& layout,
+                   int page) {
     if (page < 0 || page >= static_cast<int>(layout.pages.size())) {
         return;
     }
-    if (poem != nullptr && (poem->empty() || !PoemFitsPiece(song, *poem))) {
-        poem = nullptr;
-    }
-    const bool band = poem != nullptr && layout.metrics.lyricsHeight > 0;
-    struct Placed {
-        int x;
-        int y;
-        const PoemSyllable* syllable;
-        bool shortNote;
-    };
-    std::vector<Placed> placed;
-    const ScoreMetrics& m = layout.metrics;
-    const int centre = (layout.left + layout.right) / 2;
-    auto withFont = [&surface](const FontRequest& font, auto draw) {
-        const bool selected = surface.SelectFont(font);
-        draw();
-        if (selected) {
-            surface.RestoreFont();
-        }
-    };
-
+    const int width = layout.right - layout.left;
     if (page == 0) {
-        const std::string title = PoemTitleLine(poem, ScreenTitle(song.pieceNumber));
-        withFont(FontRequest{kFace, m.titleCell, 700}, [&] {
-            surface.DrawText(centre - EstimatedWidth(title, m.titleCell) / 2, layout.top, title);
-        });
-        withFont(FontRequest{kFace, m.headerCell, 400}, [&] {
-            surface.DrawText(layout.left, layout.top + m.titleCell + m.digitCell / 3,
-                             ScreenHeader(song));
-        });
+        DrawEngravedHeader(surface, score, layout.engraving, layout.left, layout.top, width);
     }
-
-    const Geometry geometry(layout);
-    const ScorePage& pageRows = layout.pages[static_cast<std::size_t>(page)];
-    withFont(FontRequest{kFace, m.digitCell, 700}, [&] {
-        for (int i = 0; i < pageRows.rowCount; ++i) {
-            const ScoreRow& row = layout.rows[static_cast<std::size_t>(pageRows.firstRow + i)];
-            const int y = layout.BaseLine(page, i);
-            if (!row.pieces.empty() && row.pieces.front().opensRow) {
-                surface.DrawLine(layout.left, y - m.barTop, layout.left, y - m.barBottom);
-            }
-            int x = geometry.FirstNoteX();
-            for (const RowPiece& piece : row.pieces) {
-                for (int n = piece.first; n < piece.end; ++n) {
-                    const int slot = Slot(song, piece.section, piece.line, n);
-                    const std::int32_t duration = song.duration[piece.section][piece.line][slot];
-                    if (band) {
-                        const auto& chars = poem->sections[static_cast<std::size_t>(piece.section)]
-                                                .lines[static_cast<std::size_t>(piece.line)]
-                                                .chars;
-                        placed.push_back({x, y, &chars[static_cast<std::size_t>(n)],
-                                          duration == kShortNoteDuration});
-                    }
-                    x = DrawNote(surface, m, geometry.Note(duration, song.noteUnit), x, y,
-                                 song.pitch[piece.section][piece.line][slot], duration);
-                }
-                if (piece.closes) {
-                    surface.DrawLine(x, y - m.barTop, x, y - m.barBottom);
-                    x += m.barGap;
-                }
-            }
-        }
-    });
-
-    // Characters a little narrower than the narrowest note of the piece, so
-    // that neighbours never touch; each centred under its digit, which fills
-    // about half its cell.
-    bool anyShort = false;
-    for (const Placed& p : placed) {
-        anyShort = anyShort || p.shortNote;
+    const ScorePage& rows = layout.pages[static_cast<std::size_t>(page)];
+    for (int i = 0; i < rows.rowCount; ++i) {
+        DrawEngravedRow(surface, layout.engraving, static_cast<std::size_t>(rows.firstRow + i),
+                        layout.left, layout.RowTop(page, i));
     }
-    const int charCell =
-        std::max(1, (anyShort ? m.noteWidth - m.shortSaving : m.noteWidth) * 9 / 10);
-    const int markCell = std::max(1, charCell / 2);
-    withFont(FontRequest{kFace, charCell, 400}, [&] {
-        for (const Placed& p : placed) {
-            const int left = p.x + m.digitCell / 4 - EstimatedWidth(p.syllable->text, charCell) / 2;
-            const bool flagged = p.syllable->Has(PoemSyllable::kFlagged);
-            if (flagged) {
-                surface.SetTextColor(0xD00000);
-            }
-            surface.DrawText(left, layout.LyricsTop(p.y), p.syllable->text);
-            if (flagged) {
-                surface.SetTextColor(0);
-            }
-            if (p.syllable->Has(PoemSyllable::kRhyme)) {
-                const int under = layout.LyricsTop(p.y) + charCell + charCell / 16;
-                surface.DrawLine(left, under, left + charCell, under);
-            }
-        }
-    });
-    withFont(FontRequest{layout::kToneMarkFace, markCell, 400}, [&] {
-        for (const Placed& p : placed) {
-            const PoemSyllable& c = *p.syllable;
-            const char* mark =
-                c.Has(PoemSyllable::kTwoClass) && (c.source == 'f' || c.source == 'u') ? "◐"
-                : c.tone == PoemSyllable::kLevel                                       ? "○"
-                                                                                       : "●";
-            surface.DrawText(p.x + m.digitCell / 4 - markCell / 2,
-                             layout.LyricsTop(p.y) + charCell + charCell / 8, mark);
-        }
-    });
-
     const std::string footer = PageNumberText(page, static_cast<int>(layout.pages.size()));
-    withFont(FontRequest{kFace, m.footerCell, 400}, [&] {
-        surface.DrawText(centre - EstimatedWidth(footer, m.footerCell) / 2, layout.footerTop,
-                         footer);
-    });
+    const bool selected = surface.SelectFont(FontRequest{kEngravingFace, layout.footerCell, 400});
+    surface.DrawTextCentred((layout.left + layout.right) / 2, layout.footerTop, footer);
+    if (selected) {
+        surface.RestoreFont();
+    }
 }
 
 }  // namespace sonvale

@@ -5,11 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "notation/Engraving.h"
+#include "score/Score.h"
+
 namespace sonvale {
 
 class DrawingSurface;
-struct Song;
-struct SongPoem;
 
 enum class PageSize { A4, Letter, A5 };
 
@@ -31,30 +32,8 @@ struct PageSetup {
     // its cell.
     double digitCellMm = 8.5;
 
-    static PageSetup For(PageSize size);
-};
-
-struct ScoreOptions {
-    // Rows get a band under the digits for a line of characters with their
-    // tone marks, which DrawScorePage fills when it is given a poem.
-    bool lyricsBand = false;
-};
-
-// One stretch of a verse line on a row: the notes in the order heard, from
-// `first` up to (not including) `end`. A verse line is split only when it is
-// wider than the page alone; `closes` says whether its closing bar line is
-// on this row.
-struct RowPiece {
-    int section = 0;
-    int line = 0;
-    int first = 0;
-    int end = 0;
-    bool closes = true;
-    bool opensRow = true;  // the row's opening bar line; not before a continued line
-};
-
-struct ScoreRow {
-    std::vector<RowPiece> pieces;
+    // Portrait, or turned a quarter for landscape.
+    static PageSetup For(PageSize size, bool landscape = false);
 };
 
 struct ScorePage {
@@ -62,62 +41,35 @@ struct ScorePage {
     int rowCount = 0;
 };
 
-// Sizes in device dots, all derived from the page and a printed-book digit.
-struct ScoreMetrics {
-    int dotsPerMm10 = 0;  // dots in ten millimetres, for rounding-free tests
-    int digitCell = 0;    // the digits' font cell height
-    int titleCell = 0;
-    int headerCell = 0;
-    int footerCell = 0;
-    int noteWidth = 0;  // a digit or a dash
-    int barGap = 0;     // from a bar line to the next digit
-    int shortSaving = 0;
-    int shortLineLength = 0;
-    int digitRise = 0;  // digit cell top above the base line
-    int upperDotRise = 0;
-    int lowerDotRise = 0;
-    int dotShift = 0;
-    int barTop = 0;
-    int barBottom = 0;
-    int rowHeight = 0;
-    int lyricsHeight = 0;  // below the base line, when there is a lyrics band
-    int penWidth = 0;      // lines, in dots
-};
-
+// The score engraved for pages, in device dots.
 struct ScoreLayout {
     PageSetup page;
-    ScoreMetrics metrics;
     int pageWidth = 0;  // dots
     int pageHeight = 0;
     int left = 0;  // content box
     int right = 0;
     int top = 0;
     int bottom = 0;
-    int firstPageRowsTop = 0;  // below the title and header
+    int firstPageRowsTop = 0;  // below the header
     int footerTop = 0;         // the page number's cell
-    std::vector<ScoreRow> rows;
+    int footerCell = 0;
+    Engraving engraving;
     std::vector<ScorePage> pages;
 
-    // Base line of the row at `indexOnPage` on page `page`.
-    int BaseLine(int pageIndex, int indexOnPage) const;
-    // Top of the lyrics band under a row with base line `baseLine`.
-    int LyricsTop(int baseLine) const;
+    // Top of the row at `indexOnPage` on page `pageIndex`.
+    int RowTop(int pageIndex, int indexOnPage) const;
 };
 
-// Wraps the piece's rows to the page and breaks them into pages. Every
-// section starts a row; there is always at least one page.
-ScoreLayout LayOutScore(const Song& song, const PageSetup& page, const ScoreOptions& options = {});
+// Engraves the score for the page's content width and breaks its rows into
+// pages. There is always at least one page.
+ScoreLayout LayOutScore(const Score& score, const PageSetup& page,
+                        const EngraveOptions& options = {});
 
-// Draws page `page` (0-based) of the layout: on the first, the title and
-// header; on every one, its rows and "第 i 页 / 共 n 页" at the foot. With a
-// poem that fits the piece and a layout with a lyrics band, the band holds
-// the characters under their notes and their tone marks, and the poem's
-// title and author stand in the title.
-void DrawScorePage(DrawingSurface& surface, const Song& song, const ScoreLayout& layout, int page,
-                   const SongPoem* poem = nullptr);
-
-// The score options for a piece and its poem (null or empty for none).
-ScoreOptions ScoreOptionsFor(const Song& song, const SongPoem* poem);
+// Draws page `page` (0-based) of the layout of `score`: on the first, the
+// header (title, credits, key, time and tempo); on every one, its rows and
+// "第 i 页 / 共 n 页" at the foot.
+void DrawScorePage(DrawingSurface& surface, const Score& score, const ScoreLayout& layout,
+                   int page);
 
 // The footer text of page `page` (0-based) of `count`.
 std::string PageNumberText(int page, int count);

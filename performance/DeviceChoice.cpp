@@ -5,7 +5,6 @@
 
 #include "performance/AlsaSeqDevice.h"
 #include "performance/FluidSynthDevice.h"
-#include "performance/MidiRecorder.h"
 
 namespace sonvale {
 namespace {
@@ -41,14 +40,6 @@ ChosenDevice ChooseDevice(const DeviceRequest& request) {
     ChosenDevice chosen;
     auto openProblem = std::make_shared<std::string>();
     chosen.openProblem = openProblem;
-    if (request.silent) {
-        chosen.factory = [](std::string&) { return std::make_unique<SilentDevice>(); };
-        return chosen;
-    }
-    if (request.recorder != nullptr) {
-        chosen.factory = request.recorder->Factory();
-        return chosen;
-    }
     if (!request.port.empty()) {
         std::string problem;
         std::shared_ptr<MidiDevice> device = AlsaSeqDevice::Open(request.port, problem);

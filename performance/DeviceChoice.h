@@ -7,16 +7,12 @@
 
 namespace sonvale {
 
-class MidiRecorder;
-
 // Where the sound goes, as the user asked for it. The command line and the
 // window both choose through ChooseDevice.
 struct DeviceRequest {
     // For the built-in synthesizer; empty: SONVALE_SOUNDFONT, else a Debian package's.
     std::string soundfont;
-    std::string port;                  // an ALSA sequencer port instead of the synthesizer
-    MidiRecorder* recorder = nullptr;  // record every message instead of sounding it
-    bool silent = false;               // sound nothing (printing)
+    std::string port;  // an ALSA sequencer port instead of the synthesizer
     // A device that fails to open plays silently without a word on stderr:
     // whoever chose it reads `openProblem` and says so in its own words.
     bool quietOpenFailure = false;

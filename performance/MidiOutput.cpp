@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "i18n/Terminal.h"
 #include "performance/Timebase.h"
 
 namespace sonvale {
@@ -74,7 +75,7 @@ std::unique_ptr<MidiDevice> MidiOutput::OpenDevice() const {
     if (!device) {
         // Failing to open is a normal state: play on silently, and say so once.
         if (factory_) {
-            std::fprintf(stderr, "sonvale: %s\n", problem.c_str());
+            i18n::PrintLine(stderr, "sonvale: " + problem);
         }
         device = std::make_unique<SilentDevice>();
     }

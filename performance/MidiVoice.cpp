@@ -17,18 +17,11 @@ MidiVoice::~MidiVoice() {
     output_.FreeChannel(channel_);
 }
 
-bool MidiVoice::SendNote(int note, int velocity) {
-    if (!enabled()) {
-        return false;
-    }
+void MidiVoice::SendNote(int note, int velocity) {
     output_.Post(velocity > 0 ? PackNoteOn(channel_, note, velocity) : PackNoteOff(channel_, note));
-    return true;
 }
 
 void MidiVoice::SetProgram(int program) {
-    if (!enabled()) {
-        return;
-    }
     program_.store(program);
     output_.SetChannelProgram(channel_, program);
     output_.Post(PackProgramChange(channel_, program));

@@ -19,11 +19,11 @@ class MidiVoice {
     MidiVoice& operator=(const MidiVoice&) = delete;
 
     // Velocity above 0 switches `note` on (above 127 as 127); 0 or below
-    // switches it off. False, sending nothing, when the voice is disabled.
-    bool SendNote(int note, int velocity);
+    // switches it off.
+    void SendNote(int note, int velocity);
 
     // Stores `program`, records it in the channel table and sends a program
-    // change; nothing when the voice is disabled.
+    // change.
     void SetProgram(int program);
 
     // Sets the program without sending it: the next SetProgram sends it.
@@ -33,13 +33,10 @@ class MidiVoice {
     int channel() const { return channel_; }
     // The user-interface thread may set it while the performer plays.
     int program() const { return program_.load(); }
-    bool enabled() const { return enabled_.load(); }
-    void SetEnabled(bool enabled) { enabled_.store(enabled); }
 
   private:
     MidiOutput& output_;
-    std::atomic<bool> enabled_{true};  // nothing in the program clears it
-    int channel_ = 0;                  // fixed at construction
+    int channel_ = 0;  // fixed at construction
     std::atomic<int> program_{0};
 };
 

@@ -3,14 +3,10 @@
 #include <array>
 #include <cstddef>
 
-#include "engine/Composer.h"
-#include "engine/SeedSource.h"
-#include "engine/Song.h"
 #include "performance/Clock.h"
 #include "performance/MidiOutput.h"
 #include "performance/MidiVoice.h"
-#include "performance/Settings.h"
-#include "performance/SharedSong.h"
+#include "performance/PieceSource.h"
 
 namespace sonvale {
 namespace {
@@ -75,11 +71,10 @@ bool Performer::Running() const {
 
 void Performer::Run(const std::stop_token& stop) {
     // Each run starts as a fresh thread would: the generator in state 1, the
-    // position at the Song's cursor.
+    // position at the piece's cursor.
     random_ = Random();
-    position_ = parts_.song.Read([](const Song& song) {
-        return PiecePosition{song.cursorSection, song.cursorLine, song.cursorNote};
-    });
+    position_ = parts_.source.Cursor();
+    unitRemainder_ = 0;
     playing_.store(1);
     looping_.store(0);
     WarmUp(stop);
@@ -103,8 +98,7 @@ void Performer::Run(const std::stop_token& stop) {
             continue;
         }
         const PiecePosition at = position_;
-        const TimelineStep step =
-            parts_.song.Read([this](const Song& song) { return NextStep(song, position_); });
+        const TimelineStep step = parts_.source.Step(position_);
         Flow flow = Flow::kGoOn;
         if (step.kind == TimelineStep::Kind::kNote) {
             if (parts_.pieceReady != nullptr) {
@@ -168,24 +162,32 @@ Performer::Flow Performer::PlayNote(const TimelineStep& step, const std::stop_to
             }
         }
     }
-    parts_.melody.SendNote(step.note, step.velocity);
-    if (step.velocity > 0) {
-        melodyNote_ = step.note;
+    if (!step.rest) {
+        parts_.melody.SendNote(step.note, step.velocity);
+        if (step.velocity > 0) {
+            melodyNote_ = step.note;
+        }
     }
-    if (!parts_.clock.Sleep(LiveUnitMs(step.tempo) * step.units, stop)) {
+    // A singing unit is no whole number of milliseconds: the remainder is
+    // carried to the next note, so the piece keeps its tempo.
+    const std::int64_t micros = unitRemainder_ + step.unitMicroseconds * step.units;
+    unitRemainder_ = micros % 1000;
+    if (!parts_.clock.Sleep(micros / 1000, stop)) {
         return Flow::kStop;
     }
-    parts_.melody.SendNote(step.note, 0);
-    melodyNote_.reset();
+    if (!step.rest) {
+        parts_.melody.SendNote(step.note, 0);
+        melodyNote_.reset();
+    }
     return Flow::kGoOn;
 }
 
 Performer::Flow Performer::EndPiece(const std::stop_token& stop) {
     ReleaseChord();
-    const std::int32_t pieceNumber =
-        parts_.song.Read([](const Song& song) { return song.pieceNumber; });
+    unitRemainder_ = 0;
     if (parts_.pieceEnded != nullptr &&
-        parts_.pieceEnded->PieceEnded(pieceNumber) == PieceEndedListener::Then::kStop) {
+        parts_.pieceEnded->PieceEnded(parts_.source.PieceNumber()) ==
+            PieceEndedListener::Then::kStop) {
         return Flow::kStop;
     }
     if (!parts_.clock.Sleep(kPieceGapMs, stop)) {
@@ -194,38 +196,11 @@ Performer::Flow Performer::EndPiece(const std::stop_token& stop) {
     if (looping_.load() == 1) {
         return Flow::kGoOn;
     }
-    ComposeNext();
+    position_ = parts_.source.NextPiece(random_);
     if (parts_.pieceReady != nullptr) {
         parts_.pieceReady->PieceReady(parts_.timebase.Next());
     }
     return Flow::kGoOn;
-}
-
-void Performer::ComposeNext() {
-    const Settings& settings = parts_.settings;
-    parts_.song.WritePiece([&](Song& song, const SongPoem& poem) {
-        if (settings.randomKey.load()) {
-            song.keyOffset = random_.Next() % 12;
-        }
-        song.mode = 1;
-        if (settings.randomTempo.load()) {
-            song.tempo = (random_.Next() % 3 + 6) * 10;
-        }
-        if (settings.randomRhythm.load()) {
-            song.noteUnit = 1 << (random_.Next() % 2 + 2);
-        }
-        // A poem's melodies take the poem's form, so no form is drawn for them.
-        if (!poem.empty() && Composer(song, random_).GeneratePoemPiece(poem, parts_.seeds)) {
-            position_ = StartOfPiece(song);
-            return;
-        }
-        std::int32_t formRequest = 0;
-        if (settings.randomForm.load()) {
-            formRequest = random_.Next() % 3 == 0 ? 7 : random_.Next() % 7 + 1;
-        }
-        Composer(song, random_).GeneratePiece(formRequest, parts_.seeds);
-        position_ = StartOfPiece(song);
-    });
 }
 
 // Releases the sounding chord, if any, with the notes it was struck with.

@@ -7,9 +7,9 @@
 #include <optional>
 #include <thread>
 
+#include "engine/PieceTimeline.h"
 #include "engine/Random.h"
 #include "performance/BlockingQueue.h"
-#include "performance/PieceTimeline.h"
 #include "performance/Realtime.h"
 #include "performance/Timebase.h"
 
@@ -17,16 +17,14 @@ namespace sonvale {
 
 class Clock;
 class MidiVoice;
-class SeedSource;
-class SharedSong;
-struct Settings;
+class PieceSource;
 
 inline constexpr std::int64_t kPieceGapMs = 2000;  // silence between two pieces
 
 // What the performer is told between notes.
 enum class PerformerCommand { kPlay, kPause, kLoopOff, kLoopOn };
 
-// Told on the performer thread each time a new piece is in the Song, and as
+// Told on the performer thread each time a new piece is in place, and as
 // each melody note starts, so that a window can follow the music. Must not
 // block: it only hands the notice on.
 class PieceReadyListener {
@@ -50,11 +48,9 @@ class PieceEndedListener {
 
 // What a performer plays with. All must outlive it.
 struct PerformerParts {
-    SharedSong& song;
-    Settings& settings;
+    PieceSource& source;
     Clock& clock;
     Timebase& timebase;  // stamps the piece-ready notices
-    SeedSource& seeds;
     MidiVoice& melody;
     MidiVoice& chords;
     PieceReadyListener* pieceReady = nullptr;
@@ -62,10 +58,10 @@ struct PerformerParts {
     RealtimePolicy realtime = {};
 };
 
-// Plays the Song in real time on a thread of its own: note after note on the
-// melody voice, a triad on the chord voice wherever the piece marks one, and
-// at the end of each piece, after a gap, the same piece again (looping) or a
-// new one composed into the Song with whatever the settings leave random.
+// Plays its source's piece in real time on a thread of its own: note after
+// note on the melody voice, a triad on the chord voice wherever the piece
+// marks one, and at the end of each piece, after a gap, the same piece again
+// (looping) or the source's next one.
 class Performer {
   public:
     explicit Performer(const PerformerParts& parts);
@@ -74,7 +70,7 @@ class Performer {
     Performer(const Performer&) = delete;
     Performer& operator=(const Performer&) = delete;
 
-    // The first call starts the thread, playing from the Song's cursor; later
+    // The first call starts the thread, playing from the piece's cursor; later
     // calls post kPlay.
     void Start();
 
@@ -98,7 +94,6 @@ class Performer {
     void Apply(PerformerCommand command);
     Flow PlayNote(const TimelineStep& step, const std::stop_token& stop);
     Flow EndPiece(const std::stop_token& stop);
-    void ComposeNext();
     void ReleaseChord();
     void SwitchOffAll();
 
@@ -110,8 +105,9 @@ class Performer {
     std::atomic<std::int32_t> looping_{0};
 
     // The performer thread's own.
-    Random random_;  // the composer draws from it too: the performer's draws follow its
+    Random random_;  // the source draws from it too: the performer's draws follow its
     PiecePosition position_;
+    std::int64_t unitRemainder_ = 0;          // microseconds of the piece not slept yet, below 1 ms
     std::optional<std::int32_t> melodyNote_;  // what sounds, to switch off with its own notes
     std::array<std::int32_t, 3> chordNotes_{};
     std::size_t chordNotesStruck_ = 0;

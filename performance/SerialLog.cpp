@@ -43,6 +43,16 @@ bool SerialLog::Finish(std::string& error) {
     return error_.empty();
 }
 
+void SerialLog::WriteOut() {
+    const std::lock_guard lock(mutex_);
+    Flush();
+}
+
+bool SerialLog::Failed() const {
+    const std::lock_guard lock(mutex_);
+    return !error_.empty();
+}
+
 std::size_t SerialLog::Waiting() const {
     const std::lock_guard lock(mutex_);
     return waiting_.size();

@@ -37,6 +37,13 @@ class SerialLog {
     // Lines held back now, waiting for an earlier serial.
     std::size_t Waiting() const;
 
+    // Whether a write failed; nothing more is written then.
+    bool Failed() const;
+
+    // Writes the lines in order so far now, rather than when a block is full:
+    // a log read while it grows.
+    void WriteOut();
+
   private:
     void Append(std::string_view line);
     void Flush();

@@ -1,6 +1,7 @@
 #include "poetry/Explain.h"
 
 #include "i18n/Format.h"
+#include "score/Text.h"
 
 namespace sonvale::poetry {
 
@@ -16,6 +17,22 @@ constexpr std::string_view kOrdinals[kMaxLineChars] = {
 
 std::string Ordinal(std::size_t index) {
     return std::string(i18n::Translate(kOrdinals[index]));
+}
+
+std::string VerseCharacterProblem(const TextProblem& problem) {
+    const char32_t c = problem.codePoint;
+    if (IsForbiddenInText(c)) {
+        return Tr(
+            "line {}, column {}: {} is a control character; a line of verse holds Han "
+            "characters and punctuation only",
+            problem.detail, problem.count, CodePointName(c));
+    }
+    std::string shown;
+    AppendUtf8(shown, c);
+    return Tr(
+        "line {}, column {}: '{}' ({}) is neither a Han character nor punctuation; a line "
+        "of verse holds only those",
+        problem.detail, problem.count, shown, CodePointName(c));
 }
 
 }  // namespace
@@ -34,8 +51,20 @@ std::string ExplainFlag(const Poem& poem, std::size_t line, std::size_t index) {
         case Rule::OffRhyme:
             return Tr("off the rhyme: {} is not in the group {}", c.text,
                       RhymeGroupName(poem.rhymeGroup));
+        case Rule::MissingRhyme:
+            return Tr("{} should rhyme in {}, as the same line of another stanza does", c.text,
+                      RhymeName(poem));
     }
     return {};
+}
+
+std::string DescribeDropped(const Poem& poem) {
+    if (poem.dropped.empty()) {
+        return {};
+    }
+    return poem.notesDropped ? Tr("left out, not verse: {} rows, with the notes after the poem",
+                                  poem.dropped.size())
+                             : Tr("left out, not verse: {} rows", poem.dropped.size());
 }
 
 std::string DescribeProblem(const ReadProblem& problem) {
@@ -51,6 +80,12 @@ std::string DescribeProblem(const ReadProblem& problem) {
             break;
         case TextError::NotUtf8:
             return Tr("the text is not valid UTF-8 (byte {})", problem.text.detail);
+        case TextError::Utf16:
+            return Tr(
+                "the text is UTF-16 (it starts with a UTF-16 byte-order mark); save it as "
+                "UTF-8");
+        case TextError::NotVerse:
+            return VerseCharacterProblem(problem.text);
         case TextError::NoHan:
             return Tr("the text holds no Chinese character");
         case TextError::LineTooLong:

@@ -2,75 +2,14 @@
 
 #include <optional>
 
+#include "poetry/PoemShape.h"
+#include "poetry/TextChars.h"
 #include "poetry/ToneTable.h"
+#include "score/Text.h"
 
 namespace sonvale::poetry {
 
 namespace {
-
-constexpr std::u32string_view kSentenceEnds = U"。？！；.?!;｡．";
-constexpr std::u32string_view kClauseEnds = U"，、：,:";
-
-bool IsSentenceEnd(char32_t c) {
-    return kSentenceEnds.find(c) != std::u32string_view::npos;
-}
-bool IsPunctuation(char32_t c) {
-    return IsSentenceEnd(c) || kClauseEnds.find(c) != std::u32string_view::npos;
-}
-bool IsSpace(char32_t c) {
-    return c == U' ' || c == U'\t' || c == U'\f' || c == U'\v' || c == 0x3000 || c == 0xA0;
-}
-bool IsLineBreak(char32_t c) {
-    return c == U'\n' || c == U'\r' || c == 0x2028 || c == 0x2029 || c == 0x85;
-}
-
-// Decodes one code point at `pos`; nothing for an invalid, overlong or
-// surrogate sequence.
-std::optional<char32_t> Decode(std::string_view text, std::size_t& pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned lead = byte(pos);
-    if (lead < 0x80) {
-        ++pos;
-        return lead;
-    }
-    std::size_t length = 0;
-    char32_t value = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, value = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, value = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, value = lead & 0x07, minimum = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (pos + length > text.size()) {
-        return std::nullopt;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned next = byte(pos + i);
-        if ((next & 0xC0) != 0x80) {
-            return std::nullopt;
-        }
-        value = (value << 6) | (next & 0x3F);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        return std::nullopt;
-    }
-    pos += length;
-    return value;
-}
-
-std::u32string_view Trim(std::u32string_view line) {
-    while (!line.empty() && IsSpace(line.front())) {
-        line.remove_prefix(1);
-    }
-    while (!line.empty() && IsSpace(line.back())) {
-        line.remove_suffix(1);
-    }
-    return line;
-}
 
 bool HasHan(std::u32string_view line) {
     for (const char32_t c : line) {
@@ -83,32 +22,21 @@ bool HasHan(std::u32string_view line) {
 
 }  // namespace
 
-void AppendUtf8(std::string& out, char32_t c) {
-    const auto put = [&](unsigned value) { out += static_cast<char>(value); };
-    if (c < 0x80) {
-        put(c);
-    } else if (c < 0x800) {
-        put(0xC0 | (c >> 6)), put(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        put(0xE0 | (c >> 12)), put(0x80 | ((c >> 6) & 0x3F)), put(0x80 | (c & 0x3F));
-    } else {
-        put(0xF0 | (c >> 18)), put(0x80 | ((c >> 12) & 0x3F)), put(0x80 | ((c >> 6) & 0x3F));
-        put(0x80 | (c & 0x3F));
-    }
-}
-
 bool ParsePoemText(std::string_view utf8, PoemText& poem, TextProblem& problem) {
     poem = PoemText{};
     problem = TextProblem{};
-    if (utf8.substr(0, 3) == "\xEF\xBB\xBF") {
-        utf8.remove_prefix(3);
+    if (utf8.starts_with("\xFF\xFE") || utf8.starts_with("\xFE\xFF")) {
+        problem = {TextError::Utf16, 0, 0};
+        return false;
     }
-    // Decoding first means a bad byte anywhere is reported, even after a long line.
+    // Decoding first means a bad byte anywhere is reported, even after a long
+    // line; a byte-order mark is skipped, and counted in the byte given.
+    const std::size_t first = utf8.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     std::u32string text;
     text.reserve(utf8.size());
-    for (std::size_t pos = 0; pos < utf8.size();) {
+    for (std::size_t pos = first; pos < utf8.size();) {
         const std::size_t at = pos;
-        const auto c = Decode(utf8, pos);
+        const auto c = DecodeUtf8(utf8, pos);
         if (!c) {
             problem = {TextError::NotUtf8, at, 0};
             return false;
@@ -117,43 +45,42 @@ bool ParsePoemText(std::string_view utf8, PoemText& poem, TextProblem& problem) 
     }
 
     std::vector<std::u32string_view> rows;
+    std::vector<std::size_t> rowStarts;  // for the column of a character in a message
     for (std::size_t begin = 0; begin <= text.size();) {
         std::size_t end = begin;
         while (end < text.size() && !IsLineBreak(text[end])) {
             ++end;
         }
         rows.push_back(std::u32string_view(text).substr(begin, end - begin));
+        rowStarts.push_back(begin);
         if (end + 1 < text.size() && text[end] == U'\r' && text[end + 1] == U'\n') {
             ++end;
         }
         begin = end + 1;
     }
 
-    // A row without Han characters separates stanzas, as a blank one does.
-    std::size_t first = 0;
-    while (first < rows.size() && !HasHan(rows[first])) {
-        ++first;
-    }
-    if (first < rows.size()) {
-        const std::u32string_view row = Trim(rows[first]);
-        const bool blankFollows = first + 1 < rows.size() && !HasHan(rows[first + 1]);
-        bool moreFollows = false;
-        for (std::size_t r = first + 1; r < rows.size() && !moreFollows; ++r) {
-            moreFollows = HasHan(rows[r]);
+    PoemShape shape;
+    RecognisePoemShape(rows, shape);
+    const auto utf8Of = [](std::u32string_view part) {
+        std::string out;
+        for (const char32_t c : part) {
+            AppendUtf8(out, c);
         }
-        if (!IsPunctuation(row.back()) && blankFollows && moreFollows) {
-            for (const char32_t c : row) {
-                AppendUtf8(poem.title, c);
-            }
-            ++first;
-        }
+        return out;
+    };
+    poem.title = utf8Of(shape.title);
+    poem.author = utf8Of(shape.author);
+    for (const std::u32string& row : shape.dropped) {
+        poem.dropped.push_back(utf8Of(row));
     }
+    poem.notesDropped = shape.notesDropped;
 
     // More lines than this fit no form's sections; stopping here bounds the work.
     constexpr std::size_t kMaxLines = kMaxSections * kMaxSectionLines;
     int stanza = -1;
     bool blankBefore = true;
-    for (std::size_t r = first; r < rows.size(); ++r) {
+    // A row without Han characters separates stanzas, as a blank one does.
+    for (std::size_t r = 0; r < rows.size(); ++r) {
         if (!HasHan(rows[r])) {
             blankBefore = true;
             continue;
@@ -201,6 +128,10 @@ bool ParsePoemText(std::string_view utf8, PoemText& poem, TextProblem& problem) 
                 if (!close(IsSentenceEnd(c))) {
                     return false;
                 }
+            } else if (!IsSpace(c) && !IsInlinePunctuation(c)) {
+                const auto column = static_cast<std::size_t>(&row[i] - text.data()) - rowStarts[r];
+                problem = {TextError::NotVerse, r + 1, column + 1, c};
+                return false;
             }
         }
         if (!close(false)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,14 +20,20 @@ struct TextLine {
 };
 
 struct PoemText {
-    std::string title;  // as written, trimmed; empty when there is none
+    std::string title;   // trimmed, without 《》; empty when there is none
+    std::string author;  // the poet's name, without a dynasty; empty when there is none
+    // Rows of the text that are not verse (nor title nor poet), as written.
+    std::vector<std::string> dropped;
+    bool notesDropped = false;  // notes, a translation or a comment after the poem
     std::vector<TextLine> lines;
     int stanzaCount = 0;
 };
 
 enum class TextError {
     None,
-    NotUtf8,      // detail: the byte offset
+    NotUtf8,      // detail: the byte offset in the text
+    Utf16,        // the text starts with a UTF-16 byte-order mark
+    NotVerse,     // detail: the 1-based row of the text, count: the column; codePoint
     NoHan,        // no Han character outside the title
     LineTooLong,  // detail: the 1-based line, count: its characters
     TooLong,      // more lines than any form fits into kMaxSections sections
@@ -36,15 +43,14 @@ struct TextProblem {
     TextError error = TextError::None;
     std::size_t detail = 0;
     std::size_t count = 0;
+    char32_t codePoint = 0;
 };
 
 // Splits a poem's text into lines at punctuation, white space and line breaks,
-// into stanzas at blank lines, and takes an unpunctuated first line followed
-// by a blank line as the title. Stops at the first broken limit, so time and
-// memory stay within the size of what is read.
+// and into stanzas at blank lines, after taking out the title and poet lines,
+// numbering and the notes after the poem (RecognisePoemShape). A verse row
+// holds Han characters, punctuation and spaces only. Stops at the first broken
+// limit, so time and memory stay within the size of what is read.
 bool ParsePoemText(std::string_view utf8, PoemText& poem, TextProblem& problem);
-
-// Appends the UTF-8 form of a code point.
-void AppendUtf8(std::string& out, char32_t c);
 
 }  // namespace sonvale::poetry

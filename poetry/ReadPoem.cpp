@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "poetry/CiRhymes.h"
+#include "score/Names.h"
+#include "score/Text.h"
+
 namespace sonvale::poetry {
 
 namespace {
@@ -195,6 +199,11 @@ void Reader::CheckLines() {
 
 void Reader::FindRhymes() {
     if (poem_.form == Form::UnequalLines) {
+        std::vector<std::optional<CharTones>> ends;
+        for (const std::vector<Slot>& line : slots_) {
+            ends.push_back(line.back().tones);
+        }
+        FindCiRhymes(poem_, ends);
         return;
     }
     const std::size_t lineCount = poem_.lines.size();
@@ -302,10 +311,8 @@ std::vector<PoemSection> Sections(const std::vector<TextLine>& lines, Form form)
         } else if (end < count && lines[static_cast<std::size_t>(end)].stanza == stanza) {
             ++end;
         }
-        const int run = end - begin;
-        const int parts = (run + kMaxSectionLines - 1) / kMaxSectionLines;
-        for (int p = 0, first = begin; p < parts; ++p) {
-            const int size = run / parts + (p < run % parts ? 1 : 0);
+        int first = begin;
+        for (const int size : SplitRun(end - begin)) {
             sections.push_back({first, size});
             first += size;
         }
@@ -314,7 +321,28 @@ std::vector<PoemSection> Sections(const std::vector<TextLine>& lines, Form form)
     return sections;
 }
 
+// More than one break of the template that no licence excuses: a single one
+// is a fault of a 律绝, more are another form.
+bool BreaksTemplate(const Poem& poem) {
+    int breaks = 0;
+    for (const PoemLine& line : poem.lines) {
+        for (const PoemChar& c : line.chars) {
+            breaks += c.rule != Rule::None && c.rule != Rule::OffRhyme ? 1 : 0;
+        }
+    }
+    return breaks > 1;
+}
+
 }  // namespace
+
+std::vector<int> SplitRun(int lines) {
+    const int parts = (lines + kMaxSectionLines - 1) / kMaxSectionLines;
+    std::vector<int> sizes;
+    for (int p = 0; p < parts; ++p) {
+        sizes.push_back(lines / parts + (p < lines % parts ? 1 : 0));
+    }
+    return sizes;
+}
 
 std::string PoemLine::Text() const {
     std::string text;
@@ -348,10 +376,25 @@ std::size_t Poem::CharCount() const {
     return count;
 }
 
-std::string_view FormName(Form form) {
-    static constexpr std::string_view kNames[] = {"五言绝句", "七言绝句", "五言律诗", "七言律诗",
-                                                  "五言古体", "七言古体", "长短句"};
-    return kNames[static_cast<int>(form) - 1];
+std::string_view FormName(const Poem& poem) {
+    if (poem.ancient) {
+        return poem.form == Form::Quatrain5 ? "五言古绝" : "七言古绝";
+    }
+    return sonvale::FormName(static_cast<std::int32_t>(poem.form));
+}
+
+std::string_view RhymeName(const Poem& poem) {
+    if (poem.ciGroup >= 0) {
+        return CiGroupName(poem.ciGroup);
+    }
+    return poem.rhymeGroup >= 0 ? RhymeGroupName(poem.rhymeGroup) : std::string_view();
+}
+
+std::string_view RhymeName(const Poem& poem, const PoemLine& line) {
+    if (poem.form == Form::UnequalLines) {
+        return line.ciGroup >= 0 ? CiGroupName(line.ciGroup) : std::string_view();
+    }
+    return line.rhymeGroup >= 0 ? RhymeGroupName(line.rhymeGroup) : std::string_view();
 }
 
 bool ReadPoem(std::string_view utf8, std::span<const ToneOverride> overrides, Poem& poem,
@@ -370,6 +413,9 @@ bool ReadPoem(std::string_view utf8, std::span<const ToneOverride> overrides, Po
         return false;
     }
     poem.title = std::move(text.title);
+    poem.author = std::move(text.author);
+    poem.dropped = std::move(text.dropped);
+    poem.notesDropped = text.notesDropped;
     poem.stanzaCount = text.stanzaCount;
 
     std::vector<std::vector<Slot>> slots;
@@ -377,6 +423,7 @@ bool ReadPoem(std::string_view utf8, std::span<const ToneOverride> overrides, Po
         PoemLine& line = poem.lines.emplace_back();
         std::vector<Slot>& lineSlots = slots.emplace_back();
         line.stanza = textLine.stanza;
+        line.endsSentence = textLine.endsSentence;
         for (const char32_t code : textLine.chars) {
             PoemChar& c = line.chars.emplace_back();
             Slot& slot = lineSlots.emplace_back();
@@ -423,8 +470,9 @@ bool ReadPoem(std::string_view utf8, std::span<const ToneOverride> overrides, Po
         }
     }
 
-    Reader reader(poem, slots);
     const int form = static_cast<int>(poem.form);
+    const bool quatrain = poem.form == Form::Quatrain5 || poem.form == Form::Quatrain7;
+    Reader reader(poem, slots);
     if (form >= 1 && form <= 4) {
         reader.FitTemplate();
     }
@@ -432,7 +480,32 @@ bool ReadPoem(std::string_view utf8, std::span<const ToneOverride> overrides, Po
         reader.ResolveStrictPositions();
         reader.CheckLines();
     }
+    // A quatrain that breaks its template beyond the licences is a 古绝: no
+    // template, no flags; its nearest template still settles the classes.
+    if (quatrain && (!poem.Regulated() || BreaksTemplate(poem))) {
+        poem.fitted.reset();
+        poem.ancient = true;
+        for (PoemLine& line : poem.lines) {
+            for (PoemChar& c : line.chars) {
+                c.rule = Rule::None;
+            }
+        }
+    }
     reader.FindRhymes();
+    // The marks a piece keeps of the rule breaks and the rhymes, and the
+    // entering tones a sung setting clips.
+    for (std::size_t l = 0; l < poem.lines.size(); ++l) {
+        PoemLine& line = poem.lines[l];
+        for (std::size_t i = 0; i < line.chars.size(); ++i) {
+            PoemChar& c = line.chars[i];
+            c.flagged = c.rule != Rule::None;
+            c.entering =
+                c.tone == Tone::Oblique && slots[l][i].tones && slots[l][i].tones->entering;
+        }
+        if (!line.chars.empty()) {
+            line.chars.back().rhyme = line.rhymes;
+        }
+    }
     return true;
 }
 

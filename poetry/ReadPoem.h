@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/SongPoem.h"
 #include "poetry/PoemText.h"
 #include "poetry/Templates.h"
 #include "poetry/ToneTable.h"
@@ -20,16 +21,13 @@ enum class Rule : std::uint8_t {
     ShouldBeOblique,  // and the other way round
     LoneLevel,        // 孤平: the line's only 平 before the rhyme stands alone
     OffRhyme,         // 出韵: the rhyme is outside the poem's rhyme group
+    MissingRhyme,     // a ci line whose like in another stanza rhymes, and this one does not
 };
 
-struct PoemChar {
+// The syllable a piece keeps, and what only the reading knows of it.
+struct PoemChar : PoemSyllable {
     char32_t codePoint = 0;
-    std::string text;  // UTF-8
-    Tone tone = Tone::Level;
-    Source source = Source::Table;
-    bool twoClass = false;  // 多音
-    bool guess = false;     // a usual class that is no safe bet
-    Rule rule = Rule::None;
+    Rule rule = Rule::None;  // flagged when not None
 };
 
 struct PoemLine {
@@ -37,6 +35,8 @@ struct PoemLine {
     int stanza = 0;
     bool rhymes = false;  // a rhyming line: even lines, and the first when it rhymes
     int rhymeGroup = -1;  // of a rhyming line's last character, when the table has it
+    int ciGroup = -1;     // in ci, the 部 a rhyming line's last character rhymes in
+    bool endsSentence = false;
 
     std::string Text() const;
     std::string Tones() const;    // 平/仄 per character
@@ -60,18 +60,32 @@ enum class Form : int {
 
 struct Poem {
     std::string title;
+    std::string author;                // as the text names the poet; empty when it does not
+    std::vector<std::string> dropped;  // rows of the text not taken as verse
+    bool notesDropped = false;         // among them, notes after the poem
     std::vector<PoemLine> lines;
     std::vector<PoemSection> sections;  // couplets; stanzas cut at sentences in 长短句
     int stanzaCount = 0;
     Form form = Form::UnequalLines;
     std::optional<Template> fitted;  // only for regulated 平-rhymed verse that fits
-    int rhymeGroup = -1;
+    bool ancient = false;            // a quatrain outside the templates: 古绝
+    int rhymeGroup = -1;             // 平水韵
+    int ciGroup = -1;                // 词林正韵, for 长短句
 
     bool Regulated() const { return fitted.has_value(); }
     std::size_t CharCount() const;
 };
 
-std::string_view FormName(Form form);  // 五言绝句 ...
+// The sizes of the sections a run of `lines` lines without a sentence end is
+// cut into: as few as hold it, as even as can be, the longer first.
+std::vector<int> SplitRun(int lines);
+
+// The form's name for this poem (score/Names.h), but 五言古绝 or 七言古绝 for a
+// quatrain outside the templates.
+std::string_view FormName(const Poem& poem);
+// The 平水韵 group or the 部 the poem rhymes in, a line's own for `line`; empty for none.
+std::string_view RhymeName(const Poem& poem);
+std::string_view RhymeName(const Poem& poem, const PoemLine& line);
 
 struct ToneOverride {
     std::size_t index = 0;  // counting the Han characters from 0, title excluded

@@ -1,5 +1,8 @@
 #include "poetry/SetPoem.h"
 
+#include "poetry/PoemText.h"
+#include "poetry/ToneTable.h"
+
 namespace sonvale::poetry {
 
 namespace {
@@ -24,6 +27,41 @@ std::string OneLine(std::string_view text) {
     return out;
 }
 
+// In 长短句, the sections cut from one run of lines without a full stop: the
+// longest chains whose sizes SplitRun gives back and whose inner ends are no
+// rhymes. Those ends are written with a comma, so that a rhyme is read where
+// it was, and the run is cut again where it was.
+std::vector<bool> CutsOfRuns(const SongPoem& poem) {
+    const std::size_t count = poem.sections.size();
+    std::vector<bool> cut(count, false);
+    const auto size = [&](std::size_t s) {
+        return static_cast<int>(poem.sections[s].lines.size());
+    };
+    const auto endRhymes = [&](std::size_t s) {
+        const auto& last = poem.sections[s].lines.back().chars;
+        return !last.empty() && last.back().rhyme;
+    };
+    for (std::size_t a = 0; a < count;) {
+        std::size_t chainEnd = a;
+        int total = size(a);
+        for (std::size_t b = a + 1; b < count && !endRhymes(b - 1); ++b) {
+            total += size(b);
+            std::vector<int> sizes;
+            for (std::size_t s = a; s <= b; ++s) {
+                sizes.push_back(size(s));
+            }
+            if (total > kMaxSectionLines && SplitRun(total) == sizes) {
+                chainEnd = b;
+            }
+        }
+        for (std::size_t s = a; s < chainEnd; ++s) {
+            cut[s] = true;
+        }
+        a = chainEnd + 1;
+    }
+    return cut;
+}
+
 }  // namespace
 
 SongPoem ToSongPoem(const Poem& poem, std::string author) {
@@ -34,31 +72,24 @@ SongPoem ToSongPoem(const Poem& poem, std::string author) {
     for (const PoemSection& section : poem.sections) {
         SongPoemSection& to = out.sections.emplace_back();
         for (int l = section.firstLine; l < section.firstLine + section.lineCount; ++l) {
-            const PoemLine& line = poem.lines[static_cast<std::size_t>(l)];
-            PoemVerse& verse = to.lines.emplace_back();
-            for (std::size_t i = 0; i < line.chars.size(); ++i) {
-                const PoemChar& c = line.chars[i];
-                PoemSyllable& syllable = verse.chars.emplace_back();
-                syllable.text = c.text;
-                syllable.tone =
-                    c.tone == Tone::Level ? PoemSyllable::kLevel : PoemSyllable::kOblique;
-                syllable.source = static_cast<char>(c.source);
-                if (c.twoClass) {
-                    syllable.marks |= PoemSyllable::kTwoClass;
-                }
-                if (c.guess) {
-                    syllable.marks |= PoemSyllable::kGuess;
-                }
-                if (c.rule != Rule::None) {
-                    syllable.marks |= PoemSyllable::kFlagged;
-                }
-                if (line.rhymes && i + 1 == line.chars.size()) {
-                    syllable.marks |= PoemSyllable::kRhyme;
-                }
-            }
+            const std::vector<PoemChar>& chars = poem.lines[static_cast<std::size_t>(l)].chars;
+            to.lines.push_back({{chars.begin(), chars.end()}});
         }
     }
     return out;
+}
+
+void MarkEnteringTones(SongPoem& poem) {
+    for (SongPoemSection& section : poem.sections) {
+        for (PoemVerse& line : section.lines) {
+            for (PoemSyllable& c : line.chars) {
+                std::size_t at = 0;
+                const auto code = c.text.empty() ? std::nullopt : DecodeUtf8(c.text, at);
+                const auto tones = code ? LookUpCharacter(*code) : std::nullopt;
+                c.entering = c.tone == Tone::Oblique && tones && tones->entering;
+            }
+        }
+    }
 }
 
 std::string PoemTextOf(const SongPoem& poem, std::vector<ToneOverride>& overrides) {
@@ -70,19 +101,20 @@ std::string PoemTextOf(const SongPoem& poem, std::vector<ToneOverride>& override
     // Forms of couplets pair lines within a stanza, so a lone line before the
     // end needs a stanza of its own; in 长短句 the 。 alone closes a section.
     const bool couplets = poem.form != static_cast<std::int32_t>(Form::UnequalLines);
+    const std::vector<bool> cuts =
+        couplets ? std::vector<bool>(poem.sections.size(), false) : CutsOfRuns(poem);
     std::size_t index = 0;
     for (std::size_t s = 0; s < poem.sections.size(); ++s) {
         const SongPoemSection& section = poem.sections[s];
         for (std::size_t l = 0; l < section.lines.size(); ++l) {
             for (const PoemSyllable& c : section.lines[l].chars) {
                 text += c.text;
-                if (c.source == static_cast<char>(Source::User)) {
-                    overrides.push_back(
-                        {index, c.tone == PoemSyllable::kLevel ? Tone::Level : Tone::Oblique});
+                if (c.source == Source::User) {
+                    overrides.push_back({index, c.tone});
                 }
                 ++index;
             }
-            text += l + 1 == section.lines.size() ? "。" : "，";
+            text += l + 1 == section.lines.size() && !cuts[s] ? "。" : "，";
         }
         text += "\n";
         if (couplets && section.lines.size() == 1 && s + 1 < poem.sections.size()) {

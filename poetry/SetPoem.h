@@ -8,14 +8,20 @@
 
 namespace sonvale::poetry {
 
-// What the engine, the song file and the notation keep of a reading: the
-// characters in the poem's sections, with their classes and marks.
+// What the engine, the song file and the notation keep of a reading: its
+// syllables, in the poem's sections.
 SongPoem ToSongPoem(const Poem& poem, std::string author = {});
+
+// Marks the entering tones (入声) of a poem that was not just read, such as
+// one from a song file, which keeps no such mark: an oblique character the
+// tone table reads as an entering tone, as ReadPoem marks it.
+void MarkEnteringTones(SongPoem& poem);
 
 // The way back, for editing a poem that is set: its text, which ReadPoem reads
 // into the same lines and sections, and in `overrides` the classes the user
 // set. The title, if any, stands on its own line before a blank one; lines
-// end in "，" and each section's last in "。".
+// end in "，" and each section's last in "。", but where 长短句 cut a run of
+// lines without a full stop.
 std::string PoemTextOf(const SongPoem& poem, std::vector<ToneOverride>& overrides);
 
 }  // namespace sonvale::poetry

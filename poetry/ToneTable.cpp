@@ -15,12 +15,6 @@ constexpr Source kUsualSources[] = {Source::Usage, Source::Cantonese, Source::Ma
 
 }  // namespace
 
-bool IsHan(char32_t c) {
-    return c == 0x3007 || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
-           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x2FA1F) ||
-           (c >= 0x30000 && c <= 0x323AF);
-}
-
 std::optional<CharTones> LookUpCharacter(char32_t c) {
     const std::span<const data::CharEntry> chars(data::kChars, data::kCharCount);
     const auto found = std::lower_bound(
@@ -40,6 +34,10 @@ std::optional<CharTones> LookUpCharacter(char32_t c) {
     const std::size_t begin = data::kRhymeSetStart[found->rhymeSet];
     const std::size_t end = data::kRhymeSetStart[found->rhymeSet + 1u];
     tones.rhymeGroups = std::span<const std::uint8_t>(data::kRhymePool + begin, end - begin);
+    const std::size_t ciBegin = data::kCiSetStart[found->ciSet];
+    const std::size_t ciEnd = data::kCiSetStart[found->ciSet + 1u];
+    tones.ciGroups = std::span<const std::uint8_t>(data::kCiPool + ciBegin, ciEnd - ciBegin);
+    tones.entering = (info & data::kEnteringBit) != 0;
     return tones;
 }
 
@@ -49,6 +47,15 @@ std::string_view RhymeGroupName(int group) {
 
 Tone RhymeGroupTone(int group) {
     return data::kRhymeGroups[group].classes == data::kLevelBit ? Tone::Level : Tone::Oblique;
+}
+
+std::string_view CiGroupName(int group) {
+    return data::kCiGroupNames[group];
+}
+
+bool CharTones::InCiGroup(int group) const {
+    return std::any_of(ciGroups.begin(), ciGroups.end(),
+                       [&](std::uint8_t code) { return CiGroupOf(code) == group; });
 }
 
 std::size_t ToneTableSize() {

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Builds the compiled-in tone table of the poetry library.
 
-Inputs: the 平水韵 rhyme table (JSON), the Unihan variant and reading files of
-Debian's unicode-data (plain or .bz2), and poem collections (JSON) in which the
-usual class of each two-class character is counted. Output: one C++ source.
+Inputs: the 平水韵 rhyme table (JSON), the 词林正韵 of ci (JSON), the Unihan
+variant and reading files of Debian's unicode-data (plain or .bz2), and poem
+collections (JSON) in which the usual class of each two-class character is
+counted. Output: one C++ source.
 """
 
 import argparse
@@ -17,6 +18,7 @@ LEVEL, OBLIQUE = 1, 2  # class bits, as in ToneTableData.h
 SOURCE_TABLE, SOURCE_SIMPLIFIED, SOURCE_CANTONESE, SOURCE_MANDARIN = 0, 1, 2, 3
 GUESS = 1 << 7
 USUAL_FROM_USAGE, USUAL_FROM_CANTONESE, USUAL_FROM_MANDARIN, USUAL_DEFAULT = 0, 1, 2, 3
+ENTERING = 1 << 10
 
 # The scrape ends its last group with the wikisource licence footer.
 FOOTER_START = "本作品在全世界都属于公有领域"
@@ -96,6 +98,29 @@ def group_name(part, group, simplify):
     # "上平聲一東" -> "上平一东"; "去聲十七霰" -> "去声十七霰"
     body = group[group.index("聲") + 1:]
     return PART_NAME[part] + "".join(HEAD_SPELLING.get(c, simplify(c)) for c in body)
+
+
+def read_ci_table(path):
+    """The 部 of the 词林正韵 in order: (name, [(class, characters)]). Entries that
+    are not one Han character (stray brackets and commas of the source) are dropped."""
+    with open(path, encoding="utf-8") as f:
+        data = json.load(f)
+    parts = []
+    for name, tones in data.items():
+        classes = []
+        for tone, chars in tones.items():
+            kept = [ord(c) for c in chars if len(c) == 1 and is_han(ord(c))]
+            classes.append((LEVEL if tone == "平声" else OBLIQUE, list(dict.fromkeys(kept))))
+        parts.append((name, classes))
+    if len(parts) != 19:
+        sys.exit(f"{path}: {len(parts)} 部, expected 19")
+    return parts
+
+
+def cantonese_checked(value):
+    """Whether the first Cantonese reading ends in -p, -t or -k (an entering tone)."""
+    reading = value.split()[0].rstrip("0123456789")
+    return reading[-1:] in ("p", "t", "k")
 
 
 def cantonese_class(value):
@@ -208,6 +233,7 @@ def read_poems(paths):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--rhymes", required=True)
+    parser.add_argument("--ci", required=True, help="the 词林正韵 JSON")
     parser.add_argument("--unihan", required=True, help="folder of the Unihan_*.txt[.bz2] files")
     parser.add_argument("--poems", nargs="*", default=[])
     parser.add_argument("--output", required=True)
@@ -323,35 +349,80 @@ def main():
         rows.append((cp, info, rhyme_sets[key]))
 
     names = [group_name(part, group, simplify) for part, group, _, _ in groups]
-    write_output(args.output, rows, rhyme_sets, names, groups)
+    ci_parts = read_ci_table(args.ci)
+    ci_codes = collections.defaultdict(set)  # cp -> {部 << 1 | oblique}
+    for index, (_, classes) in enumerate(ci_parts):
+        for tone, chars in classes:
+            for cp in chars:
+                ci_codes[cp].add(index << 1 | (tone == OBLIQUE))
+
+    def ci_of(cp):
+        # The book is in simplified characters: a traditional form takes its
+        # simplified one, then other spellings of the same word.
+        for near in ([cp], simplified.get(cp, []), equivalent.get(cp, [])):
+            found = set().union(*(ci_codes.get(other, set()) for other in near))
+            if found:
+                return tuple(sorted(found))
+        return ()
+
+    def entering(cp, info, rhymes):
+        if not info & OBLIQUE:
+            return False
+        parts = {groups[g][0] for g in rhymes if groups[g][2] == OBLIQUE}
+        if parts == {"入聲部"}:
+            return True
+        cantonese = readings["kCantonese"].get(cp)
+        # Oblique in both 入声 and 上去声 groups, or in none: the Cantonese reading tells.
+        return ("入聲部" in parts or not parts) and bool(cantonese) and cantonese_checked(cantonese)
+
+    ci_sets = {(): 0}
+    final_rows = []
+    for cp, info, rhyme_set in rows:
+        if entering(cp, info, entries[cp][2]):
+            info |= ENTERING
+        key = ci_of(cp)
+        if key not in ci_sets:
+            ci_sets[key] = len(ci_sets)
+        final_rows.append((cp, info, rhyme_set, ci_sets[key]))
+    write_output(args.output, final_rows, rhyme_sets, names, groups, ci_sets,
+                 [name for name, _ in ci_parts])
 
 
-def write_output(path, rows, rhyme_sets, names, groups):
+def write_pool(out, name, sets):
+    pool, starts = [], []
+    for key, _ in sorted(sets.items(), key=lambda item: item[1]):
+        starts.append(len(pool))
+        pool.extend(key)
+    starts.append(len(pool))
+    out.append(f"const std::uint16_t k{name}SetStart[] = {{\n")
+    for i in range(0, len(starts), 16):
+        out.append("    " + " ".join(f"{s}," for s in starts[i:i + 16]) + "\n")
+    out.append("};\n")
+    out.append(f"const std::size_t k{name}SetCount = {len(starts) - 1};\n")
+    out.append(f"const std::uint8_t k{name}Pool[] = {{\n")
+    for i in range(0, len(pool), 24):
+        out.append("    " + " ".join(f"{g}," for g in pool[i:i + 24]) + "\n")
+    out.append("};\n\n")
+
+
+def write_output(path, rows, rhyme_sets, names, groups, ci_sets, ci_names):
     out = []
     out.append("// Generated by poetry/make_tone_table.py; do not edit.\n")
     out.append('#include "poetry/ToneTableData.h"\n\nnamespace sonvale::poetry::data {\n\n')
     out.append(f"const CharEntry kChars[] = {{\n")
-    for i in range(0, len(rows), 6):
-        out.append("    " + " ".join(f"{{0x{cp:X}, 0x{info:X}, {rs}}}," for cp, info, rs in rows[i:i + 6]) + "\n")
+    for i in range(0, len(rows), 5):
+        out.append("    " + " ".join(f"{{0x{cp:X}, 0x{info:X}, {rs}, {cs}}}," for cp, info, rs, cs in rows[i:i + 5]) + "\n")
     out.append("};\n")
     out.append(f"const std::size_t kCharCount = {len(rows)};\n\n")
-    pool, starts = [], []
-    for key, _ in sorted(rhyme_sets.items(), key=lambda item: item[1]):
-        starts.append(len(pool))
-        pool.extend(key)
-    starts.append(len(pool))
-    out.append("const std::uint16_t kRhymeSetStart[] = {\n")
-    for i in range(0, len(starts), 16):
-        out.append("    " + " ".join(f"{s}," for s in starts[i:i + 16]) + "\n")
-    out.append("};\n")
-    out.append(f"const std::size_t kRhymeSetCount = {len(starts) - 1};\n")
-    out.append("const std::uint8_t kRhymePool[] = {\n")
-    for i in range(0, len(pool), 24):
-        out.append("    " + " ".join(f"{g}," for g in pool[i:i + 24]) + "\n")
-    out.append("};\n\n")
+    write_pool(out, "Rhyme", rhyme_sets)
+    write_pool(out, "Ci", ci_sets)
     out.append("const RhymeGroupInfo kRhymeGroups[kRhymeGroupCount] = {\n")
     for name, (_, _, tone, _) in zip(names, groups):
         out.append(f'    {{"{name}", {tone}}},\n')
+    out.append("};\n")
+    out.append("const char* const kCiGroupNames[kCiGroupCount] = {\n")
+    for name in ci_names:
+        out.append(f'    "{name}",\n')
     out.append("};\n\n}  // namespace sonvale::poetry::data\n")
     text = "".join(out)
     tmp = path + ".tmp"

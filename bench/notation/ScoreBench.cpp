@@ -8,6 +8,7 @@
 #include "notation/MusicXml.h"
 #include "notation/ScoreLayout.h"
 #include "notation/qt/ScorePdf.h"
+#include "score/Score.h"
 
 namespace {
 
@@ -42,12 +43,14 @@ void BM_ScorePdf(benchmark::State& state) {
         SixteenSections(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const sonvale::PageSetup page;
     std::size_t bytes = 0;
+    QString error;
     for (auto _ : state) {
-        bytes = static_cast<std::size_t>(sonvale::ScorePdf(song, page).size());
+        bytes = static_cast<std::size_t>(sonvale::ScorePdf(song, page, nullptr, error).size());
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["pdf_bytes"] = static_cast<double>(bytes);
-    state.counters["pages"] = static_cast<double>(sonvale::LayOutScore(song, page).pages.size());
+    state.counters["pages"] =
+        static_cast<double>(sonvale::LayOutScore(sonvale::MakeScore(song), page).pages.size());
 }
 BENCHMARK(BM_ScorePdf)
     ->Args({2, 7})
@@ -55,10 +58,21 @@ BENCHMARK(BM_ScorePdf)
     ->ArgNames({"lines", "notes"})
     ->Unit(benchmark::kMillisecond);
 
+// What every drawing, page, text and export pays first: the score of the
+// fullest record the file allows.
+void BM_MakeScore(benchmark::State& state) {
+    const Song song = SixteenSections(4, 13);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sonvale::MakeScore(song));
+    }
+}
+BENCHMARK(BM_MakeScore)->Unit(benchmark::kMicrosecond);
+
 void BM_ScoreLayout(benchmark::State& state) {
     const Song song = SixteenSections(4, 13);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(sonvale::LayOutScore(song, sonvale::PageSetup{}));
+        benchmark::DoNotOptimize(
+            sonvale::LayOutScore(sonvale::MakeScore(song), sonvale::PageSetup{}));
     }
 }
 BENCHMARK(BM_ScoreLayout)->Unit(benchmark::kMicrosecond);
@@ -66,7 +80,7 @@ BENCHMARK(BM_ScoreLayout)->Unit(benchmark::kMicrosecond);
 void BM_MusicXml(benchmark::State& state) {
     const Song song = SixteenSections(4, 13);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(sonvale::WriteMusicXml(song));
+        benchmark::DoNotOptimize(sonvale::WriteMusicXml(sonvale::MakeScore(song)));
     }
 }
 BENCHMARK(BM_MusicXml)->Unit(benchmark::kMicrosecond);
@@ -86,7 +100,8 @@ int main(int argc, char** argv) {
     // that is what a user waits for, so it is reported on its own.
     const Song song = SixteenSections(4, 13);
     const auto start = std::chrono::steady_clock::now();
-    const QByteArray first = sonvale::ScorePdf(song, sonvale::PageSetup{});
+    QString error;
+    const QByteArray first = sonvale::ScorePdf(song, sonvale::PageSetup{}, nullptr, error);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     std::printf(
         "first PDF after start-up (16 sections x 4 lines x 13 notes): %.1f ms, %lld bytes\n",

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "document/Settings.h"
+#include "document/SharedSong.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
 #include "performance/Clock.h"
@@ -29,10 +31,9 @@
 #include "performance/MidiVoice.h"
 #include "performance/Performer.h"
 #include "performance/Realtime.h"
-#include "performance/Settings.h"
-#include "performance/SharedSong.h"
 #include "performance/StopAfterEnds.h"
 #include "performance/Timebase.h"
+#include "session/Jukebox.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ Run Perform(Clock& clock, std::int32_t form, std::int32_t tempo, bool realtime) 
     Settings settings;
     settings.randomKey = settings.randomForm = settings.randomRhythm = settings.randomTempo = 0;
     SeedSource seeds([] { return std::int64_t{1700000000}; });
+    Jukebox jukebox(song, settings, seeds);
     StopAfterEnds stop(2);
     Run run;
     RealtimePolicy policy{realtime, kRealtimePriority,
@@ -81,8 +83,8 @@ Run Perform(Clock& clock, std::int32_t form, std::int32_t tempo, bool realtime) 
         for (std::size_t i = 0; i < kVoices; ++i) {
             voices.push_back(std::make_unique<MidiVoice>(output));
         }
-        Performer performer(PerformerParts{song, settings, clock, timebase, seeds, *voices[0],
-                                           *voices[1], nullptr, &stop, policy});
+        Performer performer(PerformerParts{jukebox, clock, timebase, *voices[0], *voices[1],
+                                           nullptr, &stop, policy});
         performer.Start();
         stop.Wait();
     }

@@ -143,6 +143,8 @@ def main():
         if not regulated:
             continue
         count(f"{script}: form of regulated shapes right", result["form"] == FORMS[kind])
+        if result["formName"].endswith("古绝"):
+            count(f"{script}: regulated, quatrains read as 古绝 (not judged)", 1)
         template = fit(lines, classes, rhymes)
         flat = iter(tones)
         for l, line in enumerate(lines):
@@ -170,7 +172,7 @@ def main():
     for key in sorted(figures):
         good, total = figures[key]
         share = 100.0 * good / total if total else 0.0
-        if "not judged" in key:
+        if "not judged" in key or "古绝" in key:
             print(f"{key:58s} {good:6d}")
         else:
             print(f"{key:58s} {good:6d} / {total:6d} = {share:6.2f} %")

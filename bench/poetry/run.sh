@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Usage: bench/poetry/run.sh [BUILD_DIR]     default: build
 # Speed and accuracy of reading poems, on the two collections in resources/pingze
-# given in traditional and in simplified characters.
+# given in traditional and in simplified characters; ci rhymes on the ci of
+# bench/poetry/ci.txt and ci_held_out.txt; pasted shapes (title, poet,
+# numbering, notes).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -28,3 +30,10 @@ echo "== speed"
 "$build/bench/poetry/poetry_bench" "$work/poems.txt" 20
 echo "== accuracy"
 python3 "$root/bench/poetry/accuracy.py" "$build/cli/sonvale-cli"
+echo "== ci rhymes"
+python3 "$root/bench/poetry/ci_accuracy.py" "$build/cli/sonvale-cli"
+echo "== ci rhymes, ci the reading was not tuned on"
+python3 "$root/bench/poetry/ci_accuracy.py" "$build/cli/sonvale-cli" \
+    --set "$root/bench/poetry/ci_held_out.txt" | tail -n 4
+echo "== pasted shapes"
+python3 "$root/bench/poetry/shapes.py" "$build/cli/sonvale-cli"

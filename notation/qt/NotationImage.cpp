@@ -2,17 +2,10 @@
 
 #include <sys/stat.h>
 
-#include <QBuffer>
-#include <QFile>
-#include <QGuiApplication>
 #include <QPainter>
-#include <cstdint>
-#include <span>
-#include <string>
 
-#include "i18n/Format.h"
 #include "notation/NotationView.h"
-#include "notation/qt/NotationPicture.h"
+#include "notation/qt/FileNames.h"
 #include "notation/qt/QPainterSurface.h"
 
 namespace sonvale {
@@ -41,35 +34,9 @@ QString NotationImagePath(const QString& chosen) {
     // writing beside it.
     struct stat info {};
     const bool special =
-        ::stat(QFile::encodeName(chosen).constData(), &info) == 0 && !S_ISREG(info.st_mode);
+        ::stat(FileNameFromQString(chosen).c_str(), &info) == 0 && !S_ISREG(info.st_mode);
     return special || chosen.endsWith(kExtension, Qt::CaseInsensitive) ? chosen
                                                                        : chosen + kExtension;
-}
-
-QByteArray EncodeNotationImage(const NotationView& view, const Song* song, QString& error) {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
-        error = QStringLiteral("drawing text needs a QGuiApplication");
-        return {};
-    }
-    const QImage image = RenderNotationImage(view, song);
-    if (image.isNull()) {
-        error = QString::fromStdString(
-            i18n::Tr("cannot make an image of {} x {} pixels (each side must be 1 to {})",
-                     view.ImageWidth(), view.ImageHeight(), kMaxImageSide));
-        return {};
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "BMP")) {
-        error = QString::fromStdString(i18n::Tr("the BMP could not be encoded"));
-        return {};
-    }
-    return bytes;
-}
-
-bool SaveNotationImage(const NotationView& view, const Song* song, const QString& chosen,
-                       QString& error) {
-    return SaveNotationPicture(view, song, {PictureFormat::Bmp, NotationImagePath(chosen)}, error);
 }
 
 }  // namespace sonvale

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QByteArray>
 #include <QImage>
 #include <QString>
 
 namespace sonvale {
 
-// A composed piece needs under 8,000 pixels; only huge hand-written durations
-// come near this, and it keeps the image to a few hundred megabytes.
+// The largest side of every picture format (BMP, PNG, SVG) in pixels. A
+// composed piece needs under 8,000; only huge hand-written durations come
+// near this, and it keeps the image to a few hundred megabytes.
 inline constexpr int kMaxImageSide = 32767;
 
 class NotationView;
@@ -20,16 +20,5 @@ QImage RenderNotationImage(const NotationView& view, const Song* song);
 // The chosen path with ".bmp" appended unless it already ends in ".bmp" in any
 // case (so "a.BMP" stays "a.BMP") or names an existing device, FIFO or folder.
 QString NotationImagePath(const QString& chosen);
-
-// The image drawing encoded as a BMP file; empty, with `error` saying why,
-// when it cannot be made. Needs a QGuiApplication.
-QByteArray EncodeNotationImage(const NotationView& view, const Song* song, QString& error);
-
-// Writes the image drawing as a BMP file at NotationImagePath(chosen),
-// replacing any file there by the rules of AtomicFileWriter (a temporary
-// renamed into place; a device or FIFO written through), so a failure leaves
-// no partial file; `error` then says why.
-bool SaveNotationImage(const NotationView& view, const Song* song, const QString& chosen,
-                       QString& error);
 
 }  // namespace sonvale

@@ -6,11 +6,12 @@
 #include <QPainter>
 #include <QSvgGenerator>
 
-#include "document/AtomicFile.h"
 #include "engine/Song.h"
+#include "engine/SongPoem.h"
 #include "i18n/Format.h"
 #include "notation/NotationText.h"
 #include "notation/NotationView.h"
+#include "notation/RecordingSurface.h"
 #include "notation/qt/NotationImage.h"
 #include "notation/qt/QPainterSurface.h"
 
@@ -48,6 +49,15 @@ QByteArray EncodeSvg(const NotationView& view, const Song* song) {
     return painter.end() ? bytes : QByteArray();
 }
 
+// The image takes its size from the extents of a drawing as on screen.
+NotationView DrawnView(const Song& song, const SongPoem& poem) {
+    NotationView view;
+    view.SetPoem(poem);
+    RecordingSurface screen;
+    view.OnDraw(screen, &song);
+    return view;
+}
+
 }  // namespace
 
 PictureTarget PictureTargetFor(const QString& chosen, std::optional<PictureFormat> filter) {
@@ -69,28 +79,34 @@ PictureTarget PictureTargetFor(const QString& chosen, std::optional<PictureForma
 
 QByteArray EncodeNotationPicture(const NotationView& view, const Song* song, PictureFormat format,
                                  QString& error) {
-    if (format == PictureFormat::Bmp) {
-        return EncodeNotationImage(view, song, error);
-    }
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
-        error = QStringLiteral("drawing text needs a QGuiApplication");
+        error = QString::fromStdString(i18n::Tr("drawing text needs a QGuiApplication"));
+        return {};
+    }
+    // The same limit for every format: only damaged durations come near it,
+    // and an SVG past it would be tens of megabytes and metres wide.
+    const int width = view.ImageWidth();
+    const int height = view.ImageHeight();
+    if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) {
+        error = QString::fromStdString(
+            i18n::Tr("cannot make an image of {} x {} pixels (each side must be 1 to {})", width,
+                     height, kMaxImageSide));
         return {};
     }
     QByteArray bytes;
-    if (format == PictureFormat::Png) {
+    if (format == PictureFormat::Svg) {
+        bytes = EncodeSvg(view, song);
+    } else {
         const QImage image = RenderNotationImage(view, song);
         if (image.isNull()) {
-            error = QString::fromStdString(
-                i18n::Tr("cannot make an image of {} x {} pixels (each side must be 1 to {})",
-                         view.ImageWidth(), view.ImageHeight(), kMaxImageSide));
-            return {};
-        }
-        QBuffer buffer(&bytes);
-        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
             bytes.clear();
+        } else {
+            QBuffer buffer(&bytes);
+            if (!buffer.open(QIODevice::WriteOnly) ||
+                !image.save(&buffer, format == PictureFormat::Png ? "PNG" : "BMP")) {
+                bytes.clear();
+            }
         }
-    } else {
-        bytes = EncodeSvg(view, song);
     }
     if (bytes.isEmpty()) {
         error = QString::fromStdString(i18n::Tr("the picture could not be encoded"));
@@ -98,21 +114,13 @@ QByteArray EncodeNotationPicture(const NotationView& view, const Song* song, Pic
     return bytes;
 }
 
-bool SaveNotationPicture(const NotationView& view, const Song* song, const PictureTarget& target,
-                         QString& error) {
-    const QByteArray bytes = EncodeNotationPicture(view, song, target.format, error);
-    if (bytes.isEmpty()) {
-        return false;
-    }
-    std::string why;
-    if (!WriteFileAtomically(QFile::encodeName(target.path).toStdString(),
-                             std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                       static_cast<std::size_t>(bytes.size())),
-                             why)) {
-        error = QString::fromLocal8Bit(why.c_str());
-        return false;
-    }
-    return true;
+QByteArray NotationPicture(const Song& song, const SongPoem& poem, PictureFormat format,
+                           QString& error) {
+    return EncodeNotationPicture(DrawnView(song, poem), &song, format, error);
+}
+
+QImage NotationPictureImage(const Song& song, const SongPoem& poem) {
+    return RenderNotationImage(DrawnView(song, poem), &song);
 }
 
 }  // namespace sonvale

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <optional>
 
@@ -8,6 +9,7 @@ namespace sonvale {
 
 class NotationView;
 struct Song;
+struct SongPoem;
 
 enum class PictureFormat { Bmp, Png, Svg };
 
@@ -29,9 +31,14 @@ PictureTarget PictureTargetFor(const QString& chosen,
 QByteArray EncodeNotationPicture(const NotationView& view, const Song* song, PictureFormat format,
                                  QString& error);
 
-// The same, written to the target's path by the safe-write rules (a temporary
-// renamed into place; a device or FIFO written through).
-bool SaveNotationPicture(const NotationView& view, const Song* song, const PictureTarget& target,
-                         QString& error);
+// The picture export: the notation of `song` with `poem` (drawn when it fits)
+// as the image drawing in `format`, at the size a drawing as on screen gives
+// it. Empty, with `error` saying why, when it cannot be made. Needs a
+// QGuiApplication.
+QByteArray NotationPicture(const Song& song, const SongPoem& poem, PictureFormat format,
+                           QString& error);
+
+// The same picture as an image (for the clipboard); null when it cannot be made.
+QImage NotationPictureImage(const Song& song, const SongPoem& poem);
 
 }  // namespace sonvale

@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -91,6 +92,11 @@ void QPainterSurface::DrawText(int x, int y, std::string_view text) {
     painter_.setPen(pen);
 }
 
+void QPainterSurface::DrawTextCentred(int cx, int y, std::string_view text) {
+    const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    DrawText(cx - QFontMetrics(painter_.font()).horizontalAdvance(shown) / 2, y, text);
+}
+
 void QPainterSurface::SetTextColor(std::uint32_t rgb) {
     textColor_ = rgb & 0xFFFFFF;
 }
@@ -111,6 +117,30 @@ void QPainterSurface::DrawLine(int x1, int y1, int x2, int y2) {
     } else {
         painter_.drawLine(x1, y1, lastX, lastY);
     }
+}
+
+void QPainterSurface::DrawArc(int x1, int x2, int y, int rise) {
+    // A quadratic curve reaches half its control point's height.
+    QPainterPath path(QPointF(x1, y));
+    path.quadTo(QPointF((x1 + x2) / 2.0, y - 2.0 * rise), QPointF(x2, y));
+    painter_.save();
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawPath(path);
+    painter_.restore();
+}
+
+void QPainterSurface::FillDot(int cx, int cy, int diameter) {
+    if (diameter <= 0) {
+        return;
+    }
+    painter_.save();
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(Qt::black);
+    const double radius = diameter / 2.0;
+    painter_.drawEllipse(QPointF(cx, cy), radius, radius);
+    painter_.restore();
 }
 
 void QPainterSurface::DrawRectangle(int x1, int y1, int x2, int y2) {

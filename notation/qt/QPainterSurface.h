@@ -19,7 +19,10 @@ class QPainterSurface final : public DrawingSurface {
     bool SelectFont(const FontRequest& font) override;
     void RestoreFont() override;
     void DrawText(int x, int y, std::string_view text) override;
+    void DrawTextCentred(int cx, int y, std::string_view text) override;
     void DrawLine(int x1, int y1, int x2, int y2) override;
+    void DrawArc(int x1, int x2, int y, int rise) override;
+    void FillDot(int cx, int cy, int diameter) override;
     void DrawRectangle(int x1, int y1, int x2, int y2) override;
     void SetTextColor(std::uint32_t rgb) override;
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "i18n/Terminal.h"
+
 namespace sonvale {
 namespace {
 
@@ -18,7 +20,7 @@ constexpr const char* kNoise[] = {
 void Handle(QtMsgType type, const QMessageLogContext&, const QString& message) {
     QString line;
     if (QtMessageLine(type, message, gProgram, line)) {
-        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        i18n::PrintLine(stderr, line.toStdString());
     }
     if (type == QtFatalMsg) {
         std::abort();

@@ -1,19 +1,16 @@
 #include "notation/qt/ScorePdf.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <algorithm>
 
 #include "engine/Song.h"
 #include "i18n/Format.h"
-#include "notation/NotationText.h"
 #include "notation/qt/QPainterSurface.h"
 
 namespace sonvale {
@@ -24,27 +21,29 @@ bool HaveGuiApplication() {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-bool PaintPdf(QIODevice& out, const Song& song, const PageSetup& page, const SongPoem* poem) {
+bool PaintPdf(QIODevice& out, const Song& song, const PageSetup& page, const SongPoem* poem,
+              const EngraveOptions& options) {
+    const Score score = MakeScore(song, poem);
     QPdfWriter writer(&out);
     writer.setCreator(QStringLiteral("Sonvale"));
-    writer.setTitle(QString::fromStdString(PoemTitleLine(poem, ScreenTitle(song.pieceNumber))));
+    writer.setTitle(QString::fromStdString(TitleLine(score.header, score.header.pieceTitle)));
     writer.setResolution(page.dotsPerInch);
     writer.setPageLayout(
         QPageLayout(QPageSize(QSizeF(page.widthMm, page.heightMm), QPageSize::Millimeter),
                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    const ScoreLayout layout = LayOutScore(song, page, ScoreOptionsFor(song, poem));
+    const ScoreLayout layout = LayOutScore(score, page, options);
     QPainter painter;
     if (!painter.begin(&writer)) {
         return false;
     }
-    PaintScorePages(painter, writer, song, layout, 0, -1, poem);
+    PaintScorePages(painter, writer, score, layout, 0, -1);
     return painter.end();
 }
 
 }  // namespace
 
-void PaintScorePages(QPainter& painter, QPagedPaintDevice& device, const Song& song,
-                     const ScoreLayout& layout, int first, int last, const SongPoem* poem) {
+void PaintScorePages(QPainter& painter, QPagedPaintDevice& device, const Score& score,
+                     const ScoreLayout& layout, int first, int last) {
     const int count = static_cast<int>(layout.pages.size());
     first = std::max(first, 0);
     last = last < 0 ? count - 1 : std::min(last, count - 1);
@@ -58,8 +57,9 @@ void PaintScorePages(QPainter& painter, QPagedPaintDevice& device, const Song& s
         painter.scale(scale, scale);
         QPainterSurface surface(painter);
         // Book lines, not the screen's hairlines.
-        painter.setPen(QPen(Qt::black, layout.metrics.penWidth, Qt::SolidLine, Qt::FlatCap));
-        DrawScorePage(surface, song, layout, page, poem);
+        painter.setPen(
+            QPen(Qt::black, layout.engraving.metrics.penWidth, Qt::SolidLine, Qt::FlatCap));
+        DrawScorePage(surface, score, layout, page);
         painter.restore();
     }
 }
@@ -78,42 +78,21 @@ PageSetup PageSetupFromLayout(const QPageLayout& pageLayout) {
     return page;
 }
 
-QByteArray ScorePdf(const Song& song, const PageSetup& page, const SongPoem* poem) {
+QByteArray ScorePdf(const Song& song, const PageSetup& page, const SongPoem* poem, QString& error,
+                    const EngraveOptions& options) {
     if (!HaveGuiApplication()) {
+        error = QString::fromStdString(i18n::Tr("drawing text needs a QGuiApplication"));
         return {};
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!PaintPdf(buffer, song, page, poem)) {
+    if (!PaintPdf(buffer, song, page, poem, options)) {
+        error = QString::fromStdString(i18n::Tr("the PDF could not be drawn"));
         return {};
     }
     buffer.close();
     return bytes;
-}
-
-bool WriteScorePdf(const Song& song, const PageSetup& page, const QString& path, QString& error,
-                   const SongPoem* poem) {
-    if (!HaveGuiApplication()) {
-        error = QStringLiteral("drawing text needs a QGuiApplication");
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = path + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    if (!PaintPdf(file, song, page, poem)) {
-        file.cancelWriting();
-        error = QString::fromStdString(
-            i18n::Tr("{}: the PDF could not be drawn", QFile::encodeName(path).toStdString()));
-        return false;
-    }
-    if (!file.commit()) {
-        error = path + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    return true;
 }
 
 }  // namespace sonvale

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -11,10 +12,10 @@
 
 #include "app/Document.h"
 #include "app/MainWindow.h"
+#include "document/Settings.h"
+#include "document/SharedSong.h"
 #include "performance/Clock.h"
 #include "performance/MidiRecorder.h"
-#include "performance/Settings.h"
-#include "performance/SharedSong.h"
 
 namespace sonvale::test {
 
@@ -25,6 +26,8 @@ class GateClock final : public Clock {
     std::int64_t NowMs() const override { return 0; }
     bool Sleep(std::int64_t, const std::stop_token& stop) override {
         std::unique_lock lock(mutex_);
+        ++begun_;
+        opened_.notify_all();
         if (!opened_.wait(lock, stop, [this] { return permits_ > 0; })) {
             return false;
         }
@@ -40,10 +43,27 @@ class GateClock final : public Clock {
         opened_.notify_all();
     }
 
+    // Lets the sleep in progress end and waits until the performer is in its
+    // next one, so that it has done everything between the two.
+    void Step() {
+        std::unique_lock lock(mutex_);
+        const std::size_t begun = begun_;
+        ++permits_;
+        opened_.notify_all();
+        opened_.wait(lock, [&] { return begun_ > begun; });
+    }
+
+    // Waits until the performer has begun `count` sleeps in all.
+    void WaitForSleeps(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        opened_.wait(lock, [&] { return begun_ >= count; });
+    }
+
   private:
     std::mutex mutex_;
     std::condition_variable_any opened_;
     int permits_ = 0;
+    std::size_t begun_ = 0;
 };
 
 // A main window, with its document, over a MIDI recorder and a gate clock of
@@ -59,6 +79,34 @@ struct AppFixture {
 
     ~AppFixture() { Close(); }
     void Close() { window.reset(); }
+
+    // Presses 作曲/继续 unless the performer plays already.
+    void Play() {
+        if (!document.session().performer().Running()) {
+            window->findChild<QAbstractButton*>(QStringLiteral("composeButton"))->click();
+            clock.WaitForSleeps(1);
+        }
+    }
+
+    // Plays on until the jukebox has put its next piece in place, and lets
+    // the window take the notice.
+    void MoveOn() {
+        Play();
+        const auto number = [this] {
+            return song.Read([](const Song& s) { return s.pieceNumber; });
+        };
+        const std::int32_t before = number();
+        while (number() == before) {
+            clock.Step();
+        }
+        const auto recorded = [&] {
+            const std::optional<std::size_t> current = document.history().current();
+            return current && document.history().at(*current).number == number();
+        };
+        for (int i = 0; i < 2000 && !recorded(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+    }
 };
 
 inline constexpr const char* kModalWatcher = "modalWatcher";

@@ -1,11 +1,13 @@
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,7 +20,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -32,24 +33,32 @@
 
 #include <sys/stat.h>
 
-#include "app/AppSettings.h"
 #include "app/CommandLine.h"
+#include "app/ConfigFile.h"
 #include "app/ControlPanel.h"
+#include "app/ExportCommands.h"
+#include "app/FileCommands.h"
+#include "app/HelpCommands.h"
 #include "app/MainWindow.h"
 #include "app/NotationWidget.h"
 #include "app/OnlineHelp.h"
 #include "app/PoemDialog.h"
+#include "app/PrintCommands.h"
 #include "app/RecentFiles.h"
 #include "app/Startup.h"
+#include "app/Tr.h"
 #include "app/Version.h"
 #include "app/Zoom.h"
 #include "document/SongFile.h"
 #include "engine/Composer.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
+#include "engine/SongPoem.h"
 #include "help/HelpWindow.h"
 #include "notation/RecordingSurface.h"
 #include "notation/ScoreLayout.h"
+#include "notation/TextNotation.h"
+#include "notation/qt/NotationPicture.h"
 #include "notation/qt/ScorePdf.h"
 #include "performance/FluidSynthDevice.h"
 #include "performance/MidiMessages.h"
@@ -77,6 +86,25 @@ QStringList Items(const QComboBox& combo) {
         items << combo.itemText(i);
     }
     return items;
+}
+
+// The control panel's controls in their order: a label or button by its
+// text, a combo as its label and its name.
+QStringList PanelOrder(MainWindow& frame) {
+    QLayout* panel = frame.findChild<QWidget*>(QStringLiteral("controlPanel"))->layout();
+    QStringList order;
+    for (int i = 0; i < panel->count(); ++i) {
+        QWidget* widget = panel->itemAt(i)->widget();
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            order << label->text();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            order << button->text();
+        } else if (widget != nullptr) {
+            order << widget->findChild<QLabel*>()->text() + QLatin1Char(' ') +
+                         widget->findChild<QComboBox*>()->objectName();
+        }
+    }
+    return order;
 }
 
 // A menu as text: each item as "text\tshortcut", separators as "-".
@@ -183,15 +211,21 @@ class AppTest : public QObject {
     void captureUrl(const QUrl& url) { openedUrl_ = url; }
 
   private slots:
-    void init() { QSettings(settings::Organisation(), settings::Application()).clear(); }
+    void init() {
+        config::Open()->clear();
+        QFile::remove(config::HistoryFilePath());
+    }
     void cleanup() { sonvale::test::StopModalWatchers(); }
 
     void menus_data();
     void menus();
     void toolbarAndEditCommands();
+    void copyAndPaste();
     void statusBarAndToggles();
     void panelContents_data();
     void panelContents();
+    void panelWrapsInASmallWindow_data();
+    void panelWrapsInASmallWindow();
     void compose_data();
     void compose();
     void selectionHandlers_data();
@@ -203,6 +237,7 @@ class AppTest : public QObject {
     void saveAndOpenGiveBackThePiece();
     void poemFileEntersPoemMode();
     void poemDialogSetsThePoem();
+    void styleComboSetsTheNextComposedPiece();
     void droppedPoem_data();
     void droppedPoem();
     void failedSaveIsReported();
@@ -218,6 +253,7 @@ class AppTest : public QObject {
     void zoomLimits_data();
     void zoomLimits();
     void zoomAndScrollLeaveTheDrawing();
+    void standardNotationIsRememberedAndSingingIsEngraved();
     void soundingNoteStaysInSight();
     void onlineHelp_data();
     void onlineHelp();
@@ -248,6 +284,9 @@ void AppTest::menus_data() {
                                          "谱诗(&T)...\tCtrl+T",
                                          "清除诗词(&L)",
                                          "-",
+                                         "上一首(&B)\tCtrl+Left",
+                                         "收藏(&K)\tCtrl+D",
+                                         "-",
                                          "打印(&P)...\tCtrl+P",
                                          "打印预览(&V)",
                                          "打印设置(&R)...",
@@ -259,11 +298,12 @@ void AppTest::menus_data() {
                           << QStringList{"撤消(&U)\tCtrl+Z", "-", "剪切(&T)\tCtrl+X",
                                          "复制(&C)\tCtrl+C", "粘贴(&P)\tCtrl+V"};
     QTest::newRow("view") << QStringLiteral("视图(&V)")
-                          << QStringList{
-                                 "工具栏(&T)",       "状态栏(&S)",       "-",
-                                 "放大(&I)\tCtrl+=", "缩小(&O)\tCtrl+-", "实际大小(&A)\tCtrl+0"};
+                          << QStringList{"工具栏(&T)",       "状态栏(&S)",
+                                         "历史(&H)\tCtrl+H", "-",
+                                         "标准简谱(&J)",     "放大(&I)\tCtrl+=",
+                                         "缩小(&O)\tCtrl+-", "实际大小(&A)\tCtrl+0"};
     QTest::newRow("help") << QStringLiteral("帮助(&H)")
-                          << QStringList{"使用指南(&G)\tF1", "-", "关于 Sonvale(&A)..."};
+                          << QStringList{"使用指南(&G)\tF1", "-", "关于吟律坊(&A)..."};
 }
 
 void AppTest::menus() {
@@ -297,14 +337,17 @@ void AppTest::toolbarAndEditCommands() {
         }
     }
     QCOMPARE(order, (QList<QAction*>{a.newFile, a.open, a.save, nullptr, a.composePoem, nullptr,
-                                     a.cut, a.copy, a.paste, nullptr, a.print, a.about}));
+                                     a.previousPiece, a.like, a.history, nullptr, a.cut, a.copy,
+                                     a.paste, nullptr, a.print, a.about}));
     QCOMPARE(toolBar->iconSize(), QSize(16, 16));
     QVERIFY(!app.window->windowIcon().isNull());
     QCOMPARE(app.window->actions().newFile->toolTip(), QStringLiteral("新建"));
     QCOMPARE(app.window->actions().newFile->statusTip(), QStringLiteral("创建新文档"));
 
-    // Every key of the accelerator table, the alternates included; the Edit
-    // commands stay disabled, on the toolbar too.
+    // Every key of the accelerator table, the alternates included; 撤消 and
+    // 剪切 stay disabled, on the toolbar too, and 粘贴 while the clipboard holds
+    // no text.
+    QGuiApplication::clipboard()->clear();
     const struct {
         QAction* action;
         QStringList keys;
@@ -316,7 +359,7 @@ void AppTest::toolbarAndEditCommands() {
         {a.print, {"Ctrl+P"}, true},
         {a.undo, {"Ctrl+Z", "Alt+Backspace"}, false},
         {a.cut, {"Ctrl+X", "Shift+Del"}, false},
-        {a.copy, {"Ctrl+C", "Ctrl+Ins"}, false},
+        {a.copy, {"Ctrl+C", "Ctrl+Ins"}, true},
         {a.paste, {"Ctrl+V", "Shift+Ins"}, false},
         {a.nextPane, {"F6"}, true},
         {a.previousPane, {"Shift+F6"}, true},
@@ -369,7 +412,7 @@ void AppTest::statusBarAndToggles() {
     auto* toolBar = app.window->findChild<QToolBar*>(QStringLiteral("toolBar"));
     app.window->actions().toggleToolBar->trigger();
     QVERIFY(!toolBar->isVisible());
-    QVERIFY(app.window->findChild<QToolBar*>(QStringLiteral("controlPanel"))->isVisible());
+    QVERIFY(app.window->findChild<QWidget*>(QStringLiteral("controlPanel"))->isVisible());
     app.window->actions().toggleStatusBar->trigger();
     QVERIFY(!app.window->statusBar()->isVisible());
     app.window->actions().toggleToolBar->trigger();
@@ -400,6 +443,7 @@ void AppTest::panelContents_data() {
                           << "随机";
     QTest::newRow("rhythm") << "rhythmCombo" << QStringList{"随机", "长节奏", "短节奏", "超短节奏"}
                             << "随机";
+    QTest::newRow("style") << "styleCombo" << QStringList{"古法", "歌唱"} << "古法";
     QTest::newRow("mode") << "modeCombo"
                           << QStringList{"随机",   "正宫",     "高宫",   "中吕宫", "道宫",
                                          "南吕宫", "仙吕宫",   "黄钟宫", "大石调", "高大石调",
@@ -421,27 +465,60 @@ void AppTest::panelContents() {
     QVERIFY(box->isEditable());
     QCOMPARE(box->isEnabled(), combo != QLatin1String("modeCombo"));
 
+    // Each combo says what it is: its label, and a tool tip for a reader.
+    auto* label = qobject_cast<QLabel*>(box->parentWidget()->layout()->itemAt(0)->widget());
+    QVERIFY(label != nullptr);
+    QCOMPARE(label->buddy(), box);
+    QCOMPARE(box->accessibleName(), label->text());
+    QVERIFY(box->toolTip().startsWith(label->text() + QStringLiteral("：")));
+
     // The panel's controls in their order, and every flag random before 作曲/继续.
     if (combo == QLatin1String("tempoCombo")) {
-        auto* panel = app.window->findChild<QToolBar*>(QStringLiteral("controlPanel"));
-        QStringList order;
-        for (QAction* action : panel->actions()) {
-            QWidget* widget = panel->widgetForAction(action);
-            if (auto* label = qobject_cast<QLabel*>(widget)) {
-                order << label->text();
-            } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-                order << button->text();
-            } else if (widget != nullptr) {
-                order << widget->objectName();
-            }
-        }
-        QCOMPARE(order, (QStringList{"控制台", "modeCombo", "keyCombo", "rhythmCombo", "tempoCombo",
-                                     "formCombo", "instrumentCombo", "单曲循环", "作曲/继续",
-                                     "暂停", "保存简谱", "在线帮助"}));
+        QCOMPARE(PanelOrder(*app.window),
+                 (QStringList{"控制台", "调式 modeCombo", "调 keyCombo", "节奏 rhythmCombo",
+                              "速度 tempoCombo", "体裁 formCombo", "曲风 styleCombo",
+                              "乐器 instrumentCombo", "单曲循环", "作曲/继续", "暂停", "保存简谱",
+                              "在线帮助"}));
         QCOMPARE(app.settings.randomKey.load() + app.settings.randomForm.load() +
                      app.settings.randomRhythm.load() + app.settings.randomTempo.load(),
                  4);
     }
+}
+
+void AppTest::panelWrapsInASmallWindow_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("800×600") << QSize(800, 600);
+    QTest::newRow("640×480") << QSize(640, 480);
+    QTest::newRow("1280×800") << QSize(1280, 800);
+}
+
+// However narrow the window, every control of the panel is shown whole,
+// inside the window and over none of the others: the panel wraps to more
+// rows rather than hiding any, and the notation keeps the rest.
+void AppTest::panelWrapsInASmallWindow() {
+    QFETCH(QSize, size);
+    AppFixture app;
+    app.window->resize(size);
+    app.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
+    QCOMPARE(app.window->size(), size);
+    auto* panel = app.window->findChild<QWidget*>(QStringLiteral("controlPanel"));
+    QList<QRect> placed;
+    for (int i = 0; i < panel->layout()->count(); ++i) {
+        QWidget* control = panel->layout()->itemAt(i)->widget();
+        QVERIFY(control->isVisible());
+        const QRect at(control->mapTo(app.window.get(), QPoint(0, 0)), control->size());
+        QVERIFY2(app.window->rect().contains(at), qPrintable(control->objectName()));
+        QVERIFY(control->width() >= control->sizeHint().width());
+        for (const QRect& other : placed) {
+            QVERIFY2(!other.intersects(at), qPrintable(control->objectName()));
+        }
+        placed << at;
+    }
+    QCOMPARE(PanelOrder(*app.window).size(), panel->layout()->count());
+    auto* area = app.window->findChild<QScrollArea*>(QStringLiteral("notationScroll"));
+    QVERIFY(area->isVisible());
+    QVERIFY(area->viewport()->height() > size.height() / 3);
 }
 
 void AppTest::compose_data() {
@@ -565,7 +642,7 @@ void AppTest::selectionHandlers() {
 void AppTest::loopAndPausePostCommands() {
     AppFixture app;
     auto* loop = qobject_cast<QCheckBox*>(Button(*app.window, "loopCheck"));
-    Performer& performer = app.document.playback().performer();
+    Performer& performer = app.document.session().performer();
 
     // Before the performer exists a command goes nowhere.
     QTest::mouseClick(loop, Qt::LeftButton);
@@ -598,7 +675,7 @@ void AppTest::titleStaysAndRecentFiles() {
     // Save As through the dialog: the name is used as typed, no extension added.
     QStringList filters;
     AnswerFileDialog(path(0), &filters);
-    QVERIFY(app.window->OnFileSaveAs());
+    QVERIFY(app.window->fileCommands().OnFileSaveAs());
     QCOMPARE(filters, QStringList{QStringLiteral("所有文件 (*)")});
     QVERIFY(QFile::exists(path(0)));
     QCOMPARE(app.document.filePath(), path(0));
@@ -608,21 +685,22 @@ void AppTest::titleStaysAndRecentFiles() {
     for (int i = 1; i <= 4; ++i) {
         QVERIFY(app.document.Save(path(i), error));
     }
-    app.window->OnFileNew();
+    app.window->fileCommands().OnFileNew();
     QVERIFY(app.document.filePath().isEmpty());
     QCOMPARE(app.window->windowTitle(), kTitle);
     for (int i = 0; i <= 4; ++i) {
-        QVERIFY(app.window->OpenDocumentFile(path(i)));
+        QVERIFY(app.window->fileCommands().OpenDocumentFile(path(i)));
         QCOMPARE(app.window->windowTitle(), kTitle);
     }
-    QVERIFY(app.window->OnFileSave());
+    QVERIFY(app.window->fileCommands().OnFileSave());
     QCOMPARE(app.window->windowTitle(), kTitle);
-    QVERIFY(!app.document.isModified());
 
     // Four entries, the latest first, kept across runs.
     const QStringList expected{path(4), path(3), path(2), path(1)};
     QCOMPARE(app.window->recentFiles().files(), expected);
-    app.window->close();
+    // Never modified, so closing asks nothing.
+    QVERIFY(app.window->close());
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
     app.Close();
     AppFixture again;
     QCOMPARE(again.window->recentFiles().files(), expected);
@@ -664,7 +742,7 @@ void AppTest::malformedFileLeavesSongUntouched() {
     const std::int32_t pieceNumber = app.song.Read([](const Song& s) { return s.pieceNumber; });
     QString message;
     CloseNextMessageBox(message);
-    QVERIFY(!app.window->OpenDocumentFile(path));
+    QVERIFY(!app.window->fileCommands().OpenDocumentFile(path));
     QVERIFY2(message.contains(path), qPrintable(message));
     QVERIFY2(message.contains(named), qPrintable(message));
     QVERIFY(Saved(app.song) == before);
@@ -691,7 +769,7 @@ void AppTest::saveAndOpenGiveBackThePiece() {
     MakePiece(app.song, 4, 1700000003);
     QVERIFY(Saved(app.song) != piece);
     const std::int32_t pieceNumber = app.song.Read([](const Song& s) { return s.pieceNumber; });
-    QVERIFY(app.window->OpenDocumentFile(path));
+    QVERIFY(app.window->fileCommands().OpenDocumentFile(path));
     QVERIFY(Saved(app.song) == piece);
     // Not in the file: the count of pieces goes on; the panel keeps its texts.
     QCOMPARE(app.song.Read([](const Song& s) { return s.pieceNumber; }), pieceNumber);
@@ -710,12 +788,58 @@ SongPoem Quatrain() {
         PoemVerse verse;
         const QString text = QString::fromUtf8(lines[l]);
         for (int i = 0; i < text.size(); ++i) {
-            verse.chars.push_back(PoemSyllable{text.mid(i, 1).toStdString(),
-                                               static_cast<std::uint8_t>(tones[l][i] - '0')});
+            verse.chars.push_back({.text = text.mid(i, 1).toStdString(),
+                                   .tone = tones[l][i] == '1' ? Tone::Level : Tone::Oblique});
         }
         poem.sections[static_cast<std::size_t>(l / 2)].lines.push_back(verse);
     }
     return poem;
+}
+
+// 复制 puts the picture 保存简谱 saves and the text `show` prints on the
+// clipboard; 粘贴 opens 谱诗 with the clipboard's text.
+void AppTest::copyAndPaste() {
+    AppFixture app;
+    const Song composed = [] {
+        Song song;
+        SeedSource seeds([] { return std::int64_t{1700000005}; });
+        GeneratePoemPiece(song, Quatrain(), seeds);
+        return song;
+    }();
+    app.song.WritePiece([&](Song& song, SongPoem& poem) {
+        song = composed;
+        poem = Quatrain();
+        return true;
+    });
+    app.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    clipboard.clear();
+    QTest::keyClick(app.window.get(), Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* copied = clipboard.mimeData();
+    QVERIFY(copied != nullptr && copied->hasImage() && copied->hasText());
+    const SongPoem quatrain = Quatrain();
+    QCOMPARE(copied->text().toStdString(), RenderTextNotation(composed, &quatrain));
+    QVERIFY(copied->text().contains(QStringLiteral("白")));
+    const QImage picture = qvariant_cast<QImage>(copied->imageData());
+    QCOMPARE(picture.convertToFormat(QImage::Format_RGB32),
+             NotationPictureImage(composed, Quatrain()).convertToFormat(QImage::Format_RGB32));
+    QVERIFY(app.window->actions().paste->isEnabled());
+
+    const QString poem = QStringLiteral("床前明月光，疑是地上霜。");
+    clipboard.setText(poem);
+    QString seen;
+    WhenModal("sonvale::PoemDialog", [&seen](QWidget* modal) {
+        seen = modal->findChild<QPlainTextEdit*>(QStringLiteral("poemText"))->toPlainText();
+        modal->close();
+        return true;
+    });
+    QTest::keyClick(app.window.get(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(seen, poem);
+    QCOMPARE(app.song.ReadPiece([](const Song&, const SongPoem& p) { return p; }), Quatrain());
+
+    clipboard.clear();
+    QVERIFY(!app.window->actions().paste->isEnabled());
 }
 
 void AppTest::poemFileEntersPoemMode() {
@@ -734,8 +858,14 @@ void AppTest::poemFileEntersPoemMode() {
     QComboBox* form = Combo(*app.window, "formCombo");
     form->setEditText(QStringLiteral("七言律诗"));
     QVERIFY(!a.clearPoem->isEnabled());
-    QVERIFY(app.window->OpenDocumentFile(poemFile));
+    QVERIFY(app.window->fileCommands().OpenDocumentFile(poemFile));
     QVERIFY(app.document.HasPoem());
+    // The entering tones, which the file does not keep, are read again: 白 and 日.
+    QCOMPARE(app.song.ReadPiece([](const Song&, const SongPoem& p) {
+        const auto& first = p.sections[0].lines[0].chars;
+        return QList<bool>{first[0].entering, first[1].entering, first[2].entering};
+    }),
+             (QList<bool>{true, true, false}));
     QVERIFY(!form->isEnabled());
     QCOMPARE(form->currentText(), QStringLiteral("五言绝句"));
     QVERIFY(a.clearPoem->isEnabled());
@@ -749,7 +879,8 @@ void AppTest::poemFileEntersPoemMode() {
     QVERIFY(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), original.readAll());
     const QString midi = dir.filePath(QStringLiteral("sung.mid"));
-    QVERIFY2(app.document.ExportMidi(midi, error), qPrintable(error));
+    AnswerFileDialog(midi);
+    QVERIFY(app.window->exportCommands().OnExportMidi());
     QFile midiFile(midi);
     QVERIFY(midiFile.open(QIODevice::ReadOnly));
     QVERIFY(midiFile.readAll().contains(QByteArray("\xFF\x05\x03") + "白"));
@@ -764,7 +895,7 @@ void AppTest::poemFileEntersPoemMode() {
     const auto before = Saved(app.song);
     QString message;
     CloseNextMessageBox(message);
-    QVERIFY(!app.window->OpenDocumentFile(damaged));
+    QVERIFY(!app.window->fileCommands().OpenDocumentFile(damaged));
     QVERIFY(Saved(app.song) == before);
     QVERIFY(app.document.HasPoem());
 
@@ -795,6 +926,35 @@ void AppTest::poemDialogSetsThePoem() {
     QVERIFY(fits);
     QVERIFY(!Combo(*app.window, "formCombo")->isEnabled());
     QVERIFY(app.window->actions().clearPoem->isEnabled());
+    // Sung by default, at ♩ = 63 while the tempo is random.
+    const auto styleAndTempo = [&app] {
+        return app.song.Read([](const Song& s) { return std::pair(s.style, s.tempo); });
+    };
+    QVERIFY(styleAndTempo() == std::pair(SongStyle::kSinging, 63));
+
+    // The dialog opens on the poem's style; 古法 sets it the old way.
+    QString shown;
+    WhenModal("sonvale::PoemDialog", [&shown](QWidget* modal) {
+        auto* style = modal->findChild<QComboBox*>(QStringLiteral("poemStyle"));
+        shown = style->currentText();
+        style->setCurrentText(QStringLiteral("古法"));
+        modal->findChild<QPushButton*>(QStringLiteral("composePoem"))->click();
+        return true;
+    });
+    app.window->actions().composePoem->trigger();
+    QCOMPARE(shown, QStringLiteral("歌唱"));
+    QCOMPARE(styleAndTempo().first, SongStyle::kClassic);
+}
+
+void AppTest::styleComboSetsTheNextComposedPiece() {
+    AppFixture app;
+    QCOMPARE(app.settings.style.load(), 0);
+    Combo(*app.window, "styleCombo")->setEditText(QStringLiteral("歌唱"));
+    QTest::mouseClick(Button(*app.window, "composeButton"), Qt::LeftButton);
+    QCOMPARE(app.settings.style.load(), 1);
+    Combo(*app.window, "styleCombo")->setEditText(QStringLiteral("民歌"));
+    QTest::mouseClick(Button(*app.window, "composeButton"), Qt::LeftButton);
+    QCOMPARE(app.settings.style.load(), 1);  // a typed unknown text keeps it
 }
 
 void AppTest::droppedPoem_data() {
@@ -886,7 +1046,8 @@ void AppTest::exportPiece() {
     MakePiece(app.song, 2, 1700000006);
     QStringList filters;
     AnswerFileDialog(dir.filePath(chosen), &filters);
-    QVERIFY(audio ? app.window->OnExportAudio() : app.window->OnExportMidi());
+    QVERIFY(audio ? app.window->exportCommands().OnExportAudio()
+                  : app.window->exportCommands().OnExportMidi());
     QCOMPARE(filters.size(), 1);
     QFile file(dir.filePath(written));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(written));
@@ -1001,13 +1162,16 @@ void AppTest::printsToPdf() {
     const QString pdf =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("sonvale-print.pdf"));
     printer.setOutputFileName(pdf);
-    QVERIFY(app.window->view().OnPrint(printer));
+    QVERIFY(app.window->printCommands().Print(printer));
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.read(5) == "%PDF-");
 
     QString error;
-    QVERIFY(!app.window->PrintDirect(QStringLiteral("没有这台打印机"), error));
+    // As `sonvale --print --printer` meets it.
+    QVERIFY(!PrintWithoutDialog(
+        QStringLiteral("没有这台打印机"),
+        [&app](QPrinter& target) { return app.window->printCommands().Print(target); }, error));
     QVERIFY2(error.contains(QStringLiteral("没有这台打印机")), qPrintable(error));
 }
 
@@ -1016,7 +1180,10 @@ void AppTest::printPreviewShowsThePrintedPages() {
     MakeLongPiece(app.song, 1700000007);
     // The window's printer starts on A4 with the score's own margins.
     const std::size_t printed =
-        app.song.Read([](const Song& s) { return LayOutScore(s, PageSetup::For(PageSize::A4)); })
+        app.song
+            .Read([](const Song& s) {
+                return LayOutScore(MakeScore(s), PageSetup::For(PageSize::A4));
+            })
             .pages.size();
     QVERIFY(printed > 1);
     int pages = -1;
@@ -1027,11 +1194,10 @@ void AppTest::printPreviewShowsThePrintedPages() {
         modal->close();
         return true;
     });
-    app.window->OnFilePrintPreview();
+    app.window->printCommands().OnFilePrintPreview();
     QCOMPARE(pages, static_cast<int>(printed));
     app.window->close();
-    const QSettings settings(settings::Organisation(), settings::Application());
-    QCOMPARE(settings.value(QString::fromLatin1(settings::kPreviewPages)).toInt(), 2);
+    QCOMPARE(config::Value(config::kPreviewPages).toInt(), 2);
 }
 
 void AppTest::scoreExports_data() {
@@ -1057,7 +1223,8 @@ void AppTest::scoreExports() {
     MakePiece(app.song, 2, 1700000008);
     QStringList filters;
     AnswerFileDialog(dir.filePath(chosen), &filters);
-    QVERIFY(pdf ? app.window->OnExportPdf() : app.window->OnExportMusicXml());
+    QVERIFY(pdf ? app.window->exportCommands().OnExportPdf()
+                : app.window->exportCommands().OnExportMusicXml());
     QCOMPARE(filters.size(), 1);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
     QFile file(dir.filePath(written));
@@ -1173,6 +1340,52 @@ void AppTest::soundingNoteStaysInSight() {
     QTRY_VERIFY(!view.notation().SoundingAt().has_value());
 }
 
+namespace {
+// Whether the view's drawing is the engraved score: its header credits the composer.
+bool DrawnEngraved(NotationWidget& view) {
+    RecordingSurface drawn;
+    view.DrawNotation(drawn);
+    for (const DrawOp& op : drawn.Ops()) {
+        if (op.text == "吟律坊 曲") {
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+// 古法 pieces keep the numbered notation of old until 标准简谱 is checked,
+// which the next window remembers; 歌唱 pieces are always engraved.
+void AppTest::standardNotationIsRememberedAndSingingIsEngraved() {
+    {
+        AppFixture app;
+        MakePiece(app.song, 1, 1700000000);
+        NotationWidget& view = app.window->view();
+        QAction* standard = app.window->actions().standardNotation;
+        QVERIFY(standard->isCheckable());
+        QVERIFY(!standard->isChecked());
+        QVERIFY(!DrawnEngraved(view));
+        standard->trigger();
+        QVERIFY(view.standardNotation());
+        QVERIFY(DrawnEngraved(view));
+        app.window->close();
+    }
+    AppFixture again;
+    MakePiece(again.song, 1, 1700000000);
+    QAction* standard = again.window->actions().standardNotation;
+    QVERIFY(standard->isChecked());
+    QVERIFY(DrawnEngraved(again.window->view()));
+    standard->trigger();
+    QVERIFY(!DrawnEngraved(again.window->view()));
+    again.song.Write([](Song& s) {
+        s.style = SongStyle::kSinging;
+        SeedSource seeds([] { return std::int64_t{1700000000}; });
+        GeneratePiece(s, 1, seeds);
+    });
+    QVERIFY(DrawnEngraved(again.window->view()));
+    again.window->close();
+}
+
 void AppTest::zoomAndScrollLeaveTheDrawing() {
     AppFixture app;
     // A short form: its header reaches past its rows.
@@ -1286,7 +1499,7 @@ void AppTest::onlineHelp() {
     // wrong with the setting.
     const bool guide = host.trimmed().isEmpty();
     AppFixture app;
-    app.window->SetHelpHost(host);
+    app.window->helpCommands().SetHelpHost(host);
     openedUrl_.clear();
     QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "captureUrl");
     QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "captureUrl");
@@ -1299,7 +1512,9 @@ void AppTest::onlineHelp() {
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     QCOMPARE(openedUrl_.toString(), url);
     QCOMPARE(message.contains(QStringLiteral("http")), url.isEmpty() && !guide);
-    QCOMPARE(app.window->helpWindow() != nullptr && app.window->helpWindow()->isVisible(), guide);
+    QCOMPARE(app.window->helpCommands().helpWindow() != nullptr &&
+                 app.window->helpCommands().helpWindow()->isVisible(),
+             guide);
 }
 
 void AppTest::guideOpens_data() {
@@ -1314,7 +1529,7 @@ void AppTest::guideOpens() {
     AppFixture app;
     app.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(app.window.get()));
-    QVERIFY(app.window->helpWindow() == nullptr);
+    QVERIFY(app.window->helpCommands().helpWindow() == nullptr);
     if (entry == QLatin1String("F1")) {
         QTest::keyClick(app.window.get(), Qt::Key_F1);
     } else if (entry == QLatin1String("menu")) {
@@ -1322,7 +1537,7 @@ void AppTest::guideOpens() {
     } else {
         QTest::mouseClick(Button(*app.window, "onlineHelpButton"), Qt::LeftButton);
     }
-    help::HelpWindow* guide = app.window->helpWindow();
+    help::HelpWindow* guide = app.window->helpCommands().helpWindow();
     QVERIFY(guide != nullptr);
     QCOMPARE(guide->objectName(), QStringLiteral("helpWindow"));
     QVERIFY(guide->isVisible());
@@ -1332,7 +1547,7 @@ void AppTest::guideOpens() {
     // Opened again, it is the same window.
     guide->close();
     app.window->actions().guide->trigger();
-    QCOMPARE(app.window->helpWindow(), guide);
+    QCOMPARE(app.window->helpCommands().helpWindow(), guide);
     QVERIFY(guide->isVisible());
 }
 
@@ -1363,7 +1578,7 @@ void AppTest::aboutBox() {
         return true;
     });
     app.window->actions().about->trigger();
-    QCOMPARE(caption, QStringLiteral("关于 Sonvale"));
+    QCOMPARE(caption, QStringLiteral("关于吟律坊"));
     QVERIFY(hasIcon);
     QVERIFY(texts.contains(QStringLiteral("吟律坊，1.0 版")));
     QVERIFY(texts.contains(QStringLiteral("确定")));
@@ -1383,26 +1598,30 @@ void AppTest::aboutBox() {
 }
 
 // A text that reached the window without the catalogue shows in English: every
-// menu, action, prompt, tip, label, button and title of the main window and the
-// guide's window is Chinese.
+// menu, action, prompt, tip, label, button, title, accessible name and combo
+// item of the main window (the history and the notices included) and of the
+// guide's window is Chinese: no Latin word but the names the Chinese texts
+// keep (MIDI, PDF, the tempo items' BPM, the lock keys).
 void AppTest::noTextLeftInEnglish() {
     AppFixture app;
     app.window->actions().guide->trigger();
-    QVERIFY(app.window->helpWindow() != nullptr);
-    const auto chinese = [](const QString& text) {
-        return std::any_of(text.begin(), text.end(),
-                           [](QChar c) { return c.script() == QChar::Script_Han; });
-    };
-    // The lock keys read as they do in English.
-    const QStringList asInEnglish{"CAP", "NUM", "SCRL"};
+    app.window->ShowNotice(Tr("Cannot open the sound device; there will be no sound."));
+    QVERIFY(app.window->helpCommands().helpWindow() != nullptr);
+    const QStringList kept{"MIDI", "PDF", "MusicXML", "WAV", "BMP", "PNG",
+                           "SVG",  "BPM", "CAP",      "NUM", "SCRL"};
+    const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
     QStringList english;
     const auto check = [&](const QObject* owner, const QString& text) {
-        if (!text.isEmpty() && !chinese(text) && !asInEnglish.contains(text)) {
+        bool foreign = false;
+        for (const QRegularExpressionMatch& match : word.globalMatch(text)) {
+            foreign = foreign || !kept.contains(match.captured());
+        }
+        if (foreign) {
             english << owner->metaObject()->className() + QStringLiteral(" ") + text;
         }
     };
     for (QWidget* top : {static_cast<QWidget*>(app.window.get()),
-                         static_cast<QWidget*>(app.window->helpWindow())}) {
+                         static_cast<QWidget*>(app.window->helpCommands().helpWindow())}) {
         check(top, top->windowTitle());
         for (const QAction* action : top->findChildren<QAction*>()) {
             check(action, action->text());
@@ -1412,8 +1631,12 @@ void AppTest::noTextLeftInEnglish() {
         for (const QMenu* menu : top->findChildren<QMenu*>()) {
             check(menu, menu->title());
         }
-        for (const QToolBar* bar : top->findChildren<QToolBar*>()) {
-            check(bar, bar->windowTitle());
+        QList<QWidget*> widgets = top->findChildren<QWidget*>();
+        widgets << top;
+        for (const QWidget* widget : widgets) {
+            check(widget, widget->toolTip());
+            check(widget, widget->accessibleName());
+            check(widget, widget->windowTitle());
         }
         for (const QLabel* label : top->findChildren<QLabel*>()) {
             check(label, label->text());
@@ -1423,6 +1646,11 @@ void AppTest::noTextLeftInEnglish() {
         }
         for (const QLineEdit* field : top->findChildren<QLineEdit*>()) {
             check(field, field->placeholderText());
+        }
+        for (const QComboBox* combo : top->findChildren<QComboBox*>()) {
+            for (int i = 0; i < combo->count(); ++i) {
+                check(combo, combo->itemText(i));
+            }
         }
     }
     QVERIFY2(english.isEmpty(), qPrintable(english.join(QStringLiteral("; "))));

@@ -1,6 +1,8 @@
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QtTest>
 #include <string>
 #include <vector>
@@ -138,8 +140,8 @@ class PoemDialogTest : public QObject {
             Find<QPushButton>(dialog, "composePoem")->click();
             QCOMPARE(dialog.result(), int{QDialog::Accepted});
             const PoemSyllable& set = Syllable(dialog.poem(), index);
-            QCOMPARE(set.source, 'o');
-            QCOMPARE(int{set.tone}, int{wasLevel ? PoemSyllable::kOblique : PoemSyllable::kLevel});
+            QVERIFY(set.source == Source::User);
+            QVERIFY(set.tone == (wasLevel ? Tone::Oblique : Tone::Level));
 
             // Opened again on the poem it set, the flip is still there.
             PoemDialog again(true);
@@ -195,6 +197,75 @@ class PoemDialogTest : public QObject {
         dialog.SetText(QStringLiteral("白日落山尽，黄河入海流。"));
         QVERIFY(dialog.overrides().empty());
         QVERIFY(!Reading(dialog).chars().at(2).overridden);
+    }
+
+    // The title and poet the text names fill the fields, which the user may
+    // correct; a new poem pasted without a poet clears the old one.
+    void TitleAndPoetFields() {
+        PoemDialog dialog(false);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* title = Find<QLineEdit>(dialog, "poemTitle");
+        auto* author = Find<QLineEdit>(dialog, "poemAuthor");
+        auto* dropped = Find<QLabel>(dialog, "poemDropped");
+        auto* text = Find<QPlainTextEdit>(dialog, "poemText");
+        const QString paste = QStringLiteral("《登鹳雀楼》\n[唐] 王之涣\n") +
+                              QString::fromUtf8(kQuatrain) +
+                              QStringLiteral("\n注释\n鹳雀楼：在今山西。");
+        text->selectAll();
+        text->insertPlainText(paste);
+        dialog.Reread();
+        QCOMPARE(title->text(), QStringLiteral("登鹳雀楼"));
+        QCOMPARE(author->text(), QStringLiteral("王之涣"));
+        QCOMPARE(Reading(dialog).chars().size(), std::size_t{20});
+        QVERIFY(dropped->isVisible());
+        QVERIFY2(dropped->text().contains(QStringLiteral("略去 2 行")),
+                 qPrintable(dropped->text()));
+        QVERIFY(dropped->text().contains(QStringLiteral("鹳雀楼：在今山西。")));
+
+        // Corrections hold while the text is edited, and go with the poem.
+        title->setText(QStringLiteral("登鹳雀楼（其一）"));
+        author->setText(QStringLiteral("王之渙"));
+        text->moveCursor(QTextCursor::End);
+        text->insertPlainText(QStringLiteral("\n"));
+        dialog.Reread();
+        QCOMPARE(title->text(), QStringLiteral("登鹳雀楼（其一）"));
+        Find<QPushButton>(dialog, "composePoem")->click();
+        QCOMPARE(dialog.poem().title, std::string("登鹳雀楼（其一）"));
+        QCOMPARE(dialog.poem().author, std::string("王之渙"));
+
+        // Another poem pasted over it, without a poet.
+        text->selectAll();
+        text->insertPlainText(
+            QStringLiteral("静夜思\n\n床前明月光，疑是地上霜。举头望明月，低头思故乡。"));
+        dialog.Reread();
+        QCOMPARE(title->text(), QStringLiteral("静夜思"));
+        QVERIFY(author->text().isEmpty());
+        QVERIFY(!dropped->isVisible());
+        QVERIFY(Find<QLabel>(dialog, "poemForm")->text().contains(QStringLiteral("五言古绝")));
+
+        // A poet typed by hand stays while the poem is typed.
+        PoemDialog typed(false);
+        typed.SetAuthor(QStringLiteral("李白"));
+        auto* typedText = Find<QPlainTextEdit>(typed, "poemText");
+        for (const QChar c : QStringLiteral("床前明月光，疑是地上霜。")) {
+            typedText->insertPlainText(QString(c));
+            typed.Reread();
+        }
+        QCOMPARE(typed.author(), QStringLiteral("李白"));
+    }
+
+    void CiShowTheirGroupAndRhymes() {
+        PoemDialog dialog(false);
+        dialog.SetText(
+            QStringLiteral("如梦令\n李清照\n常记溪亭日暮，沉醉不知归路。兴尽晚回舟，"
+                           "误入藕花深处。争渡，争渡，惊起一滩鸥鹭。"));
+        QVERIFY(Find<QLabel>(dialog, "poemRhyme")->text().contains(QStringLiteral("第四部")));
+        const auto& chars = Reading(dialog).chars();
+        QVERIFY(chars.at(5).rhyme);    // 暮
+        QVERIFY(!chars.at(16).rhyme);  // 舟
+        QVERIFY(chars.at(24).rhyme);   // 渡
+        QCOMPARE(dialog.author(), QStringLiteral("李清照"));
     }
 
     void BadTextIsRefusedWithTheReason() {

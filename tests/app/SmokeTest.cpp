@@ -15,8 +15,8 @@
 #include "app/MainWindow.h"
 #include "app/NotationWidget.h"
 #include "app/Startup.h"
+#include "document/SharedSong.h"
 #include "engine/Song.h"
-#include "performance/SharedSong.h"
 
 // After Qt: its headers do not survive the X11 macros.
 #include <X11/Xatom.h>

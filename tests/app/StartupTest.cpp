@@ -1,13 +1,18 @@
 // The window's start-up and file opening as the user meets them: the command
 // line's errors, multi-piece files.
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/AppSettings.h"
 #include "app/CommandLine.h"
+#include "app/ConfigFile.h"
+#include "app/FileCommands.h"
+#include "app/MainWindow.h"
+#include "app/NotationWidget.h"
+#include "app/RecentFiles.h"
 #include "app/Startup.h"
 #include "document/SongFile.h"
 #include "engine/Composer.h"
@@ -34,13 +39,44 @@ std::vector<std::uint8_t> Saved(SharedSong& song) {
     return song.Read([](const Song& s) { return EncodeSong(s); });
 }
 
+// Sets an environment variable (unsets it for a null value) until it goes.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const QString& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        if (value.isNull()) {
+            qunsetenv(name);
+        } else {
+            qputenv(name, QFile::encodeName(value));
+        }
+    }
+    ~ScopedVariable() {
+        if (had_) {
+            qputenv(name_, old_);
+        } else {
+            qunsetenv(name_);
+        }
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+  private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
 }  // namespace
 
 class StartupTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void init() { QSettings(settings::Organisation(), settings::Application()).clear(); }
+    void init() {
+        if (const auto settings = config::Open()) {
+            settings->clear();
+        }
+    }
     void cleanup() { test::StopModalWatchers(); }
 
     void commandLineErrorsAreChinese_data();
@@ -49,6 +85,12 @@ class StartupTest : public QObject {
     void severalPiecesOpenTheFirst();
     void qtMessages_data();
     void qtMessages();
+    void settingsFile_data();
+    void settingsFile();
+    void storedZoom_data();
+    void storedZoom();
+    void oldSettingsMoveOver_data();
+    void oldSettingsMoveOver();
 };
 
 void StartupTest::qtMessages_data() {
@@ -139,7 +181,7 @@ void StartupTest::severalPiecesOpenTheFirst() {
             return true;
         });
     }
-    QCOMPARE(app.window->OpenDocumentFile(path), opens);
+    QCOMPARE(app.window->fileCommands().OpenDocumentFile(path), opens);
     if (opens) {
         const QByteArray firstPiece = Piece(2, 1700000001);
         const auto saved = Saved(app.song);
@@ -151,6 +193,114 @@ void StartupTest::severalPiecesOpenTheFirst() {
     }
     const QString message = app.window->statusBar()->currentMessage();
     QVERIFY2(status.isEmpty() ? message.isEmpty() : message.contains(status), qPrintable(message));
+}
+
+void StartupTest::settingsFile_data() {
+    QTest::addColumn<QString>("xdg");  // "@" stands for the temporary folder; null: unset
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("file");  // empty: no file is kept
+    QTest::newRow("XDG_CONFIG_HOME") << "@/xdg"
+                                     << "@/home"
+                                     << "@/xdg/sonvale/sonvale.conf";
+    QTest::newRow("home") << QString() << "@/home"
+                          << "@/home/.config/sonvale/sonvale.conf";
+    QTest::newRow("relative XDG_CONFIG_HOME") << "xdg"
+                                              << "@/home"
+                                              << "@/home/.config/sonvale/sonvale.conf";
+    QTest::newRow("no home") << QString() << QString() << QString();
+    QTest::newRow("empty home") << ""
+                                << "" << QString();
+}
+
+// The window keeps its settings where a Linux user looks for them, and
+// without a home it keeps nothing rather than write to /.config.
+void StartupTest::settingsFile() {
+    QFETCH(QString, xdg);
+    QFETCH(QString, home);
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    const auto place = [&dir](QString path) { return path.replace(u'@', dir.path()); };
+    const ScopedVariable xdgVariable("XDG_CONFIG_HOME", xdg.isNull() ? xdg : place(xdg));
+    const ScopedVariable homeVariable("HOME", home.isNull() ? home : place(home));
+    QCOMPARE(config::FilePath(), place(file));
+    const bool rootConfigBefore = QFileInfo::exists(QStringLiteral("/.config/sonvale"));
+    {
+        AppFixture app;
+        app.window->view().SetZoom(150);
+        app.window->close();
+    }
+    if (file.isEmpty()) {
+        QVERIFY(config::Open() == nullptr);
+        QCOMPARE(config::Value(config::kZoom, 100).toInt(), 100);
+        QCOMPARE(QFileInfo::exists(QStringLiteral("/.config/sonvale")), rootConfigBefore);
+        return;
+    }
+    QVERIFY(QFileInfo::exists(place(file)));
+    AppFixture again;
+    QCOMPARE(again.window->view().zoom(), 150);
+}
+
+void StartupTest::storedZoom_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("a step") << "300" << 300;
+    QTest::newRow("below the smallest") << "10" << 50;
+    QTest::newRow("above the largest") << "1000" << 400;
+    QTest::newRow("not a number") << "groß" << 100;
+    QTest::newRow("empty") << "" << 100;
+    QTest::newRow("too large a number") << "99999999999999999999" << 100;
+}
+
+// A zoom in the settings that cannot be read is the actual size.
+void StartupTest::storedZoom() {
+    QFETCH(QString, stored);
+    QFETCH(int, zoom);
+    config::Open()->setValue(QString::fromLatin1(config::kZoom), stored);
+    AppFixture app;
+    QCOMPARE(app.window->view().zoom(), zoom);
+}
+
+void StartupTest::oldSettingsMoveOver_data() {
+    QTest::addColumn<int>("newZoom");  // in the new file already; 0: no new file
+    QTest::addColumn<int>("zoom");     // after the move
+    QTest::newRow("first start") << 0 << 150;
+    QTest::newRow("new file already there") << 200 << 200;
+}
+
+// A settings file at the older place is read once and moved, so the recent
+// files and the zoom are not lost; what the new file already holds stays.
+void StartupTest::oldSettingsMoveOver() {
+    QFETCH(int, newZoom);
+    QFETCH(int, zoom);
+    QTemporaryDir dir;
+    const ScopedVariable xdgVariable("XDG_CONFIG_HOME", dir.path());
+    const QString oldFolder = dir.filePath(QStringLiteral("应用程序向导生成的本地应用程序"));
+    const QString oldFile = oldFolder + QStringLiteral("/Sonvale.conf");
+    const QString recent = dir.filePath(QStringLiteral("曲子"));
+    {
+        QSettings old(oldFile, QSettings::IniFormat);
+        old.setValue(QStringLiteral("Recent File List/File1"), recent);
+        old.setValue(QString::fromLatin1(config::kZoom), 150);
+        old.setValue(QString::fromLatin1(config::kPreviewPages), 2);
+    }
+    QVERIFY(QFileInfo::exists(oldFile));
+    if (newZoom != 0) {
+        config::Open()->setValue(QString::fromLatin1(config::kZoom), newZoom);
+    }
+
+    // At start-up, before anything reads them.
+    ConfigureApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+    QVERIFY(!QFileInfo::exists(oldFile));
+    QVERIFY(!QFileInfo::exists(oldFolder));
+    QCOMPARE(config::Value(config::kZoom).toInt(), zoom);
+    QCOMPARE(config::Value(config::kPreviewPages).toInt(), 2);
+    // Once moved, there is nothing more to move.
+    config::MoveOldSettings();
+    QCOMPARE(config::Value(config::kZoom).toInt(), zoom);
+
+    AppFixture app;
+    QCOMPARE(app.window->view().zoom(), zoom);
+    QCOMPARE(app.window->recentFiles().files(), QStringList{recent});
 }
 
 int main(int argc, char** argv) {

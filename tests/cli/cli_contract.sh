@@ -76,6 +76,30 @@ check "render with a bad soundfont" 1 "$cli" render "$work/a.song" --output "$wo
 expect_grep "soundfont named" "a.song is not a readable soundfont" "$work/err"
 [[ ! -e "$work/b.wav" ]] || { echo "FAIL render left a file"; failures=$((failures + 1)); }
 
+# --style: 古法 by default for composed pieces, 歌唱 on request; the same seed
+# gives the same piece, and the file says how it was made.
+check "compose classic" 0 "$cli" compose --clock 1700000000 --form-request 1 --style classic --output "$work/c.song"
+cmp -s "$work/a.song" "$work/c.song" || { echo "FAIL --style classic differs from the default"; failures=$((failures + 1)); }
+check "compose singing" 0 "$cli" compose --clock 1700000000 --counter 7 --count 2 --style singing --output "$work/s.song"
+check "compose singing again" 0 "$cli" compose --clock 1700000000 --counter 7 --count 2 --style singing --output "$work/s2.song"
+cmp -s "$work/s.song" "$work/s2.song" || { echo "FAIL singing: the same seed gave another piece"; failures=$((failures + 1)); }
+[[ $(grep -c SVSTYL "$work/s.song") -ge 1 ]] || { echo "FAIL singing: no style block"; failures=$((failures + 1)); }
+check "show singing" 0 "$cli" show "$work/s.song" --index 2
+check "export singing" 0 "$cli" export "$work/s.song" --index 2 --output "$work/s.mid"
+[[ $(od -An -tx1 -j12 -N2 "$work/s.mid" | tr -d ' ') == 0004 ]] || { echo "FAIL singing: not 4 ticks a quarter"; failures=$((failures + 1)); }
+check "bad style" 2 "$cli" compose --style folk
+expect_grep "bad style named" "--style: 'folk' is neither classic nor singing" "$work/err"
+check "play a file with a style" 2 "$cli" play "$work/s.song" --style singing
+expect_grep "file style named" "a FILE plays in the style it was saved in" "$work/err"
+check "style and style text" 2 "$cli" perform --virtual-time --pieces 0 --style singing --style-text 歌唱
+check "perform singing" 0 "$cli" perform --virtual-time --pieces 1 --clock 1700000000 --style-text 歌唱 --log "$work/sung.log"
+check "perform classic" 0 "$cli" perform --virtual-time --pieces 1 --clock 1700000000 --style classic --log "$work/classic.log"
+check "perform default" 0 "$cli" perform --virtual-time --pieces 1 --clock 1700000000 --log "$work/default.log"
+cmp -s "$work/classic.log" "$work/default.log" || { echo "FAIL perform: --style classic differs from the default"; failures=$((failures + 1)); }
+! cmp -s "$work/classic.log" "$work/sung.log" || { echo "FAIL perform: the singing style changed nothing"; failures=$((failures + 1)); }
+check "unknown style text" 0 "$cli" perform --virtual-time --pieces 0 --style-text 民歌
+expect_grep "style text named" "民歌" "$work/err"
+
 # every command answers --help
 for command in $("$cli" --help | awk '/^  [a-z]/ {print $1}'); do
     check "$command --help" 0 "$cli" "$command" --help

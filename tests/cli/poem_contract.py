@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """compose --poem and the commands that read its files, run as a user would.
 
-The song file is read here from its documented layout (the plain record, then
-the poem block), so the characters are checked as saved, not as the program
-holds them.
+The song file is read here from its documented layout (the plain record, a
+singing piece's style block, then the poem block), so the characters are
+checked as saved, not as the program holds them. Poems are sung (歌唱) unless
+--style classic asks for 古法.
 """
 import json
 import os
@@ -16,6 +17,7 @@ CLI = sys.argv[1]
 QUATRAIN = "登鹳雀楼\n\n白日依山尽，黄河入海流。\n欲穷千里目，更上一层楼。\n"
 LYRIC = "常记溪亭日暮，沉醉不知归路。兴尽晚回舟，误入藕花深处。争渡，争渡，惊起一滩鸥鹭。\n"
 MARKER = b"SVPOEM\x00\x00\xff\xff\xff\xff"
+STYLE = b"SVSTYL\x00\x00\xff\xff\xff\xff"
 failures = []
 
 
@@ -29,7 +31,8 @@ def run(*args, stdin=None):
 
 
 def read_pieces(data):
-    """[(piece, poem or None)]; piece = {"counts", "notes"[s][l] = [(pitch, dur), ...] by slot}."""
+    """[(piece, poem or None)]; piece = {"form", "anchor", "tempo", "style", "sections"[s][l] =
+    [(pitch, dur, melisma), ...] by slot}."""
     at = 0
     pieces = []
     while at < len(data):
@@ -47,9 +50,20 @@ def read_pieces(data):
                 for _ in range(notes):
                     pitch, dur, vel, chord = struct.unpack_from("<Hiii", data, at)
                     at += 14
-                    line.append((pitch, dur))
+                    line.append([pitch, dur, 0])
                 section.append(line)
             sections.append(section)
+        style = 0
+        if data[at:at + 12] == STYLE:
+            version, length, style = struct.unpack_from("<IIB", data, at + 12)
+            marks = data[at + 23:at + 20 + length]
+            at += 20 + length
+            check(version == 1, "style block version")
+            check(len(marks) == sum(len(line) for sec in sections for line in sec),
+                  "a melisma mark per note")
+            for line in (line for sec in sections for line in sec):
+                for note in line:
+                    note[2], marks = marks[0], marks[1:]
         poem = None
         if data[at:at + 12] == MARKER:
             version, length = struct.unpack_from("<II", data, at + 12)
@@ -83,23 +97,33 @@ def read_pieces(data):
                 psections.append(plines)
             check(p == len(body), "poem block read to its end")
             poem = {"title": title, "author": author, "form": form, "sections": psections}
-        pieces.append(({"form": header[4], "anchor": header[5], "sections": sections}, poem))
+        pieces.append(({"form": header[4], "anchor": header[5], "tempo": header[2],
+                        "style": style, "sections": sections}, poem))
     return pieces
 
 
+def syllables(piece, line):
+    """The slots a character is sung on, in time order: every note of a classic
+    piece; the notes of a singing one that are no rest and go on no syllable."""
+    slots = range(len(line) - 1, -1, -1)
+    if piece["style"] == 0:
+        return list(slots)
+    return [n for n in slots if line[n][0] & 15 != 0 and line[n][2] == 0]
+
+
 def disagreements(piece, poem):
-    """Characters off their class's degrees, past the closing notes' rewrites."""
+    """Characters whose first note is off their class's degrees; in a classic
+    piece, past the closing notes' rewrites."""
     bad = []
     for s, section in enumerate(piece["sections"]):
         for l, line in enumerate(section):
-            k = len(line)
+            slots = syllables(piece, line)
             chars = poem["sections"][s][l]
-            check(len(chars) == k, "one character per note")
-            for i, (text, tone, _, _) in enumerate(chars):
-                slot = k - 1 - i
-                if l == len(section) - 1 and slot <= 1:
+            check(len(chars) == len(slots), "one character per syllable")
+            for (text, tone, _, _), slot in zip(chars, slots):
+                if piece["style"] == 0 and l == len(section) - 1 and slot <= 1:
                     continue
-                degree = line[slot][0]
+                degree = line[slot][0] & 15
                 if (degree not in (5, 6)) if tone == 1 else (degree not in (1, 2, 3)):
                     bad.append(f"{text}={degree}")
     return bad
@@ -119,6 +143,7 @@ with tempfile.TemporaryDirectory() as tmp:
     melodies = set()
     for piece, poem in pieces:
         check(poem is not None, "each piece carries its poem")
+        check(piece["style"] == 1 and piece["tempo"] == 63, "sung by default, at 63 a minute")
         check(piece["form"] == 1 and poem["form"] == 1, "form 1")
         check(poem["title"] == "登鹳雀楼" and poem["author"] == "王之涣", "title and author")
         texts = ["".join(c[0] for c in line) for sec in poem["sections"] for line in sec]
@@ -159,16 +184,18 @@ with tempfile.TemporaryDirectory() as tmp:
           "--format plain is the record without the poem")
     check(all(p is None for _, p in read_pieces(plain_data)), "no poem in the plain format")
 
-    # show, ops, export and musicxml read the poem back.
-    r = run("show", song, "--index", "2")
-    out = r.stdout.decode()
-    check(r.returncode == 0 and "《登鹳雀楼》  王之涣" in out, "show: title line")
-    check("白  日  依  山  尽" in out.replace("    ", "  ") or "白" in out, "show: characters")
-    check(all(m in out for m in "○●"), "show: tone marks")
-    r = run("ops", song, "--index", "1")
-    ops = r.stdout.decode().splitlines()
-    check(sum(1 for o in ops if o.startswith("text ") and o.split(" ", 3)[3] in "白日依山尽") >= 5,
-          "ops: the characters")
+    # In 古法, one note per character and no style block.
+    classic = os.path.join(tmp, "classic.song")
+    r = run("compose", "--poem", poem_path, "--clock", "1700000000", "--count", "3",
+            "--author", "王之涣", "--style", "classic", "--output", classic)
+    check(r.returncode == 0, f"compose --poem --style classic: {r.stderr.decode()}")
+    for piece, poem in read_pieces(open(classic, "rb").read()):
+        check(piece["style"] == 0 and piece["tempo"] == 90, "古法 at the song's tempo")
+        check([len(line) for sec in piece["sections"] for line in sec] == [5, 5, 5, 5],
+              "古法: a note per character")
+        check(not disagreements(piece, poem), "古法: notes in their classes")
+
+    # export writes a lyric per syllable; show, ops and musicxml read a 古法 poem back.
     midi = os.path.join(tmp, "quatrain.mid")
     r = run("export", song, "--index", "1", "--output", midi)
     check(r.returncode == 0, f"export: {r.stderr.decode()}")
@@ -180,9 +207,21 @@ with tempfile.TemporaryDirectory() as tmp:
         lyrics.append(blob[at + 3:at + 3 + size].decode())
         at = blob.find(b"\xff\x05", at + 3 + size)
     check("".join(lyrics) == "白日依山尽黄河入海流欲穷千里目更上一层楼", f"MIDI lyrics: {lyrics}")
+    check(b"\x91\x00" not in blob, "MIDI: no note 0 for a rest")
+    song = classic
+    r = run("show", song, "--index", "2")
+    out = r.stdout.decode()
+    check(r.returncode == 0 and "《登鹳雀楼》  王之涣" in out, "show: title line")
+    check("白  日  依  山  尽" in out.replace("    ", "  ") or "白" in out, "show: characters")
+    check(all(m in out for m in "○●"), "show: tone marks")
+    r = run("ops", song, "--index", "1")
+    ops = r.stdout.decode().splitlines()
+    check(sum(1 for o in ops if o.startswith("text ") and o.split(" ", 3)[3] in "白日依山尽") >= 5,
+          "ops: the characters")
     xml = os.path.join(tmp, "quatrain.musicxml")
     one = os.path.join(tmp, "one.song")
-    run("compose", "--poem", poem_path, "--clock", "1700000000", "--output", one)
+    run("compose", "--poem", poem_path, "--clock", "1700000000", "--style", "classic",
+        "--output", one)
     r = run("musicxml", one, "--output", xml)
     check(r.returncode == 0 and open(xml, encoding="utf-8").read().count("<lyric") == 20,
           "musicxml: one lyric a note")
@@ -195,8 +234,8 @@ with tempfile.TemporaryDirectory() as tmp:
     r = run("compose", "--poem", "-", "--clock", "1700000000", "--output", one,
             stdin="一二三四五六七八九十百千万，春眠不觉晓。".encode())
     piece, poem = read_pieces(open(one, "rb").read())[0]
-    check(len(piece["sections"][0][0]) == 13 and not disagreements(piece, poem),
-          "a line of thirteen characters")
+    check(len(syllables(piece, piece["sections"][0][0])) == 13 and
+          not disagreements(piece, poem), "a line of thirteen characters")
 
     # Bad poems and bad files: a reason, and nothing written.
     kept = os.path.join(tmp, "kept.song")
@@ -204,7 +243,7 @@ with tempfile.TemporaryDirectory() as tmp:
     for stdin, args, code, words in [
         (b"hello", [], 1, "no Chinese character"),
         (b"\xff\xfe", [], 1, "UTF-8"),
-        (QUATRAIN.encode(), ["--tone", "99=平"], 1, "99"),
+        (QUATRAIN.encode(), ["--tone", "99=平"], 2, "99"),  # a usage error, as in `tones`
         (QUATRAIN.encode(), ["--tone", "0=x"], 2, "--tone"),
         (QUATRAIN.encode(), ["--form", "3"], 2, "--poem"),
     ]:

@@ -30,7 +30,8 @@ printf '登鹳雀楼\n\n白日依山尽，白河入海流。\n欲穷千里目，
 # JSON: the whole object for a poem with a 孤平 line
 check "json" 0 "$cli" tones "$work/poem.txt" --json
 cat >"$work/expected.json" <<'JSON'
-{"form": 1, "formName": "五言绝句", "template": "仄起首句不入韵", "rhymeGroup": "下平十一尤", "lines": [
+{"title": "登鹳雀楼", "author": null, "dropped": [],
+ "form": 1, "formName": "五言绝句", "template": "仄起首句不入韵", "rhymeGroup": "下平十一尤", "lines": [
   {"text": "白日依山尽", "tones": "仄仄平平仄", "sources": "tttts", "flags": [], "rhyme": null},
   {"text": "白河入海流", "tones": "仄平仄仄平", "sources": "ttttt", "flags": [0], "rhyme": "下平十一尤"},
   {"text": "欲穷千里目", "tones": "仄平平仄仄", "sources": "tsttt", "flags": [], "rhyme": null},
@@ -51,6 +52,22 @@ expect_grep "form" "^Form: 五言绝句 (仄起首句不入韵)$" "$work/out"
 expect_grep "rhyme group" "^Rhyme group: 下平十一尤$" "$work/out"
 stdin="$work/poem.txt" check "no file means stdin" 0 "$cli" tones --json
 cmp -s "$work/out" "$work/expected.json" || { echo "FAIL stdin json"; failures=$((failures + 1)); }
+
+# a pasted ci: title and poet lines, notes left out, the rhymes by 部
+printf '如梦令\n[宋] 李清照\n常记溪亭日暮，沉醉不知归路。兴尽晚回舟，误入藕花深处。\n争渡，争渡，惊起一滩鸥鹭。\n注释\n溪亭：临水的亭台。\n' >"$work/ci.txt"
+check "ci json" 0 "$cli" tones "$work/ci.txt" --json
+expect_grep "ci title, poet, notes" '^{"title": "如梦令", "author": "李清照", "dropped": \["注释", "溪亭：临水的亭台。"\],$' "$work/out"
+expect_grep "ci form and 部" '"formName": "长短句", "template": null, "rhymeGroup": "第四部"' "$work/out"
+expect_grep "ci rhyme" '"text": "争渡", .*"rhyme": "第四部"' "$work/out"
+expect_grep "ci no rhyme" '"text": "兴尽晚回舟", .*"rhyme": null' "$work/out"
+LANG=zh_CN.UTF-8 check "ci plain" 0 "$cli" tones "$work/ci.txt"
+expect_grep "poet under the title" "^李清照$" "$work/out"
+expect_grep "rhyme group in Chinese" "^韵部：第四部$" "$work/out"
+expect_grep "left out named" "^未作诗句而略去 2 行，含诗后的注释等$" "$work/out"
+expect_grep "left out listed" "^  溪亭：临水的亭台。$" "$work/out"
+printf '静夜思\n\n床前明月光，疑是地上霜。\n举头望明月，低头思故乡。\n' >"$work/jys.txt"
+check "古绝" 0 "$cli" tones "$work/jys.txt"
+expect_grep "古绝 named" "^Form: 五言古绝$" "$work/out"
 
 # --tone: index 5 is 白 of the second line
 check "override" 0 "$cli" tones "$work/poem.txt" --json --tone 5=平 --tone=0=平

@@ -339,5 +339,68 @@ TEST_F(AtomicFileTest, SignalsRemoveTheTemporary) {
     }
 }
 
+// A temporary that a SIGKILL or a crash left is removed by the next write to
+// its folder once its process is gone; a live writer's, a stranger's file
+// and a folder of that name are left alone.
+TEST_F(AtomicFileTest, OrphanedTemporariesGoAtTheNextWrite) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);  // its number now names no process
+    const auto name = [](pid_t pid) {
+        return ".sonvale-" + std::to_string(pid) + "-3-0badf00d.tmp";
+    };
+    Put(dir_ / name(child), std::string(1 << 16, 'x'));
+    Put(dir_ / name(::getppid()), "a live writer's");
+    Put(dir_ / ".sonvale-notes.tmp", "not ours");
+    fs::create_directory(dir_ / (".sonvale-" + std::to_string(child) + "-4-0badf00d.tmp"));
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically((dir_ / "song").string(), kNew, error)) << error;
+    EXPECT_EQ(Names(dir_),
+              (std::set<std::string>{"song", name(::getppid()), ".sonvale-notes.tmp",
+                                     ".sonvale-" + std::to_string(child) + "-4-0badf00d.tmp"}));
+}
+
+// A log is there as it grows: written in place, kept when the writer goes
+// without committing, and a folder is still refused.
+TEST_F(AtomicFileTest, InPlaceWritesAreSeenAtOnceAndKept) {
+    const fs::path path = dir_ / "perform.log";
+    Put(path, "an older, longer log\n");
+    std::string error;
+    {
+        AtomicFileWriter log;
+        ASSERT_TRUE(log.OpenInPlace(path.string(), error)) << error;
+        ASSERT_TRUE(log.Write(kNew, error)) << error;
+        EXPECT_EQ(Slurp(path), "new\n");
+        EXPECT_FALSE(log.CanRewrite());
+    }
+    EXPECT_EQ(Slurp(path), "new\n");
+    EXPECT_EQ(Names(dir_), std::set<std::string>{"perform.log"});
+    AtomicFileWriter folder;
+    EXPECT_FALSE(folder.OpenInPlace(dir_.string(), error));
+    EXPECT_NE(error.find("folder"), std::string::npos) << error;
+}
+
+// Reading never waits on a FIFO or a device: they are refused at once.
+TEST_F(AtomicFileTest, OnlyRegularFilesAreRead) {
+    const fs::path fifo = dir_ / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string error;
+    std::vector<std::uint8_t> bytes;
+    EXPECT_FALSE(ReadWholeFile(fifo.string(), 100, bytes, error));  // no writer: open would block
+    EXPECT_NE(error.find("FIFO"), std::string::npos) << error;
+    EXPECT_EQ(OpenRegularFile("/dev/zero", error), nullptr);
+    EXPECT_NE(error.find("device"), std::string::npos) << error;
+    EXPECT_EQ(OpenRegularFile(dir_.string(), error), nullptr);
+    EXPECT_NE(error.find("folder"), std::string::npos) << error;
+    Put(dir_ / "song", "abc");
+    std::FILE* file = OpenRegularFile((dir_ / "song").string(), error);
+    ASSERT_NE(file, nullptr) << error;
+    EXPECT_EQ(std::fgetc(file), 'a');  // blocking again, as a plain file reads
+    std::fclose(file);
+}
+
 }  // namespace
 }  // namespace sonvale

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -44,6 +45,37 @@ void ForEachSlot(const Song& song, Visit visit) {
             }
         }
     }
+}
+
+// A note written by hand, in time order.
+struct TestNote {
+    std::uint16_t degree;
+    std::int32_t duration;
+    std::int32_t velocity = 90;
+    std::int32_t chord = 0;
+};
+
+// Sections of lines of notes; the cursor is put on the first note to sound.
+inline void SetPiece(Song& song, const std::vector<std::vector<std::vector<TestNote>>>& piece) {
+    song.sectionCount = static_cast<std::int32_t>(piece.size());
+    for (std::size_t s = 0; s < piece.size(); ++s) {
+        song.lineCount[s] = static_cast<std::int32_t>(piece[s].size());
+        for (std::size_t l = 0; l < piece[s].size(); ++l) {
+            const auto& notes = piece[s][l];
+            song.noteCount[s][l] = static_cast<std::int32_t>(notes.size());
+            for (std::size_t i = 0; i < notes.size(); ++i) {
+                const std::size_t slot = notes.size() - 1 - i;
+                song.pitch[s][l][slot] = notes[i].degree;
+                song.duration[s][l][slot] = notes[i].duration;
+                song.velocity[s][l][slot] = notes[i].velocity;
+                song.chord[s][l][slot] = notes[i].chord;
+            }
+        }
+    }
+    song.cursorSection = 0;
+    song.cursorLine = 0;
+    song.cursorNote = song.noteCount[0][0] - 1;
+    song.currentChord = 0;
 }
 
 }  // namespace sonvale::testing

@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTextLayout>
 #include <memory>
 #include <string>
@@ -19,7 +16,9 @@
 #include "notation/NotationView.h"
 #include "notation/RecordingSurface.h"
 #include "notation/qt/NotationImage.h"
+#include "notation/qt/NotationPicture.h"
 #include "notation/qt/QPainterSurface.h"
+#include "score/Score.h"
 #include "tests/notation/QtEnvironment.h"
 #include "tests/notation/SongBuilder.h"
 
@@ -48,18 +47,10 @@ Song TwoRowSong() {
 
 TEST(NotationQt, WrittenBmpHasTheFrameBarLinesAndShortNoteLine) {
     const Song song = TwoRowSong();
-    NotationView view;
-    RecordingSurface screen;
-    view.OnDraw(screen, &song);
-
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     QString error;
-    ASSERT_TRUE(SaveNotationImage(view, &song, dir.filePath("notation"), error))
-        << error.toStdString();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"notation.bmp"});
-
-    const QImage image(dir.filePath("notation.bmp"), "BMP");
+    const QByteArray bmp = NotationPicture(song, SongPoem{}, PictureFormat::Bmp, error);
+    ASSERT_FALSE(bmp.isEmpty()) << error.toStdString();
+    const QImage image = QImage::fromData(bmp, "BMP");
     ASSERT_EQ(image.width(), 230);
     ASSERT_EQ(image.height(), 390);
 
@@ -122,7 +113,7 @@ TEST(NotationQt, ImageWithoutNotesIsAFramedBlankPage) {
     }
 }
 
-TEST(NotationQt, ImagePathRuleAndFailures) {
+TEST(NotationQt, ImagePathRuleAndTheBmpOfAViewDrawnAsOnScreen) {
     const std::pair<const char*, const char*> paths[] = {
         {"out", "out.bmp"},     {"out.bmp", "out.bmp"},       {"out.BMP", "out.BMP"},
         {"pic.Bmp", "pic.Bmp"}, {"out.bmpx", "out.bmpx.bmp"}, {"bmp", "bmp.bmp"},
@@ -132,29 +123,17 @@ TEST(NotationQt, ImagePathRuleAndFailures) {
         EXPECT_EQ(NotationImagePath(chosen), written) << chosen;
     }
 
+    // The BMP is the image drawing of a view drawn first as on screen.
     const Song song = MakeSong({{{{1, 4}}}});
     NotationView view;
     RecordingSurface screen;
     view.OnDraw(screen, &song);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-
-    // An existing file is replaced.
-    const QString path = dir.filePath("old.bmp");
-    {
-        QFile old(path);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("not an image");
-    }
     QString error;
-    ASSERT_TRUE(SaveNotationImage(view, &song, path, error)) << error.toStdString();
-    EXPECT_EQ(QImage(path, "BMP").size(), QSize(view.ImageWidth(), view.ImageHeight()));
-
-    // A missing folder fails with a reason naming the path, and leaves nothing.
-    const QString missing = dir.filePath("no-such-folder/x.bmp");
-    EXPECT_FALSE(SaveNotationImage(view, &song, missing, error));
-    EXPECT_TRUE(error.contains(missing)) << error.toStdString();
-    EXPECT_FALSE(QFile::exists(missing));
+    const QByteArray bmp = EncodeNotationPicture(view, &song, PictureFormat::Bmp, error);
+    ASSERT_FALSE(bmp.isEmpty()) << error.toStdString();
+    EXPECT_EQ(QImage::fromData(bmp, "BMP").convertToFormat(QImage::Format_RGB32),
+              RenderNotationImage(view, &song));
+    EXPECT_EQ(NotationPicture(song, SongPoem{}, PictureFormat::Bmp, error), bmp);
 }
 
 TEST(NotationQt, NotationFontIsCalibriWithA36PixelCell) {
@@ -190,7 +169,7 @@ int InkOf(const QImage& image) {
 TEST(NotationQt, ChineseHeaderFindsRealGlyphs) {
     Song song = MakeSong({});
     song.keyOffset = 6;
-    const QString header = QString::fromStdString(ScreenHeader(song));
+    const QString header = QString::fromStdString(ScreenHeader(MakeScore(song).header));
 
     // Glyph 0 is the missing-glyph box of a face.
     QTextLayout layout(header, QPainterSurface::MakeFont(layout::kNotationFont));

@@ -32,15 +32,15 @@ SongPoem PoemFor(std::string title = "题", std::string author = "某") {
     for (auto& line : texts) {
         PoemVerse verse;
         for (const char* c : line) {
-            verse.chars.push_back({c, PoemSyllable::kLevel, 0, 't'});
+            verse.chars.push_back({.text = c});
         }
         poem.sections.push_back({{verse}});
     }
-    poem.sections[0].lines[0].chars[1].tone = PoemSyllable::kOblique;
-    poem.sections[0].lines[0].chars[1].marks = PoemSyllable::kFlagged;
-    poem.sections[0].lines[0].chars[2].marks = PoemSyllable::kRhyme;
-    poem.sections[1].lines[0].chars[0].marks = PoemSyllable::kTwoClass;
-    poem.sections[1].lines[0].chars[0].source = 'u';
+    poem.sections[0].lines[0].chars[1].tone = Tone::Oblique;
+    poem.sections[0].lines[0].chars[1].flagged = true;
+    poem.sections[0].lines[0].chars[2].rhyme = true;
+    poem.sections[1].lines[0].chars[0].twoClass = true;
+    poem.sections[1].lines[0].chars[0].source = Source::Usage;
     return poem;
 }
 
@@ -178,36 +178,39 @@ TEST(PoemDraw, TheSoundingNoteAndItsCharacterAreHighlighted) {
     }
 }
 
-TEST(PoemDraw, PrintedPagesCarryThePoemInTheLyricsBand) {
+TEST(PoemDraw, PrintedPagesCarryThePoemUnderItsNotes) {
     const Song song = Piece();
     const SongPoem poem = PoemFor();
-    const PageSetup page = PageSetup::For(PageSize::A5);
-    EXPECT_FALSE(ScoreOptionsFor(song, nullptr).lyricsBand);
-    const SongPoem none;
-    EXPECT_FALSE(ScoreOptionsFor(song, &none).lyricsBand);
-    ASSERT_TRUE(ScoreOptionsFor(song, &poem).lyricsBand);
-    const ScoreLayout layout = LayOutScore(song, page, ScoreOptionsFor(song, &poem));
+    const Score score = MakeScore(song, &poem);
+    const ScoreLayout layout = LayOutScore(score, PageSetup::For(PageSize::A5));
+    ASSERT_EQ(layout.pages.size(), 1u);
+    ASSERT_EQ(layout.engraving.rows.size(), 2u);
     RecordingSurface surface;
-    DrawScorePage(surface, song, layout, 0, &poem);
+    DrawScorePage(surface, score, layout, 0);
     std::string characters;
-    int lowest = 0;
     bool titled = false;
+    bool credited = false;
+    int cell = 0;
+    const Engraving& e = layout.engraving;
     for (const DrawOp& op : surface.Ops()) {
-        if (op.kind != DrawOp::Kind::Text) {
+        if (op.kind == DrawOp::Kind::SelectFont) {
+            cell = op.x1;
+        }
+        titled = titled || op.text == "题";
+        credited = credited || op.text == "某 词";
+        if (op.kind != DrawOp::Kind::CentredText || cell != e.metrics.lyricCell) {
             continue;
         }
-        titled = titled || op.text == "《题》  某";
-        if (op.text.size() == 3 && op.text != "○" && op.text != "●" && op.text != "◐") {
-            characters += op.text;
-            EXPECT_EQ(op.color, op.text == "眠" ? 0xD00000u : 0u) << op.text;
-            lowest = std::max(lowest, op.y1);
-        }
+        characters += op.text;
+        EXPECT_EQ(op.color, op.text == "眠" ? 0xD00000u : 0u) << op.text;
+        // Under the digits of its row, above the next row.
+        const int row = characters.size() <= 9 ? 0 : 1;
+        EXPECT_GT(op.y1, layout.RowTop(0, row) + e.digitTop + e.metrics.digitCell);
+        EXPECT_LT(op.y1 + e.metrics.lyricCell, layout.RowTop(0, row) + e.rowHeight);
     }
     EXPECT_TRUE(titled);
+    EXPECT_TRUE(credited);
     EXPECT_EQ(characters, "春眠晓花落多");
-    // In the band of the last row, above the next row's place.
-    EXPECT_GE(lowest, layout.LyricsTop(layout.BaseLine(0, 1)));
-    EXPECT_LT(lowest, layout.BaseLine(0, 1) + layout.metrics.lyricsHeight);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPageSize>
@@ -19,6 +20,7 @@
 #include "notation/NotationView.h"
 #include "notation/RecordingSurface.h"
 #include "notation/ScoreLayout.h"
+#include "notation/Spelling.h"
 #include "notation/qt/NotationImage.h"
 #include "notation/qt/NotationPicture.h"
 #include "notation/qt/QPainterSurface.h"
@@ -84,21 +86,23 @@ TEST(ScoreQt, DigitsArePrintedBookSizeWhateverThePieceWidth) {
         SCOPED_TRACE(c.name);
         PageSetup page = PageSetup::For(c.size);
         page.dotsPerInch = 254;  // ten dots to the millimetre
-        const ScoreLayout layout = LayOutScore(c.song, page);
+        const ScoreLayout layout = LayOutScore(MakeScore(c.song), page);
         QImage image(layout.pageWidth, layout.pageHeight, QImage::Format_RGB32);
         image.fill(Qt::white);
         {
             QPainter painter(&image);
             QPainterSurface surface(painter);
-            DrawScorePage(surface, c.song, layout, 0);
+            DrawScorePage(surface, MakeScore(c.song), layout, 0);
         }
-        // The first digit, a 5, between its cell top and the bar line's foot.
-        const int y = layout.BaseLine(0, 0);
-        const int x0 = layout.left + layout.metrics.barGap;
+        // The first digit, a 5, in its cell.
+        const Engraving& e = layout.engraving;
+        const int y = layout.RowTop(0, 0) + e.digitTop;
+        const int x0 = layout.left + e.rows.front().notes.front().x;
         int top = -1;
         int bottom = -1;
-        for (int py = y - layout.metrics.digitRise; py < y - layout.metrics.barBottom; ++py) {
-            for (int px = x0; px < x0 + layout.metrics.noteWidth / 2; ++px) {
+        // Above the underlines.
+        for (int py = y; py < y + e.metrics.digitCell * 4 / 5; ++py) {
+            for (int px = x0; px < x0 + e.metrics.digitWidth; ++px) {
                 if (qGray(image.pixel(px, py)) < 128) {
                     top = top < 0 ? py : top;
                     bottom = py;
@@ -109,6 +113,43 @@ TEST(ScoreQt, DigitsArePrintedBookSizeWhateverThePieceWidth) {
         const double heightMm = (bottom - top + 1) / 10.0;
         EXPECT_GE(heightMm, 4.0);
         EXPECT_LE(heightMm, 5.0);
+    }
+}
+
+// The engraving keeps texts apart by TextWidth; the faces that draw them
+// must not be wider, or texts it places side by side would touch.
+TEST(ScoreQt, TextWidthBoundsWhatTheFacesDraw) {
+    constexpr int kCell = 400;
+    struct Face {
+        const char* face;
+        int weight;
+        std::vector<std::string> texts;
+    };
+    std::vector<std::string> symbols = {"♩=63", "♩=227", "○", "●", "◐"};
+    for (int key = 0; key < 12; ++key) {
+        for (int degree = 1; degree <= 7; ++degree) {
+            symbols.push_back(ChordName(degree, key));
+        }
+        for (const int final : {1, 2, 3, 5, 6}) {
+            symbols.push_back(std::string(SongbookKeyName(key)) + " " +
+                              std::string(ModeName(final)));
+        }
+    }
+    const Face faces[] = {
+        {kEngravingFace, 700, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "13", "16"}},
+        {kEngravingFace,
+         400,
+         {"床", "霜", "鸟", "杜甫 词", "吟律坊 曲", "第 12 页 / 共 12 页", "七言律诗  超短节奏",
+          "自动作曲第100首"}},
+        {kSymbolFace, 400, symbols},
+    };
+    for (const Face& f : faces) {
+        const QFontMetrics metrics(QPainterSurface::MakeFont(FontRequest{f.face, kCell, f.weight}));
+        for (const std::string& text : f.texts) {
+            EXPECT_LE(metrics.horizontalAdvance(QString::fromStdString(text)),
+                      TextWidth(text, kCell))
+                << f.face << " " << text;
+        }
     }
 }
 
@@ -130,14 +171,14 @@ QString WithoutSpaces(QString text) {
     return text;
 }
 
-TEST(ScoreQt, PdfTextHasTheHeaderThenTheDigitsInOrderOnNumberedPages) {
+TEST(ScoreQt, PdfTextHasTheHeaderAndTheDigitsInOrderOnNumberedPages) {
     struct Case {
         const char* name;
         PageSize size;
         Song song;
     };
     Case cases[] = {
-        {"one page", PageSize::A4, PieceOf(2, 2, 7)},
+        {"one page", PageSize::A4, PieceOf(2, 2, 13)},
         {"several pages", PageSize::A5, PieceOf(16, 4, 13)},
     };
     QTemporaryDir dir;
@@ -148,8 +189,11 @@ TEST(ScoreQt, PdfTextHasTheHeaderThenTheDigitsInOrderOnNumberedPages) {
         c.song.keyOffset = 6;
         const QString path = dir.filePath(QStringLiteral("score.pdf"));
         QString error;
-        ASSERT_TRUE(WriteScorePdf(c.song, PageSetup::For(c.size), path, error))
-            << error.toStdString();
+        const QByteArray pdf = ScorePdf(c.song, PageSetup::For(c.size), nullptr, error);
+        ASSERT_FALSE(pdf.isEmpty()) << error.toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size());
+        file.close();
         const std::optional<QString> text = PdfText(path);
         if (!text) {
             GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
@@ -159,8 +203,8 @@ TEST(ScoreQt, PdfTextHasTheHeaderThenTheDigitsInOrderOnNumberedPages) {
             pages.removeLast();
         }
         const auto count = static_cast<int>(pages.size());
-        EXPECT_EQ(count,
-                  static_cast<int>(LayOutScore(c.song, PageSetup::For(c.size)).pages.size()));
+        EXPECT_EQ(count, static_cast<int>(
+                             LayOutScore(MakeScore(c.song), PageSetup::For(c.size)).pages.size()));
         if (std::string(c.name) == "several pages") {
             EXPECT_GE(count, 2);
         }
@@ -168,15 +212,26 @@ TEST(ScoreQt, PdfTextHasTheHeaderThenTheDigitsInOrderOnNumberedPages) {
         QString digits;
         for (int p = 0; p < count; ++p) {
             QString page = WithoutSpaces(pages[p]);
-            if (p == 0) {
-                const QString head = QStringLiteral("自动作曲第3首【1=#F七言绝句短节奏90拍/分钟】");
-                ASSERT_TRUE(page.startsWith(head)) << page.left(60).toStdString();
-                page.remove(0, head.size());
-            }
             const QString footer = WithoutSpaces(QString::fromStdString(PageNumberText(p, count)));
             ASSERT_TRUE(page.endsWith(footer))
                 << "page " << p + 1 << ": " << page.right(40).toStdString();
             page.chop(footer.size());
+            if (p == 0) {
+                // The header: title, form and rhythm, key, credit, the real
+                // speed (a unit of 33 ms, a sixteenth of 4 units) and the
+                // lines' 14 sixteenths as 7/8, which no note's digit shows.
+                ASSERT_TRUE(page.startsWith(QStringLiteral("自动作曲第3首七言绝句短节奏")))
+                    << page.left(60).toStdString();
+                for (const QString& part : {QStringLiteral("自动作曲第3首"), QStringLiteral("1=#F"),
+                                            QStringLiteral("♩=114"), QStringLiteral("吟律坊曲")}) {
+                    ASSERT_TRUE(page.contains(part)) << part.toStdString();
+                    page.remove(page.indexOf(part), part.size());
+                }
+                ASSERT_EQ(page.count(QChar('7')), 1);
+                ASSERT_EQ(page.count(QChar('8')), 1);
+                page.remove(QChar('7'));
+                page.remove(QChar('8'));
+            }
             for (const QChar ch : page) {
                 if (ch.isDigit()) {
                     digits += ch;
@@ -206,7 +261,7 @@ TEST(ScoreQt, PrintingGivesTheChosenPagesOfTheSameLayout) {
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     }
     const int count =
-        static_cast<int>(LayOutScore(song, PageSetup::For(PageSize::A5)).pages.size());
+        static_cast<int>(LayOutScore(MakeScore(song), PageSetup::For(PageSize::A5)).pages.size());
     ASSERT_GE(count, 3);
     QStringList pages = text->split(QChar('\f'));
     while (!pages.isEmpty() && WithoutSpaces(pages.back()).isEmpty()) {
@@ -253,29 +308,20 @@ TEST(ScoreQt, PngAndSvgAreTheBmpDrawingAtItsSize) {
     NotationView view;
     RecordingSurface screen;
     view.OnDraw(screen, &song);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     QString error;
 
-    const PictureTarget png = PictureTargetFor(dir.filePath(QStringLiteral("n.png")));
-    ASSERT_TRUE(SaveNotationPicture(view, &song, png, error)) << error.toStdString();
-    const QImage written(png.path, "PNG");
+    const QByteArray png = NotationPicture(song, SongPoem{}, PictureFormat::Png, error);
+    ASSERT_FALSE(png.isEmpty()) << error.toStdString();
+    const QImage written = QImage::fromData(png, "PNG");
     ASSERT_EQ(written.size(), QSize(230, 390));
     EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), RenderNotationImage(view, &song));
 
-    const PictureTarget svg = PictureTargetFor(dir.filePath(QStringLiteral("n.svg")));
-    ASSERT_TRUE(SaveNotationPicture(view, &song, svg, error)) << error.toStdString();
-    QSvgRenderer renderer(svg.path);
+    const QByteArray svg = NotationPicture(song, SongPoem{}, PictureFormat::Svg, error);
+    ASSERT_FALSE(svg.isEmpty()) << error.toStdString();
+    QSvgRenderer renderer(svg);
     ASSERT_TRUE(renderer.isValid());
     EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 230, 390));
-    QFile file(svg.path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString content = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(content.contains(QStringLiteral("【吟律坊】自动作曲第3首")));
-
-    EXPECT_FALSE(SaveNotationPicture(
-        view, &song, PictureTargetFor(dir.filePath(QStringLiteral("none/n.svg"))), error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QString::fromUtf8(svg).contains(QStringLiteral("【吟律坊】自动作曲第3首")));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/Song.h"
@@ -34,6 +35,22 @@ inline Song MakeSong(const std::vector<Section>& sections, std::int32_t noteUnit
                 song.duration[s][l][slot] = line[i].duration;
             }
         }
+    }
+    return song;
+}
+
+// The same as a singing piece in a metre of `beatsPerBar` quarters whose
+// lines start `pickup` sixteenths before a bar line, at ♩ = 63; `melisma`
+// lists the notes (in slot numbers) sung on the syllable before them.
+inline Song MakeSungSong(const std::vector<Section>& sections, std::int32_t beatsPerBar,
+                         std::int32_t pickup, std::initializer_list<int> melisma = {}) {
+    Song song = MakeSong(sections);
+    song.style = SongStyle::kSinging;
+    song.beatsPerBar = beatsPerBar;
+    song.pickup = pickup;
+    song.tempo = 63;
+    for (const int slot : melisma) {
+        song.melisma[0][0][slot] = 1;
     }
     return song;
 }

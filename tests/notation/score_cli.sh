@@ -59,5 +59,18 @@ status 2 "$cli" musicxml "$dir/piece.song" "$dir/piece.song" --output "$dir/y.mu
 status 1 "$cli" musicxml "$dir/missing.song" --output "$dir/y.musicxml"
 status 1 "$cli" musicxml "$dir/piece.song" --output "$dir/none/y.musicxml"
 
+# Like every reader, both take one piece of a file holding several, write to
+# standard output and refuse to overwrite their input.
+"$cli" compose --clock 1700000000 --count 3 --output "$dir/three.song" || fail "compose --count 3"
+for command in pdf musicxml; do
+    status 1 "$cli" $command "$dir/three.song" --output "$dir/x.$command"
+    grep -q 'choose one with --index 1..3' "$dir/err" || fail "$command of three pieces: $(cat "$dir/err")"
+    status 0 "$cli" $command "$dir/three.song" --index 2 --output -
+    [[ $(head -c 5 "$dir/out") == @(%PDF-|<?xml) ]] || fail "$command --index 2 to standard output"
+    status 2 "$cli" $command "$dir/piece.song" --output "$dir/piece.song"
+done
+status 0 "$cli" musicxml "$dir/three.song" --index 3 --piece-number 9 --output "$dir/third.musicxml"
+grep -q '<work-title>自动作曲第9首</work-title>' "$dir/third.musicxml" || fail "musicxml --index title"
+
 [[ $failures -eq 0 ]] && echo "all passed"
 exit $((failures > 0))

@@ -14,22 +14,6 @@ std::unique_ptr<MidiDevice> Open(const ChosenDevice& chosen) {
     return chosen.factory(problem);
 }
 
-TEST(DeviceChoice, RecorderAndSilence) {
-    MidiRecorder recorder;
-    DeviceRequest recording;
-    recording.recorder = &recorder;
-    const ChosenDevice chosen = ChooseDevice(recording);
-    Open(chosen)->Send(MidiEvent{0x3C90});
-    EXPECT_EQ(recorder.Count(), 1u);
-
-    DeviceRequest silent;
-    silent.silent = true;
-    silent.soundfont = "/ignored.sf2";
-    const ChosenDevice quiet = ChooseDevice(silent);
-    EXPECT_NE(dynamic_cast<SilentDevice*>(Open(quiet).get()), nullptr);
-    EXPECT_EQ(quiet.refusal, ChosenDevice::Refusal::kNone);
-}
-
 TEST(DeviceChoice, NamedDevicesThatCannotBeUsedAreRefused) {
     DeviceRequest soundfont;
     soundfont.soundfont = "/nonexistent/none.sf2";

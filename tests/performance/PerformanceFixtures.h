@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Composer.h"
+#include "engine/PieceTimeline.h"
+#include "engine/Random.h"
 #include "engine/SeedSource.h"
 #include "engine/Song.h"
 #include "performance/Clock.h"
@@ -20,10 +24,10 @@
 #include "performance/MidiRecorder.h"
 #include "performance/MidiVoice.h"
 #include "performance/Performer.h"
-#include "performance/Settings.h"
-#include "performance/SharedSong.h"
+#include "performance/PieceSource.h"
 #include "performance/StopAfterEnds.h"
 #include "performance/Timebase.h"
+#include "tests/engine/Fixtures.h"
 
 namespace sonvale::testing {
 
@@ -108,36 +112,40 @@ class PieceReadyTimes final : public PieceReadyListener {
     std::vector<std::string> notes_;
 };
 
-// A note written by hand, in time order.
-struct TestNote {
-    std::uint16_t degree;
-    std::int32_t duration;
-    std::int32_t velocity = 90;
-    std::int32_t chord = 0;
-};
-
-// Sections of lines of notes; the cursor is put on the first note to sound.
-inline void SetPiece(Song& song, const std::vector<std::vector<std::vector<TestNote>>>& piece) {
-    song.sectionCount = static_cast<std::int32_t>(piece.size());
-    for (std::size_t s = 0; s < piece.size(); ++s) {
-        song.lineCount[s] = static_cast<std::int32_t>(piece[s].size());
-        for (std::size_t l = 0; l < piece[s].size(); ++l) {
-            const auto& notes = piece[s][l];
-            song.noteCount[s][l] = static_cast<std::int32_t>(notes.size());
-            for (std::size_t i = 0; i < notes.size(); ++i) {
-                const std::size_t slot = notes.size() - 1 - i;
-                song.pitch[s][l][slot] = notes[i].degree;
-                song.duration[s][l][slot] = notes[i].duration;
-                song.velocity[s][l][slot] = notes[i].velocity;
-                song.chord[s][l][slot] = notes[i].chord;
-            }
-        }
+// A Song the test writes, for the performer to play: each step read under a
+// lock, and at the end of a piece a new one composed in the same form with the
+// performer's generator.
+class TestPieces final : public PieceSource {
+  public:
+    void Write(const std::function<void(Song&)>& write) {
+        const std::lock_guard lock(mutex_);
+        write(song_);
     }
-    song.cursorSection = 0;
-    song.cursorLine = 0;
-    song.cursorNote = song.noteCount[0][0] - 1;
-    song.currentChord = 0;
-}
+    Song Copy() const {
+        const std::lock_guard lock(mutex_);
+        return song_;
+    }
+
+    PiecePosition Cursor() const override {
+        const std::lock_guard lock(mutex_);
+        return PiecePosition{song_.cursorSection, song_.cursorLine, song_.cursorNote};
+    }
+    TimelineStep Step(PiecePosition& position) const override {
+        const std::lock_guard lock(mutex_);
+        return NextStep(song_, position);
+    }
+    std::int32_t PieceNumber() const override { return Copy().pieceNumber; }
+    PiecePosition NextPiece(Random& random) override {
+        const std::lock_guard lock(mutex_);
+        Composer(song_, random).GeneratePiece(0, seeds_);
+        return StartOfPiece(song_);
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    Song song_;
+    SeedSource seeds_{[] { return std::int64_t{1700000000}; }};
+};
 
 // "ms kind channel data" for a recorded message, e.g. "132 off 1 60".
 inline std::string Describe(const MidiRecorder::Entry& entry) {
@@ -171,7 +179,7 @@ inline std::vector<std::string> Recorded(const MidiRecorder& recorder, std::size
     return lines;
 }
 
-// A performer on `TestClock` as the document builds one: a MIDI output with a
+// A performer on `TestClock` as the session builds one: a MIDI output with a
 // recorder for its device, a stand-alone voice on channel 0, then sixteen
 // voices, so the melody plays on channel 1 and the chords on 2.
 template <typename TestClock>
@@ -185,9 +193,9 @@ class PerformerFixture : public ::testing::Test {
         for (auto& voice : voices) {
             voice = std::make_unique<MidiVoice>(*output);
         }
-        performer = std::make_unique<Performer>(
-            PerformerParts{song, settings, clock, timebase, seeds, *voices[0], *voices[1],
-                           &pieceReady, pieceEnded, RealtimePolicy{false, 0, {}}});
+        performer = std::make_unique<Performer>(PerformerParts{song, clock, timebase, *voices[0],
+                                                               *voices[1], &pieceReady, pieceEnded,
+                                                               RealtimePolicy{false, 0, {}}});
     }
 
     // Stops the performer and closes the output, so that every message is recorded.
@@ -214,9 +222,7 @@ class PerformerFixture : public ::testing::Test {
     TestClock clock;
     Timebase timebase{clock};
     MidiRecorder recorder;
-    SharedSong song;
-    Settings settings;
-    SeedSource seeds{[] { return std::int64_t{1700000000}; }};
+    TestPieces song;
     PieceReadyTimes pieceReady{clock};
     std::unique_ptr<MidiOutput> output;
     std::unique_ptr<MidiVoice> standAlone;

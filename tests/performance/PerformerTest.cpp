@@ -41,6 +41,29 @@ TEST_F(VirtualPerformer, NoteLengthsFollowTheTempo) {
     }
 }
 
+// A singing unit is a sixteenth at ♩ = tempo, 238.095 ms at 63: the part of
+// a millisecond each note leaves over is carried on, so the piece keeps time.
+// A rest sends nothing.
+TEST_F(VirtualPerformer, ASingingPieceKeepsItsTempoAndRestsInSilence) {
+    song.Write([](Song& s) {
+        SetPiece(s, {{{{5, 4}, {6, 2}, {0, 2, 0}}, {{1, 3}, {2, 1}}}});
+        s.style = SongStyle::kSinging;
+        s.tempo = 63;
+    });
+    StopAfterEnds stop(1);
+    Construct(&stop);
+    performer->Start();
+    stop.Wait();
+    Finish();
+    // 952.38, 1428.57, 1904.76 and 2619.05 ms after the start.
+    EXPECT_EQ(Played(true),
+              (std::vector<std::string>{"0 on 1 67 90", "952 off 1 67", "952 on 1 69 90",
+                                        "1428 off 1 69", "1904 on 1 60 90", "2619 off 1 60",
+                                        "2619 on 1 62 90", "2857 off 1 62"}));
+    EXPECT_EQ(pieceReady.Notes(), (std::vector<std::string>{"0 0 0 2", "952 0 0 1", "1428 0 0 0",
+                                                            "1904 0 1 1", "2619 0 1 0"}));
+}
+
 TEST_F(VirtualPerformer, ChordsAreStruckReleasedAndStruckAgainInTheKey) {
     song.Write([](Song& s) {
         SetPiece(s, {{{{1, 1, 100, 5}, {2, 1}, {3, 1, 99, 5}, {5, 1, 90, 9}}}});
@@ -101,33 +124,7 @@ TEST_F(VirtualPerformer, FirstStartPlaysSlotZeroOfTheEmptyPieceThenComposes) {
     EXPECT_EQ(played[0], "0 off 1 0");
     EXPECT_EQ(played[1], "0 off 1 0");
     EXPECT_EQ(pieceReady.Times(), std::vector<std::int64_t>{2000});
-    EXPECT_EQ(song.Read([](const Song& s) { return s.pieceNumber; }), 1);
-}
-
-TEST_F(VirtualPerformer, WithEveryRandomFlagOffANewPieceKeepsItsSettings) {
-    settings.randomKey = 0;
-    settings.randomForm = 0;
-    settings.randomRhythm = 0;
-    settings.randomTempo = 0;
-    song.Write([](Song& s) {
-        s.keyOffset = 4;
-        s.tempo = 100;
-        s.noteUnit = 2;
-        s.form = 3;
-    });
-    StopAfterEnds stop(2);
-    Construct(&stop);
-    performer->Start();
-    stop.Wait();
-    Finish();
-    const Song result = song.Copy();
-    EXPECT_EQ(result.pieceNumber, 1);
-    EXPECT_EQ(result.keyOffset, 4);
-    EXPECT_EQ(result.tempo, 100);
-    EXPECT_EQ(result.noteUnit, 2);
-    EXPECT_EQ(result.form, 3);
-    EXPECT_EQ(result.sectionCount, 4);
-    EXPECT_EQ(result.mode, 1);
+    EXPECT_EQ(song.Copy().pieceNumber, 1);
 }
 
 TEST_F(SteppedPerformer, LoopingPlaysThePieceAgainWithNothingRechosen) {
@@ -259,12 +256,10 @@ TEST(PerformerWarmUp, TheScheduleStartsOnceTheDeviceIsOpen) {
         timebase);
     MidiVoice melody(output);
     MidiVoice chords(output);
-    SharedSong song;
-    Settings settings;
-    SeedSource seeds([] { return std::int64_t{1700000000}; });
+    TestPieces song;  // empty: the performer reaches the end of the piece at once
     StopAfterEnds stop(1);
-    Performer performer(PerformerParts{song, settings, clock, timebase, seeds, melody, chords,
-                                       nullptr, &stop, RealtimePolicy{false, 0, {}}});
+    Performer performer(PerformerParts{song, clock, timebase, melody, chords, nullptr, &stop,
+                                       RealtimePolicy{false, 0, {}}});
     performer.Start();
     // Long enough for a performer that does not wait to start its schedule.
     EXPECT_EQ(clock.OpenAtStart(100ms), std::nullopt);

@@ -61,9 +61,7 @@ TEST(Realtime, OnlyAPerformerOnWallTimeAsks) {
         }
         Timebase timebase(*clock);
         MidiRecorder recorder;
-        SharedSong song;  // empty: the performer reaches the end of the piece at once
-        Settings settings;
-        SeedSource seeds;
+        TestPieces song;  // empty: the performer reaches the end of the piece at once
         StopAfterEnds stop(1);
         std::atomic<int> reports{0};
         RealtimePolicy policy{true, kRealtimePriority,
@@ -72,8 +70,8 @@ TEST(Realtime, OnlyAPerformerOnWallTimeAsks) {
             MidiOutput output(recorder.Factory(), timebase);
             MidiVoice melody(output);
             MidiVoice chords(output);
-            Performer performer(PerformerParts{song, settings, *clock, timebase, seeds, melody,
-                                               chords, nullptr, &stop, policy});
+            Performer performer(
+                PerformerParts{song, *clock, timebase, melody, chords, nullptr, &stop, policy});
             performer.Start();
             stop.Wait();
         }

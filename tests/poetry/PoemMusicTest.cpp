@@ -6,6 +6,7 @@
 
 #include "engine/Composer.h"
 #include "engine/SeedSource.h"
+#include "engine/Singing.h"
 #include "engine/Song.h"
 #include "engine/SongPoem.h"
 #include "poetry/ReadPoem.h"
@@ -38,7 +39,7 @@ SongPoem Tones(std::int32_t form, const std::vector<std::vector<std::string>>& s
             for (char d : digits) {
                 PoemSyllable& c = verse.chars.emplace_back();
                 c.text = d == '1' ? "平" : "仄";
-                c.tone = static_cast<std::uint8_t>(d - '0');
+                c.tone = d == '1' ? Tone::Level : Tone::Oblique;
             }
         }
     }
@@ -63,7 +64,7 @@ std::string Disagreements(const Song& song, const SongPoem& poem) {
                 const bool level = degree == 5 || degree == 6;
                 const bool oblique = degree >= 1 && degree <= 3;
                 const auto& c = line.chars[static_cast<std::size_t>(i)];
-                if (c.tone == PoemSyllable::kLevel ? !level : !oblique) {
+                if (c.tone == Tone::Level ? !level : !oblique) {
                     out += c.text + "@" + std::to_string(s) + "." + std::to_string(l) + "." +
                            std::to_string(i) + "=" + std::to_string(degree) + " ";
                 }
@@ -222,12 +223,12 @@ TEST(PoemMusic, ALineOfThirteenCharacters) {
 TEST(PoemMusic, AFlippedCharacterIsSetByItsNewClass) {
     const char* text = "床前明月光，疑是地上霜。举头望明月，低头思故乡。";
     const SongPoem plain = Read(text);
-    const bool wasLevel = plain.sections[0].lines[0].chars[0].tone == PoemSyllable::kLevel;
+    const bool wasLevel = plain.sections[0].lines[0].chars[0].tone == Tone::Level;
     const SongPoem flipped =
         Read(text, {{0, wasLevel ? poetry::Tone::Oblique : poetry::Tone::Level}});
     const PoemSyllable& first = flipped.sections[0].lines[0].chars[0];
     EXPECT_NE(first.tone, plain.sections[0].lines[0].chars[0].tone);
-    EXPECT_EQ(first.source, 'o');
+    EXPECT_EQ(first.source, Source::User);
     for (std::int32_t counter = 0; counter < 10; ++counter) {
         Song song;
         SeedSource seeds = FixedSeeds(counter);
@@ -244,8 +245,6 @@ TEST(PoemMusic, PoemsTheRecordCannotHoldAreRefused) {
     };
     SongPoem badForm = good;
     badForm.form = 8;
-    SongPoem badTone = good;
-    badTone.sections[0].lines[0].chars[0].tone = 0;
     const Case cases[] = {
         {"no sections", Tones(7, {})},
         {"an empty line", Tones(7, {{""}})},
@@ -253,7 +252,6 @@ TEST(PoemMusic, PoemsTheRecordCannotHoldAreRefused) {
         {"fourteen characters", Tones(7, {{"12121212121212"}})},
         {"seventeen sections", Tones(7, std::vector<std::vector<std::string>>(17, {"1"}))},
         {"form 8", badForm},
-        {"tone 0", badTone},
     };
     for (const Case& c : cases) {
         Song song;
@@ -271,7 +269,9 @@ std::string Describe(const SongPoem& poem) {
         for (const PoemVerse& line : section.lines) {
             out += " ";
             for (const PoemSyllable& c : line.chars) {
-                out += c.text + std::to_string(c.tone) + c.source + std::to_string(c.marks);
+                out += c.text + (c.tone == Tone::Level ? "平" : "仄") +
+                       static_cast<char>(c.source) + (c.twoClass ? "2" : "") +
+                       (c.guess ? "?" : "") + (c.flagged ? "^" : "") + (c.rhyme ? "*" : "");
             }
         }
     }
@@ -314,11 +314,106 @@ TEST(PoemMusic, ASetPoemReadsBackFromItsText) {
 }
 
 TEST(PoemMusic, MarksOfTheReading) {
-    const SongPoem poem = Read("床前明月光，疑是地上霜。举头望明月，低头思故乡。");
+    const SongPoem poem = Read("白日依山尽，黄水入海流。欲穷千里目，更上一层楼。");
     const auto& second = poem.sections[0].lines[1].chars;
-    EXPECT_TRUE(second.back().Has(PoemSyllable::kRhyme));  // 霜
-    EXPECT_FALSE(second.front().Has(PoemSyllable::kRhyme));
-    EXPECT_EQ(second.back().text, "霜");
+    EXPECT_TRUE(second.back().rhyme);  // 流
+    EXPECT_FALSE(second.front().rhyme);
+    EXPECT_EQ(second.back().text, "流");
+    EXPECT_TRUE(second[1].flagged);  // 水 where the template wants 平
+    EXPECT_FALSE(second.back().flagged);
+}
+
+// The reading marks the entering tones a singing setting clips; a poem from
+// a song file, which keeps no such mark, has them marked again from its
+// characters, the same whatever the class the reader set.
+TEST(PoemMusic, EnteringTonesAreReadAndMarkedAgain) {
+    const SongPoem read = Read("白日依山尽，黄河入海流。欲穷千里目，更上一层楼。");
+    const auto marks = [](const SongPoem& poem) {
+        std::string out;
+        for (const auto& section : poem.sections) {
+            for (const auto& line : section.lines) {
+                for (const auto& c : line.chars) {
+                    out += c.entering ? 'e' : '.';
+                }
+                out += '|';
+            }
+        }
+        return out;
+    };
+    // 白 日, 入, 欲, 目, 一 are entering tones.
+    EXPECT_EQ(marks(read), "ee...|..e..|e...e|..e..|");
+    const SungPoem sung = ToSungPoem(read);
+    EXPECT_TRUE(sung.lines[0][0].syllables[0].entering);
+    EXPECT_FALSE(sung.lines[0][0].syllables[2].entering);
+
+    SongPoem fromFile = read;
+    for (auto& section : fromFile.sections) {
+        for (auto& line : section.lines) {
+            for (auto& c : line.chars) {
+                c.entering = false;
+            }
+        }
+    }
+    fromFile.sections[0].lines[0].chars[2].entering = true;  // 依, level: never
+    poetry::MarkEnteringTones(fromFile);
+    EXPECT_TRUE(fromFile == read);
+    // A character set level is no entering tone, and a stray text none either.
+    fromFile.sections[0].lines[0].chars[0].tone = Tone::Level;
+    fromFile.sections[0].lines[0].chars[1].text = "\xFF";
+    fromFile.sections[0].lines[1].chars[0].text.clear();
+    poetry::MarkEnteringTones(fromFile);
+    EXPECT_EQ(marks(fromFile), ".....|..e..|e...e|..e..|");
+}
+
+TEST(PoemMusic, APoemFitsOnlyThePieceOfItsShape) {
+    const SongPoem poem = Tones(7, {{"121", "21"}, {"1212"}});
+    Song song;
+    SeedSource seeds = FixedSeeds();
+    ASSERT_TRUE(GeneratePoemPiece(song, poem, seeds));
+    SongPoem otherWords = poem;
+    otherWords.title = "别题";
+    otherWords.sections[0].lines[0].chars[0] = {.text = "别", .tone = Tone::Oblique};
+    SongPoem lineShort = poem;
+    lineShort.sections[1].lines[0].chars.pop_back();
+    SongPoem lineMore = poem;
+    lineMore.sections[1].lines.push_back(poem.sections[0].lines[1]);
+    SongPoem sectionFewer = poem;
+    sectionFewer.sections.pop_back();
+    struct Case {
+        const char* name;
+        SongPoem poem;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"its own poem", poem, true},
+        {"other words of the same shape", otherWords, true},
+        {"no poem", SongPoem{}, false},
+        {"a line a character short", lineShort, false},
+        {"a section a line longer", lineMore, false},
+        {"a section fewer", sectionFewer, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PoemFitsPiece(song, c.poem), c.fits) << c.name;
+        EXPECT_EQ(FittingPoem(song, &c.poem), c.fits ? &c.poem : nullptr) << c.name;
+    }
+    EXPECT_EQ(FittingPoem(song, nullptr), nullptr);
+
+    // A singing piece takes a character per syllable, not per note, and the
+    // renderings set each on the first note of its syllable.
+    Song sung;
+    sung.style = SongStyle::kSinging;
+    seeds = FixedSeeds();
+    ASSERT_TRUE(GeneratePoemPiece(sung, poem, seeds));
+    bool everyNoteASyllable = true;
+    for (int s = 0; s < sung.sectionCount; ++s) {
+        for (int l = 0; l < sung.lineCount[s]; ++l) {
+            everyNoteASyllable &= SyllableCount(sung, s, l) == sung.noteCount[s][l];
+        }
+    }
+    EXPECT_FALSE(everyNoteASyllable);
+    EXPECT_TRUE(PoemFitsPiece(sung, poem));
+    EXPECT_FALSE(PoemFitsPiece(sung, lineShort));
+    EXPECT_EQ(FittingPoem(sung, &poem), &poem);
 }
 
 }  // namespace

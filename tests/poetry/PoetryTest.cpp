@@ -255,7 +255,7 @@ TEST(Poetry, TitlesStanzasAndLines) {
     const Case cases[] = {
         {"静夜思\n\n床前明月光，疑是地上霜。", "静夜思", 1, {"床前明月光", "疑是地上霜"}},
         {"  《静夜思》 李白\r\n\r\n床前明月光\n疑是地上霜\n",
-         "《静夜思》 李白",
+         "静夜思",
          1,
          {"床前明月光", "疑是地上霜"}},
         // Without a blank line after it, the first line is verse.
@@ -264,7 +264,7 @@ TEST(Poetry, TitlesStanzasAndLines) {
         {"床前明月光。\n\n疑是地上霜。", "", 2, {"床前明月光", "疑是地上霜"}},
         // A line alone is a poem, not a title.
         {"床前明月光\n\n", "", 1, {"床前明月光"}},
-        {"\xEF\xBB\xBF床前 明月光,疑是a地上霜!\n\n\n举头望明月",
+        {"\xEF\xBB\xBF床前 明月光,疑是“地上霜”!\n\n\n举头望明月",
          "",
          2,
          {"床前", "明月光", "疑是地上霜", "举头望明月"}},
@@ -279,6 +279,185 @@ TEST(Poetry, TitlesStanzasAndLines) {
         }
         EXPECT_EQ(lines, c.lines) << c.text;
     }
+}
+
+// Poems as pages and books print them: what is title, poet, verse and neither.
+TEST(Poetry, PastedShapes) {
+    const std::string verse = "床前明月光，疑是地上霜。\n举头望明月，低头思故乡。";
+    const std::vector<std::string> lines = {"床前明月光", "疑是地上霜", "举头望明月", "低头思故乡"};
+    struct Case {
+        std::string text;
+        const char* title;
+        const char* author;
+        std::vector<std::string> dropped;
+    };
+    const Case cases[] = {
+        {"静夜思\n李白\n" + verse, "静夜思", "李白", {}},
+        {"李白\n\n静夜思\n\n" + verse, "静夜思", "李白", {}},
+        {"《静夜思》李白\n" + verse, "静夜思", "李白", {}},
+        {"李白《静夜思》\n" + verse, "静夜思", "李白", {}},
+        {"静夜思 李白\n" + verse, "静夜思", "李白", {}},
+        {"静夜思（唐）李白\n" + verse, "静夜思", "李白", {}},
+        {"《静夜思》\n[唐] 李白\n" + verse, "静夜思", "李白", {}},
+        {"静夜思\n【唐】李白\n" + verse, "静夜思", "李白", {}},
+        {"静夜思\n（唐）李白\n" + verse, "静夜思", "李白", {}},
+        {"静夜思\n唐·李白\n" + verse, "静夜思", "李白", {}},
+        {"静夜思\n—— 李白\n" + verse, "静夜思", "李白", {}},
+        {"静夜思\n\n" + verse + "\n——李白", "静夜思", "李白", {}},
+        {"靜夜思\n唐·李白\n1. 床前明月光，疑是地上霜。\n2. 举头望明月，低头思故乡。",
+         "靜夜思",
+         "李白",
+         {}},
+        {"一、床前明月光\n二、疑是地上霜\n三、举头望明月\n四、低头思故乡", "", "", {}},
+        {"①床前明月光，疑是地上霜。\n②举头望明月，低头思故乡。", "", "", {}},
+        {"静夜思\n李白\n" + verse + "\n注释\n1.床前：井台。\n\n赏析\n写思乡。",
+         "静夜思",
+         "李白",
+         {"注释", "1.床前：井台。", "赏析", "写思乡。"}},
+        {"靜夜思\n\n" + verse + "\n註釋：床前，井台。", "靜夜思", "", {"註釋：床前，井台。"}},
+        {"其一\n" + verse, "", "", {"其一"}},
+        // A poet line needs a title or verse beside it; a name-like verse line stays verse.
+        {"床前明月光\n疑是地上霜\n举头望明月\n低头思故乡", "", "", {}},
+        {verse, "", "", {}},
+    };
+    for (const Case& c : cases) {
+        const Poem poem = Read(c.text);
+        EXPECT_EQ(poem.title, c.title) << c.text;
+        EXPECT_EQ(poem.author, c.author) << c.text;
+        EXPECT_EQ(poem.dropped, c.dropped) << c.text;
+        EXPECT_EQ(poem.notesDropped, !c.dropped.empty() && c.dropped[0] != "其一") << c.text;
+        std::vector<std::string> read;
+        for (const PoemLine& line : poem.lines) {
+            read.push_back(line.Text());
+        }
+        EXPECT_EQ(read, lines) << c.text;
+    }
+}
+
+// Where a ci rhymes: its 部 and the lines whose last characters rhyme.
+TEST(Poetry, CiRhymeByTheirGroup) {
+    struct Case {
+        const char* text;
+        const char* group;
+        const char* rhymes;  // the rhyming lines' last characters
+    };
+    const Case cases[] = {
+        {"如梦令\n\n常记溪亭日暮，沉醉不知归路。兴尽晚回舟，误入藕花深处。争渡，争渡，"
+         "惊起一滩鸥鹭。",
+         "第四部", "暮路处渡渡鹭"},
+        {"忆江南\n\n江南好，风景旧曾谙。日出江花红胜火，春来江水绿如蓝。能不忆江南？", "第十四部",
+         "谙蓝南"},
+        // 平 rhymes; 有 ends a question in another 部, 去 and 宇 are clauses.
+        {"水调歌头\n\n明月几时有？把酒问青天。不知天上宫阙，今夕是何年。我欲乘风归去，"
+         "又恐琼楼玉宇，高处不胜寒。起舞弄清影，何似在人间。\n\n转朱阁，低绮户，照无眠。"
+         "不应有恨，何事长向别时圆？人有悲欢离合，月有阴晴圆缺，此事古难全。但愿人长久，"
+         "千里共婵娟。",
+         "第七部", "天年寒间眠圆全娟"},
+        // 入声, one rhyme at a comma (积).
+        {"声声慢\n\n寻寻觅觅，冷冷清清，凄凄惨惨戚戚。乍暖还寒时候，最难将息。三杯两盏淡酒，"
+         "怎敌他、晚来风急！雁过也，正伤心，却是旧时相识。\n\n满地黄花堆积，憔悴损，"
+         "如今有谁堪摘？守着窗儿，独自怎生得黑！梧桐更兼细雨，到黄昏、点点滴滴。这次第，"
+         "怎一个愁字了得！",
+         "第十七部", "觅戚息急识积摘黑滴得"},
+        // 壁 of 第十七部 rhymes with the 第十八部 of the others: 入声 rhyme among themselves.
+        {"念奴娇\n\n大江东去，浪淘尽，千古风流人物。故垒西边，人道是，三国周郎赤壁。"
+         "乱石穿空，惊涛拍岸，卷起千堆雪。江山如画，一时多少豪杰。\n\n遥想公瑾当年，"
+         "小乔初嫁了，雄姿英发。羽扇纶巾，谈笑间，樯橹灰飞烟灭。故国神游，多情应笑我，"
+         "早生华发。人生如梦，一尊还酹江月。",
+         "第十八部", "物壁雪杰发灭发月"},
+        // 平仄通押: 片 and 见 close their stanzas on 仄.
+        {"西江月\n\n明月别枝惊鹊，清风半夜鸣蝉。稻花香里说丰年，听取蛙声一片。\n\n"
+         "七八个星天外，两三点雨山前。旧时茅店社林边，路转溪桥忽见。",
+         "第七部", "蝉年片前边见"},
+    };
+    for (const Case& c : cases) {
+        const Poem poem = Read(c.text);
+        EXPECT_EQ(poem.form, Form::UnequalLines) << c.text;
+        EXPECT_EQ(RhymeName(poem), c.group) << c.text;
+        std::string rhymes;
+        for (const PoemLine& line : poem.lines) {
+            if (line.rhymes) {
+                rhymes += line.chars.back().text;
+                EXPECT_EQ(RhymeName(poem, line), c.group) << line.Text();
+            }
+            EXPECT_EQ(Flags(line), "") << line.Text();
+        }
+        // 觅 opens 声声慢 in its 部 without being a rhyme; marked all the same.
+        EXPECT_EQ(rhymes, c.rhymes) << c.text;
+    }
+}
+
+TEST(Poetry, CiChangesOfRhymeAndMissingRhymes) {
+    // 菩萨蛮 rhymes in pairs, each in its own 部.
+    const Poem pairs = Read(
+        "平林漠漠烟如织，寒山一带伤心碧。暝色入高楼，有人楼上愁。\n\n"
+        "玉阶空伫立，宿鸟归飞急。何处是归程？长亭更短亭。");
+    std::vector<std::string> groups;
+    for (const PoemLine& line : pairs.lines) {
+        EXPECT_TRUE(line.rhymes) << line.Text();
+        groups.emplace_back(RhymeName(pairs, line));
+    }
+    EXPECT_EQ(groups, (std::vector<std::string>{"第十七部", "第十七部", "第十二部", "第十二部",
+                                                "第十七部", "第十七部", "第十一部", "第十一部"}));
+
+    // The two stanzas of 卜算子 rhyme alike, so a last line off the rhyme shows.
+    const Poem missing = Read(
+        "驿外断桥边，寂寞开无主。已是黄昏独自愁，更著风和雨。\n\n"
+        "无意苦争春，一任群芳妒。零落成泥碾作尘，只有香如春。");
+    EXPECT_EQ(RhymeName(missing), "第四部");
+    EXPECT_EQ(Flags(missing.lines[7]), "4");
+    EXPECT_EQ(missing.lines[7].chars[4].rule, Rule::MissingRhyme);
+    EXPECT_FALSE(ExplainFlag(missing, 7, 4).empty());
+    for (std::size_t l = 0; l < 7; ++l) {
+        EXPECT_EQ(Flags(missing.lines[l]), "") << missing.lines[l].Text();
+    }
+    // One stanza shows no pattern: nothing is flagged.
+    const Poem single = Read("驿外断桥边，寂寞开无主。已是黄昏独自愁，更著风和春。");
+    for (const PoemLine& line : single.lines) {
+        EXPECT_EQ(Flags(line), "") << line.Text();
+    }
+}
+
+// A quatrain outside the templates is a 古绝, set as a quatrain without flags.
+TEST(Poetry, AncientQuatrains) {
+    struct Case {
+        const char* text;
+        Form form;
+        const char* name;
+        bool regulated;
+    };
+    const Case cases[] = {
+        {"床前明月光，疑是地上霜。举头望明月，低头思故乡。", Form::Quatrain5, "五言古绝", false},
+        {"白日依山尽，黄河入海流。欲穷千里目，更上一层楼。", Form::Quatrain5, "五言绝句", true},
+        {"千山鸟飞绝，万径人踪灭。孤舟蓑笠翁，独钓寒江雪。", Form::Quatrain5, "五言古绝", false},
+        {"独怜幽草涧边生，上有黄鹂深树鸣。春潮带雨晚来急，野渡无人舟自横。", Form::Quatrain7,
+         "七言古绝", false},
+        {"朝辞白帝彩云间，千里江陵一日还。两岸猿声啼不住，轻舟已过万重山。", Form::Quatrain7,
+         "七言绝句", true},
+    };
+    for (const Case& c : cases) {
+        const Poem poem = Read(c.text);
+        EXPECT_EQ(poem.form, c.form) << c.text;
+        EXPECT_EQ(FormName(poem), c.name) << c.text;
+        EXPECT_EQ(poem.Regulated(), c.regulated) << c.text;
+        EXPECT_EQ(poem.sections.size(), 2u) << c.text;
+        for (const PoemLine& line : poem.lines) {
+            EXPECT_EQ(Flags(line), "") << line.Text();
+        }
+        EXPECT_TRUE(poem.lines[3].rhymes) << c.text;
+    }
+}
+
+TEST(Poetry, EnteringTones) {
+    // 白 国 急 一 read level in Mandarin; 识 and 出 have 去声 readings too.
+    const Poem poem = Read("白国急一识出，东平上去");
+    std::string entering;
+    for (const PoemLine& line : poem.lines) {
+        for (const PoemChar& c : line.chars) {
+            entering += c.entering ? "入" : "-";
+        }
+    }
+    EXPECT_EQ(entering, "入入入入入入----");
 }
 
 TEST(Poetry, ReadersOverrideClasses) {
@@ -317,7 +496,7 @@ TEST(Poetry, BadInputIsRefusedWithTheReason) {
     const Case cases[] = {
         {"", TextError::NoHan, 0, 0},
         {" \n\n,。abc\n", TextError::NoHan, 0, 0},
-        {"明月\n" + fourteen + "。", TextError::LineTooLong, 2, 0},
+        {"明月。\n" + fourteen + "。", TextError::LineTooLong, 2, 0},
         {seventeenStanzas, TextError::None, 0, 17},
         {manyLines, TextError::TooLong, 0, 0},
         {"明月\xFF", TextError::NotUtf8, 6, 0},
@@ -325,6 +504,14 @@ TEST(Poetry, BadInputIsRefusedWithTheReason) {
         {"明\xED\xA0\x80月", TextError::NotUtf8, 3, 0},      // a surrogate
         {"明月\xE6\x9C", TextError::NotUtf8, 6, 0},          // cut short
         {"明月\xF4\x90\x80\x80", TextError::NotUtf8, 6, 0},  // beyond U+10FFFF
+        {"\xEF\xBB\xBF明月\xFF", TextError::NotUtf8, 9, 0},  // the mark counted
+        {"\xFF\xFE\x0E\x66\x08\x67", TextError::Utf16, 0, 0},
+        {"\xFE\xFF\x66\x0E\x67\x08", TextError::Utf16, 0, 0},
+        // Verse holds Han characters and punctuation only: the row, then the column.
+        {"静夜思\n\n床前明月a光", TextError::NotVerse, 3, 0},
+        {"床前\x1B]0;x\x07明月", TextError::NotVerse, 1, 0},
+        {"床前明月\xF0\x9F\x8C\x99", TextError::NotVerse, 1, 0},
+        {"床前\xEF\xBF\xBF明月", TextError::NotVerse, 1, 0},
     };
     for (const Case& c : cases) {
         Poem poem;
@@ -340,6 +527,10 @@ TEST(Poetry, BadInputIsRefusedWithTheReason) {
     ReadProblem problem;
     ASSERT_FALSE(ReadPoem("明月\n" + fourteen, {}, poem, problem));
     EXPECT_EQ(problem.text.count, 14u);
+    ASSERT_FALSE(ReadPoem("床前明月 光\x1B", {}, poem, problem));
+    EXPECT_EQ(problem.text.count, 7u);
+    EXPECT_EQ(problem.text.codePoint, 0x1Bu);
+    EXPECT_NE(DescribeProblem(problem).find("U+001B"), std::string::npos);
 }
 
 }  // namespace

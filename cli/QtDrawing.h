@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sonvale::cli {
+
+// Runs `draw` within the application that drawing text needs, and gives its
+// bytes, or false with its reason. Nothing is shown, so no display is needed
+// (the offscreen platform unless QT_QPA_PLATFORM says otherwise); Qt's own
+// messages go to stderr as `who` says them.
+bool DrawWithQt(const char* who, const std::function<QByteArray(QString& error)>& draw,
+                std::vector<std::uint8_t>& bytes, std::string& error);
+
+}  // namespace sonvale::cli
