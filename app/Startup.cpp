@@ -5,11 +5,15 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrinter>
 #include <QScreen>
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -66,6 +70,37 @@ DeviceRequest RequestedDevice(const CommandLine& line) {
         request.soundfont = FileNameFromQString(soundfont);
     }
     return request;
+}
+
+// The device opens on the output's thread while the window shows; a device
+// chosen without a refusal that fails then says so once, on stderr and in a
+// bar over the notation: no sound device is a normal state, not worth a box.
+// `shown` is the window, set and read on the GUI thread only.
+MidiDeviceFactory SayingOnceWhenItFails(const ChosenDevice& device,
+                                        std::shared_ptr<QPointer<MainWindow>> shown) {
+    if (device.refusal != ChosenDevice::Refusal::kNone) {
+        return device.factory;
+    }
+    auto said = std::make_shared<std::once_flag>();
+    return [factory = device.factory, failed = device.openProblem, said, shown = std::move(shown),
+            notice =
+                Tr("Cannot open the sound device; there will be no sound.")](std::string& problem) {
+        std::unique_ptr<MidiDevice> opened = factory(problem);
+        if (!failed->empty()) {
+            std::call_once(*said, [&] {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [shown, notice] {
+                        PrintError(notice);
+                        if (*shown) {
+                            (*shown)->ShowNotice(notice);
+                        }
+                    },
+                    Qt::QueuedConnection);
+            });
+        }
+        return opened;
+    };
 }
 
 void ShowStartupProblems(MainWindow* window, const QStringList& problems) {
@@ -161,7 +196,8 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
     }
 
     DocumentSetup setup;
-    setup.device = device.factory;
+    auto noticeWindow = std::make_shared<QPointer<MainWindow>>();
+    setup.device = SayingOnceWhenItFails(device, noticeWindow);
     setup.soundfont = FileNameToQString(device.soundfont);
     if (line.verbose) {
         setup.realtime.report = [](const RealtimeResult& result) {
@@ -169,13 +205,7 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
         };
     }
     auto window = std::make_unique<MainWindow>(setup);
-    // No sound device is a normal state: said once, on stderr and in a bar
-    // over the notation rather than in a box.
-    if (device.refusal == ChosenDevice::Refusal::kNone && !device.openProblem->empty()) {
-        const QString notice = Tr("Cannot open the sound device; there will be no sound.");
-        PrintError(notice);
-        window->ShowNotice(notice);
-    }
+    *noticeWindow = window.get();
     const QString helpHost = SettingText(config::kHelpHost);
     window->helpCommands().SetHelpHost(helpHost.isEmpty() ? QString::fromLatin1(kDefaultHelpHost)
                                                           : helpHost);

@@ -23,18 +23,9 @@ void MidiOutput::Open() {
     if (IsOpen()) {
         return;
     }
-    std::string problem;
-    std::unique_ptr<MidiDevice> device = factory_ ? factory_(problem) : nullptr;
-    if (!device) {
-        // Failing to open is a normal state: play on silently, and say so once.
-        if (factory_) {
-            i18n::PrintLine(stderr, "sonvale: " + problem);
-        }
-        device = std::make_unique<SilentDevice>();
-    }
-    device_ = std::move(device);
-    thread_ =
-        std::jthread([this, &device = *device_](std::stop_token stop) { Serve(stop, device); });
+    // Opening a synthesizer takes a while: the caller goes on meanwhile, and
+    // what it posts waits in the queue for the device.
+    thread_ = std::jthread([this](std::stop_token stop) { Serve(stop); });
     const std::lock_guard lock(mutex_);
     open_ = true;
 }
@@ -48,11 +39,18 @@ void MidiOutput::Close() {
         }
         open_ = false;
     }
+    servingChanged_.notify_all();
     // The thread hands on what was queued (note offs above all) before it ends,
     // and nothing reaches the device once it is closed.
     thread_.request_stop();
     thread_.join();
-    device_.reset();
+    const std::lock_guard lock(mutex_);
+    serving_ = false;
+}
+
+bool MidiOutput::WaitUntilServing(const std::stop_token& stop) const {
+    std::unique_lock lock(mutex_);
+    return servingChanged_.wait(lock, stop, [this] { return serving_ || !open_; });
 }
 
 bool MidiOutput::IsOpen() const {
@@ -71,12 +69,33 @@ void MidiOutput::Post(std::uint32_t packed) {
     });
 }
 
-void MidiOutput::Serve(const std::stop_token& stop, MidiDevice& device) {
+std::unique_ptr<MidiDevice> MidiOutput::OpenDevice() const {
+    std::string problem;
+    std::unique_ptr<MidiDevice> device = factory_ ? factory_(problem) : nullptr;
+    if (!device) {
+        // Failing to open is a normal state: play on silently, and say so once.
+        if (factory_) {
+            i18n::PrintLine(stderr, "sonvale: " + problem);
+        }
+        device = std::make_unique<SilentDevice>();
+    }
+    return device;
+}
+
+void MidiOutput::Serve(const std::stop_token& stop) {
+    // Opened first: loading a synthesizer is no real-time work, and the
+    // threads it starts would inherit the real-time scheduling.
+    const std::unique_ptr<MidiDevice> device = OpenDevice();
     if (realtime_.request) {
         RequestRealtime(realtime_.priority);
     }
+    {
+        const std::lock_guard lock(mutex_);
+        serving_ = true;
+    }
+    servingChanged_.notify_all();
     while (const std::optional<MidiEvent> event = queue_.Pop(stop)) {
-        device.Send(*event);
+        device->Send(*event);
     }
 }
 

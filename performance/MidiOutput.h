@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 
 #include "performance/BlockingQueue.h"
@@ -14,9 +16,9 @@ namespace sonvale {
 
 class Timebase;
 
-// One MIDI output: a thread of its own that alone drives the device and hands
-// it every message posted, in the order posted; and the channel table from
-// which voices take their channels.
+// One MIDI output: a thread of its own that alone opens and drives the device
+// and hands it every message posted, in the order posted; and the channel
+// table from which voices take their channels.
 class MidiOutput {
   public:
     // `factory` opens the device at each Open; the timebase stamps the posts.
@@ -25,14 +27,21 @@ class MidiOutput {
     MidiOutput(const MidiOutput&) = delete;
     MidiOutput& operator=(const MidiOutput&) = delete;
 
-    // Opens the device and starts the thread; does nothing when open. A device
+    // Starts the thread, which opens the device and then hands on whatever
+    // was posted, in order; returns at once. Does nothing when open. A device
     // that fails to open leaves the output open but silent, after one line on
     // stderr saying why.
     void Open();
 
     // Hands on everything posted so far, then ends the thread and closes the
-    // device. Does nothing when closed.
+    // device; waits for an open under way to end first. Does nothing when
+    // closed.
     void Close();
+
+    // Waits until the thread serves, its real-time request made and the
+    // device open (or failed to), or until the output is closed; false when
+    // `stop` came first.
+    bool WaitUntilServing(const std::stop_token& stop) const;
 
     bool IsOpen() const;
 
@@ -46,7 +55,8 @@ class MidiOutput {
     std::array<int, kChannelCount> ChannelTable() const;
 
   private:
-    void Serve(const std::stop_token& stop, MidiDevice& device);
+    void Serve(const std::stop_token& stop);
+    std::unique_ptr<MidiDevice> OpenDevice() const;
 
     const MidiDeviceFactory factory_;
     Timebase& timebase_;
@@ -54,9 +64,10 @@ class MidiOutput {
     std::mutex lifecycle_;      // whole opens and closes
     mutable std::mutex mutex_;  // the fields below; a post is stamped and queued under it
     bool open_ = false;
+    bool serving_ = false;
+    mutable std::condition_variable_any servingChanged_;
     std::array<int, kChannelCount> channels_;
     BlockingQueue<MidiEvent> queue_;
-    std::unique_ptr<MidiDevice> device_;
     std::jthread thread_;
 };
 

@@ -29,6 +29,7 @@ class MidiVoice {
     // Sets the program without sending it: the next SetProgram sends it.
     void PresetProgram(int program) { program_.store(program); }
 
+    MidiOutput& output() const { return output_; }
     int channel() const { return channel_; }
     // The user-interface thread may set it while the performer plays.
     int program() const { return program_.load(); }

@@ -1,6 +1,10 @@
 #include "performance/Performer.h"
 
+#include <array>
+#include <cstddef>
+
 #include "performance/Clock.h"
+#include "performance/MidiOutput.h"
 #include "performance/MidiVoice.h"
 #include "performance/PieceSource.h"
 
@@ -8,6 +12,18 @@ namespace sonvale {
 namespace {
 
 constexpr std::int32_t kMaxChordSpreadMs = 5;  // chord notes are spread by 0..4 ms
+
+// Touches the stack that playing and composing may reach, so that no page
+// fault delays a note.
+[[gnu::noinline]] void TouchStack() {
+    constexpr std::size_t kBytes = 64 * 1024;
+    constexpr std::size_t kPage = 4096;
+    std::array<unsigned char, kBytes> stack;
+    volatile unsigned char* const bytes = stack.data();
+    for (std::size_t at = 0; at < kBytes; at += kPage) {
+        bytes[at] = 0;
+    }
+}
 
 }  // namespace
 
@@ -61,12 +77,9 @@ void Performer::Run(const std::stop_token& stop) {
     unitRemainder_ = 0;
     playing_.store(1);
     looping_.store(0);
-    if (parts_.realtime.request && parts_.clock.FollowsWallTime()) {
-        const RealtimeResult granted = RequestRealtime(parts_.realtime.priority);
-        if (parts_.realtime.report) {
-            parts_.realtime.report(granted);
-        }
-    }
+    WarmUp(stop);
+    // The schedule starts once everything the first note needs is ready, so
+    // that the first note is as punctual as the rest.
     parts_.clock.Restart();
     while (!stop.stop_requested()) {
         // Every queued command is handled before anything is played.
@@ -100,6 +113,22 @@ void Performer::Run(const std::stop_token& stop) {
         }
     }
     SwitchOffAll();
+}
+
+void Performer::WarmUp(const std::stop_token& stop) {
+    if (parts_.realtime.request && parts_.clock.FollowsWallTime()) {
+        const RealtimeResult granted = RequestRealtime(parts_.realtime.priority);
+        if (parts_.realtime.report) {
+            parts_.realtime.report(granted);
+        }
+    }
+    TouchStack();
+    // A device still opening would hold the first notes back and then rush them out.
+    for (const MidiVoice* voice : {&parts_.melody, &parts_.chords}) {
+        if (!voice->output().WaitUntilServing(stop)) {
+            return;
+        }
+    }
 }
 
 void Performer::Apply(PerformerCommand command) {

@@ -90,6 +90,7 @@ class Performer {
     enum class Flow { kGoOn, kStop };
 
     void Run(const std::stop_token& stop);
+    void WarmUp(const std::stop_token& stop);
     void Apply(PerformerCommand command);
     Flow PlayNote(const TimelineStep& step, const std::stop_token& stop);
     Flow EndPiece(const std::stop_token& stop);

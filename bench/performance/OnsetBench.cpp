@@ -3,10 +3,12 @@
 // chain of relative sleeps, each with the default scheduling and with the
 // real-time request; prints how far the real onsets stray.
 //
-//   onset_bench [FORM [TEMPO]] [--load N]
+//   onset_bench [FORM [TEMPO]] [--load N] [--player-only]
 //
 // Defaults: form 4 (56 notes), 80 BPM. --load N keeps N threads busy for the
-// whole run, so that the player competes for every core.
+// whole run, so that the player competes for every core. --player-only plays
+// only the way the program does (absolute deadlines, real-time request), for
+// repeated runs.
 
 #include <algorithm>
 #include <array>
@@ -143,9 +145,12 @@ std::vector<std::jthread> BusyThreads(int count) {
 int main(int argc, char** argv) {
     std::vector<std::string> positionals;
     int load = 0;
+    bool playerOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--load") == 0 && i + 1 < argc) {
             load = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--player-only") == 0) {
+            playerOnly = true;
         } else {
             positionals.emplace_back(argv[i]);
         }
@@ -167,6 +172,14 @@ int main(int argc, char** argv) {
         std::thread::hardware_concurrency());
 
     const std::vector<std::jthread> busy = BusyThreads(load);
+    if (playerOnly) {
+        RealClock clock;
+        const Run run = Perform(clock, form, tempo, true);
+        const Figures f = Compare(nominal, run.entries, first);
+        std::printf("%s; absolute deadlines: median %.3f ms, p99 %.3f ms, drift %+.3f ms\n",
+                    DescribeRealtime(run.granted).c_str(), f.median, f.p99, f.drift);
+        return 0;
+    }
     struct Row {
         const char* name;
         std::array<Figures, 2> figures;  // default scheduling, real-time request

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -61,7 +63,7 @@ TEST_F(MidiOutputTest, SendNoteTurnsVelocityIntoTheMessageKind) {
 }
 
 TEST_F(MidiOutputTest, VoicesTakeChannelsInOrderAndAnyDestroyedVoiceClosesTheOutput) {
-    int opens = 0;
+    std::atomic<int> opens = 0;
     MidiOutput& midi = NewOutput([&](std::string& problem) {
         ++opens;
         return recorder.Factory()(problem);
@@ -70,6 +72,7 @@ TEST_F(MidiOutputTest, VoicesTakeChannelsInOrderAndAnyDestroyedVoiceClosesTheOut
     for (int i = 0; i < 17; ++i) {
         voices.push_back(std::make_unique<MidiVoice>(midi));
     }
+    midi.WaitUntilServing({});
     EXPECT_EQ(opens, 1);
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(voices[static_cast<std::size_t>(i)]->channel(), i);
@@ -87,6 +90,7 @@ TEST_F(MidiOutputTest, VoicesTakeChannelsInOrderAndAnyDestroyedVoiceClosesTheOut
     EXPECT_EQ(recorder.Count(), 17u);
 
     MidiVoice late(midi);  // opens the output again and takes the freed channel
+    midi.WaitUntilServing({});
     EXPECT_EQ(opens, 2);
     EXPECT_EQ(late.channel(), 5);
     EXPECT_TRUE(midi.IsOpen());
@@ -118,9 +122,36 @@ TEST_F(MidiOutputTest, ADeviceThatFailsToOpenLeavesItSilent) {
     ::testing::internal::CaptureStderr();
     MidiVoice voice(midi);
     voice.SendNote(60, 90);
-    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(midi.WaitUntilServing({}));
     EXPECT_TRUE(midi.IsOpen());
+    midi.Close();
+    const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(said, "sonvale: no device here\n");
+}
+
+// The device opens on the output's thread: whoever opens the output goes on at
+// once, and what it posts meanwhile reaches the device, in order, once it is open.
+TEST_F(MidiOutputTest, OpeningDoesNotWaitForTheDeviceAndLosesNothingPostedMeanwhile) {
+    std::promise<void> letOpen;
+    std::atomic<bool> keptWaiting = false;
+    MidiOutput& midi = NewOutput([&, opened = letOpen.get_future().share()](std::string& problem) {
+        keptWaiting = opened.wait_for(5s) == std::future_status::timeout;
+        return recorder.Factory()(problem);
+    });
+    MidiVoice voice(midi);
+    voice.SendNote(60, 90);
+    voice.SendNote(60, 0);
+    std::stop_source given;
+    given.request_stop();
+    EXPECT_FALSE(midi.WaitUntilServing(given.get_token()));  // still opening
+    letOpen.set_value();
+    EXPECT_TRUE(midi.WaitUntilServing({}));
+    voice.SendNote(62, 90);
+    midi.Close();
+    EXPECT_FALSE(keptWaiting);
+    EXPECT_EQ(Recorded(recorder),
+              (std::vector<std::string>{"program 0 0", "on 0 60 90", "off 0 60", "on 0 62 90"}));
+    EXPECT_TRUE(midi.WaitUntilServing(given.get_token()));  // closed: nothing to wait for
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -201,6 +204,68 @@ TEST_F(SteppedPerformer, CommandsAreAppliedBetweenNotesAndOthersIgnored) {
         EXPECT_EQ(performer->looping(), c.looping);
     }
     Finish();
+}
+
+// Time that never moves; notes whether the device was open when the schedule
+// started.
+class OriginClock final : public Clock {
+  public:
+    explicit OriginClock(const std::atomic<bool>& deviceOpen) : deviceOpen_(deviceOpen) {}
+
+    std::int64_t NowMs() const override { return 0; }
+    bool Sleep(std::int64_t, const std::stop_token& stop) override {
+        return !stop.stop_requested();
+    }
+    void Restart() override {
+        const std::lock_guard lock(mutex_);
+        if (!openAtStart_) {
+            openAtStart_ = deviceOpen_.load();
+        }
+        started_.notify_all();
+    }
+
+    // Whether the device was open at the first start, once there was one or
+    // `patience` has passed.
+    std::optional<bool> OpenAtStart(std::chrono::milliseconds patience) {
+        std::unique_lock lock(mutex_);
+        started_.wait_for(lock, patience, [this] { return openAtStart_.has_value(); });
+        return openAtStart_;
+    }
+
+  private:
+    const std::atomic<bool>& deviceOpen_;
+    std::mutex mutex_;
+    std::condition_variable started_;
+    std::optional<bool> openAtStart_;
+};
+
+// A device still opening when the performer starts would hold the first notes
+// back and then rush them out together: the schedule starts once it is open.
+TEST(PerformerWarmUp, TheScheduleStartsOnceTheDeviceIsOpen) {
+    std::promise<void> letOpen;
+    std::atomic<bool> deviceOpen = false;
+    MidiRecorder recorder;
+    OriginClock clock(deviceOpen);
+    Timebase timebase(clock);
+    MidiOutput output(
+        [&, opened = letOpen.get_future().share()](std::string& problem) {
+            opened.wait_for(5s);
+            deviceOpen = true;
+            return recorder.Factory()(problem);
+        },
+        timebase);
+    MidiVoice melody(output);
+    MidiVoice chords(output);
+    TestPieces song;  // empty: the performer reaches the end of the piece at once
+    StopAfterEnds stop(1);
+    Performer performer(PerformerParts{song, clock, timebase, melody, chords, nullptr, &stop,
+                                       RealtimePolicy{false, 0, {}}});
+    performer.Start();
+    // Long enough for a performer that does not wait to start its schedule.
+    EXPECT_EQ(clock.OpenAtStart(100ms), std::nullopt);
+    letOpen.set_value();
+    stop.Wait();
+    EXPECT_EQ(clock.OpenAtStart(0ms), true);
 }
 
 }  // namespace

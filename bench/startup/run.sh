@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Usage: bench/startup/run.sh [BUILD_DIR [RUNS]]     defaults: build, 5
+# Time from start to a window on screen (mapped, then its menu painted), the
+# CPU time spent until it was painted (by the main thread and by all threads:
+# less sensitive than the wall clock to other work on the machine) and peak
+# resident memory, on a virtual X display: a minimal Qt window beside Sonvale
+# with its soundfont and without one (a named soundfont that does not exist;
+# its notice box comes after the window). Medians of RUNS runs each; the
+# memory is the peak once the window is painted and two seconds later, by when
+# the synthesizer has loaded.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+runs=${2:-5}
+work=$(mktemp -d)
+xvfb=""
+cleanup() {
+    if [[ -n $xvfb ]]; then
+        kill "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of our own, with a black root; Xvfb writes its number once it listens.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -br -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    sleep 0.05
+done
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
+# Nobody's settings: each run starts as a first start.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb
+
+measure() {  # NAME [VAR=VALUE...] -- PROGRAM [ARGS...]
+    local name=$1 environment=()
+    shift
+    while [[ $1 != -- ]]; do
+        environment+=("$1")
+        shift
+    done
+    shift
+    for _ in $(seq "$runs"); do
+        rm -rf "${XDG_CONFIG_HOME:?}"/*
+        env "${environment[@]}" "$build/bench/startup/window_shown" 2000 "$@" \
+            2>>"$work/stderr" || echo "failed"
+    done | python3 -c '
+import statistics, sys
+name = sys.argv[1]
+lines = [line.split() for line in sys.stdin if line.strip()]
+rows = [dict(field.split("=") for field in line) for line in lines if line != ["failed"]]
+failed = len(lines) - len(rows)
+if not rows:
+    print("{:<24} every run failed".format(name))
+    sys.exit()
+med = lambda key: statistics.median(float(row[key]) for row in rows)
+print("{:<24} {:7.0f} {:7.0f} {:7.0f} {:7.0f} {:8.1f} {:8.1f}   ({} runs{})".format(
+    name, med("mapped_ms"), med("painted_ms"), med("main_cpu_ms"), med("all_cpu_ms"),
+    med("peak_rss_painted_kb") / 1024, med("peak_rss_settled_kb") / 1024, len(rows),
+    ", {} failed".format(failed) if failed else ""))
+' "$name"
+}
+
+echo "load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores; medians of $runs runs"
+printf '%-24s %7s %7s %7s %7s %8s %8s\n' "" "mapped" "painted" "CPU" "CPU" "peak RSS" "peak RSS"
+printf '%-24s %7s %7s %7s %7s %8s %8s\n' "" "ms" "ms" "main ms" "all ms" "MB" "+2 s, MB"
+measure "minimal Qt window" -- "$build/bench/startup/minimal_window"
+measure "sonvale" -- "$build/app/sonvale"
+measure "sonvale, no soundfont" SONVALE_SOUNDFONT=/nonexistent.sf2 -- "$build/app/sonvale"
