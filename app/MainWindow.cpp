@@ -332,26 +332,30 @@ void MainWindow::createZoomCommands() {
     connect(view_, &NotationWidget::zoomChanged, this, enable);
     enable(view_->zoom());
 
-    a.standardNotation = AddAction(
+    // The view's switches, checked as the view starts.
+    const auto addSwitch = [this](const QString& text, std::string_view prompt, bool on,
+                                  void (NotationWidget::*set)(bool)) {
+        QAction* action = AddAction(text, prompt);
+        action->setCheckable(true);
+        action->setChecked(on);
+        connect(action, &QAction::toggled, view_, set);
+        return action;
+    };
+    a.standardNotation = addSwitch(
         Tr("Standard &Jianpu"),
         i18n::Noop("Show classic pieces in standard numbered notation too\nStandard Numbered "
-                   "Notation"));
-    a.standardNotation->setCheckable(true);
-    connect(a.standardNotation, &QAction::toggled, view_, &NotationWidget::SetStandardNotation);
+                   "Notation"),
+        view_->standardNotation(), &NotationWidget::SetStandardNotation);
     a.toneMarks =
-        AddAction(Tr("Show Tone &Marks"),
+        addSwitch(Tr("Show Tone &Marks"),
                   i18n::Noop("Show the tone marks under the characters of the standard numbered "
-                             "notation\nTone Marks"));
-    a.toneMarks->setCheckable(true);
-    a.toneMarks->setChecked(view_->engraveOptions().toneMarks);
-    connect(a.toneMarks, &QAction::toggled, view_, &NotationWidget::SetToneMarks);
+                             "notation\nTone Marks"),
+                  view_->engraveOptions().toneMarks, &NotationWidget::SetToneMarks);
     a.chordNames =
-        AddAction(Tr("Show &Chords"),
+        addSwitch(Tr("Show &Chords"),
                   i18n::Noop("Show the chords' names above the digits of the standard numbered "
-                             "notation\nChords"));
-    a.chordNames->setCheckable(true);
-    a.chordNames->setChecked(view_->engraveOptions().chordNames);
-    connect(a.chordNames, &QAction::toggled, view_, &NotationWidget::SetChordNames);
+                             "notation\nChords"),
+                  view_->engraveOptions().chordNames, &NotationWidget::SetChordNames);
 
     QMenu* view = findChild<QMenu*>(QStringLiteral("viewMenu"));
     view->addAction(a.history);
