@@ -73,8 +73,9 @@ QByteArray Encode(const Drawing& drawing, PictureFormat format, QString& error) 
         error = QString::fromStdString(i18n::Tr("drawing text needs a QGuiApplication"));
         return {};
     }
-    // The same limit for every format: only damaged durations come near it,
-    // and an SVG past it would be tens of megabytes and metres wide.
+    // The same limit for every format: only damaged durations, or the
+    // largest song engraved, come near it, and an SVG past it would be tens
+    // of megabytes and metres wide.
     const int width = drawing.width;
     const int height = drawing.height;
     if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) {
