@@ -47,5 +47,8 @@ inline constexpr const char* kZoom = "Settings/Zoom";              // the notati
 inline constexpr const char* kLastFolder = "Settings/LastFolder";  // of the last file dialog
 // true: 古法 pieces too are shown engraved (标准简谱)
 inline constexpr const char* kStandardNotation = "Settings/StandardNotation";
+// The engraved score's tone marks (default true) and chord names (default false).
+inline constexpr const char* kToneMarks = "Settings/ToneMarks";
+inline constexpr const char* kChordNames = "Settings/ChordNames";
 
 }  // namespace sonvale::config

@@ -5,6 +5,7 @@
 namespace sonvale {
 
 class Document;
+class NotationWidget;
 class PoemCommands;
 
 // The Edit menu's commands that have something to act on: 复制 puts the piece
@@ -16,7 +17,8 @@ class EditCommands final : public QObject {
     Q_OBJECT
 
   public:
-    EditCommands(Document& document, PoemCommands& poem);
+    // The picture shows what `view` shows.
+    EditCommands(Document& document, PoemCommands& poem, const NotationWidget& view);
 
     void OnCopy();
     void OnPaste();
@@ -26,6 +28,7 @@ class EditCommands final : public QObject {
   private:
     Document& document_;
     PoemCommands& poem_;
+    const NotationWidget& view_;
 };
 
 }  // namespace sonvale

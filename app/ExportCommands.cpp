@@ -12,6 +12,7 @@
 #include "app/Document.h"
 #include "app/FileDialogs.h"
 #include "app/LocalPath.h"
+#include "app/NotationWidget.h"
 #include "app/PrintCommands.h"
 #include "app/Tr.h"
 #include "document/AtomicFile.h"
@@ -85,8 +86,9 @@ void Assign(std::vector<std::uint8_t>& bytes, const QByteArray& made) {
 
 }  // namespace
 
-ExportCommands::ExportCommands(Document& document, const PrintCommands& print, QMainWindow& window)
-    : document_(document), print_(print), window_(window) {}
+ExportCommands::ExportCommands(Document& document, const PrintCommands& print,
+                               const NotationWidget& view, QMainWindow& window)
+    : document_(document), print_(print), view_(view), window_(window) {}
 
 PieceCopy ExportCommands::Shown() const {
     return document_.song().CopyPiece();
@@ -130,7 +132,8 @@ bool ExportCommands::Export(Kind kind, const PieceCopy& piece) {
                 return done;
             }
             case Kind::kPdf: {
-                const QByteArray pdf = ScorePdf(piece.song, print_.pageSetup(), &piece.poem, error);
+                const QByteArray pdf = ScorePdf(piece.song, print_.pageSetup(), &piece.poem, error,
+                                                print_.engraveOptions());
                 Assign(bytes, pdf);
                 return !pdf.isEmpty();
             }
@@ -186,11 +189,13 @@ bool ExportCommands::SaveNotation(const PieceCopy& piece) {
         }
     }
     const PictureTarget target = PictureTargetFor(chosen, format);
+    // As the view shows it when the command is chosen.
+    const PictureOptions options = view_.pictureOptions();
     const bool written = Write(
         target.path,
         [&](std::vector<std::uint8_t>& bytes, QString& error) {
             const QByteArray picture =
-                NotationPicture(piece.song, piece.poem, target.format, error);
+                NotationPicture(piece.song, piece.poem, target.format, error, options);
             Assign(bytes, picture);
             return !picture.isEmpty();
         },

@@ -13,6 +13,7 @@ class QMainWindow;
 namespace sonvale {
 
 class Document;
+class NotationWidget;
 class PrintCommands;
 
 // The export commands: MIDI, WAV audio, PDF and MusicXML from the File menu,
@@ -27,8 +28,10 @@ class ExportCommands final : public QObject {
   public:
     enum class Kind { kMidi, kAudio, kPdf, kMusicXml };
 
-    // The PDF takes the page set-up of `print`'s printer.
-    ExportCommands(Document& document, const PrintCommands& print, QMainWindow& window);
+    // The PDF takes the page set-up of `print`'s printer and its tone marks
+    // and chords; the picture shows what `view` shows.
+    ExportCommands(Document& document, const PrintCommands& print, const NotationWidget& view,
+                   QMainWindow& window);
 
     // The piece shown now.
     bool OnExportMidi() { return Export(Kind::kMidi, Shown()); }
@@ -55,6 +58,7 @@ class ExportCommands final : public QObject {
 
     Document& document_;
     const PrintCommands& print_;
+    const NotationWidget& view_;
     QMainWindow& window_;
 };
 

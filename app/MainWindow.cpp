@@ -62,12 +62,12 @@ MainWindow::MainWindow(const DocumentSetup& setup, QWidget* parent)
     column->addWidget(view_->MakeScrollArea(centre), 1);
     setCentralWidget(centre);
     recentFiles_ = new RecentFiles(this);
-    printCommands_ = std::make_unique<PrintCommands>(document_, *this);
-    exportCommands_ = std::make_unique<ExportCommands>(document_, *printCommands_, *this);
+    printCommands_ = std::make_unique<PrintCommands>(document_, *view_, *this);
+    exportCommands_ = std::make_unique<ExportCommands>(document_, *printCommands_, *view_, *this);
     fileCommands_ = std::make_unique<FileCommands>(document_, *recentFiles_, *this);
     poemCommands_ = std::make_unique<PoemCommands>(document_, *controlPanel_, *this);
     helpCommands_ = std::make_unique<HelpCommands>(setup.soundfont, *this);
-    editCommands_ = std::make_unique<EditCommands>(document_, *poemCommands_);
+    editCommands_ = std::make_unique<EditCommands>(document_, *poemCommands_, *view_);
     createHistory();
     createActions();
     createMenus();
@@ -332,17 +332,35 @@ void MainWindow::createZoomCommands() {
     connect(view_, &NotationWidget::zoomChanged, this, enable);
     enable(view_->zoom());
 
-    a.standardNotation = AddAction(
+    // The view's switches, checked as the view starts.
+    const auto addSwitch = [this](const QString& text, std::string_view prompt, bool on,
+                                  void (NotationWidget::*set)(bool)) {
+        QAction* action = AddAction(text, prompt);
+        action->setCheckable(true);
+        action->setChecked(on);
+        connect(action, &QAction::toggled, view_, set);
+        return action;
+    };
+    a.standardNotation = addSwitch(
         Tr("Standard &Jianpu"),
         i18n::Noop("Show classic pieces in standard numbered notation too\nStandard Numbered "
-                   "Notation"));
-    a.standardNotation->setCheckable(true);
-    connect(a.standardNotation, &QAction::toggled, view_, &NotationWidget::SetStandardNotation);
+                   "Notation"),
+        view_->standardNotation(), &NotationWidget::SetStandardNotation);
+    a.toneMarks =
+        addSwitch(Tr("Show Tone &Marks"),
+                  i18n::Noop("Show the tone marks under the characters of the standard numbered "
+                             "notation\nTone Marks"),
+                  view_->engraveOptions().toneMarks, &NotationWidget::SetToneMarks);
+    a.chordNames =
+        addSwitch(Tr("Show &Chords"),
+                  i18n::Noop("Show the chords' names above the digits of the standard numbered "
+                             "notation\nChords"),
+                  view_->engraveOptions().chordNames, &NotationWidget::SetChordNames);
 
     QMenu* view = findChild<QMenu*>(QStringLiteral("viewMenu"));
     view->addAction(a.history);
     view->addSeparator();
-    view->addAction(a.standardNotation);
+    view->addActions({a.standardNotation, a.toneMarks, a.chordNames});
     view->addActions({a.zoomIn, a.zoomOut, a.zoomReset});
 }
 
@@ -386,6 +404,8 @@ void MainWindow::readSettings() {
     const int zoom = config::Value(config::kZoom, zoom::kActual).toInt(&number);
     view_->SetZoom(number ? zoom : zoom::kActual);
     actions_.standardNotation->setChecked(config::Value(config::kStandardNotation, false).toBool());
+    actions_.toneMarks->setChecked(config::Value(config::kToneMarks, true).toBool());
+    actions_.chordNames->setChecked(config::Value(config::kChordNames, false).toBool());
     QString error;
     if (!document_.SetHistoryFile(config::HistoryFilePath(), error)) {
         ShowNotice(Tr("The history of pieces could not be read and starts anew: {}", error));
@@ -400,6 +420,10 @@ void MainWindow::writeSettings() const {
         settings->setValue(QString::fromLatin1(config::kZoom), view_->zoom());
         settings->setValue(QString::fromLatin1(config::kStandardNotation),
                            view_->standardNotation());
+        settings->setValue(QString::fromLatin1(config::kToneMarks),
+                           view_->engraveOptions().toneMarks);
+        settings->setValue(QString::fromLatin1(config::kChordNames),
+                           view_->engraveOptions().chordNames);
     }
 }
 

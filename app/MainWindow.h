@@ -57,6 +57,8 @@ struct MainWindowActions {
     QAction* zoomOut = nullptr;
     QAction* zoomReset = nullptr;
     QAction* standardNotation = nullptr;  // 标准简谱, checkable
+    QAction* toneMarks = nullptr;         // 显示声调符号, checkable
+    QAction* chordNames = nullptr;        // 显示和弦, checkable
     QAction* guide = nullptr;
     QAction* about = nullptr;
 };

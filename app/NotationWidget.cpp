@@ -100,6 +100,20 @@ void NotationWidget::SetStandardNotation(bool on) {
     update();
 }
 
+void NotationWidget::SetToneMarks(bool on) {
+    EngraveOptions options = engraved_.Options();
+    options.toneMarks = on;
+    engraved_.SetOptions(options);
+    update();
+}
+
+void NotationWidget::SetChordNames(bool on) {
+    EngraveOptions options = engraved_.Options();
+    options.chordNames = on;
+    engraved_.SetOptions(options);
+    update();
+}
+
 int NotationWidget::EngravedWidth() const {
     const int shown = area_ != nullptr ? area_->viewport()->width() : sizeHint().width();
     return shown * 100 / zoom_;

@@ -6,6 +6,7 @@
 
 #include "notation/EngravedView.h"
 #include "notation/NotationView.h"
+#include "notation/qt/NotationPicture.h"
 
 class QScrollArea;
 
@@ -38,6 +39,13 @@ class NotationWidget final : public QWidget {
     // 标准简谱: the engraved score for 古法 pieces too.
     bool standardNotation() const { return standard_; }
     void SetStandardNotation(bool on);
+    // The engraved score's tone marks and chord names, on screen and in what
+    // is printed, exported or saved from the window.
+    const EngraveOptions& engraveOptions() const { return engraved_.Options(); }
+    void SetToneMarks(bool on);
+    void SetChordNames(bool on);
+    // The picture 保存简谱 saves: what the view shows.
+    PictureOptions pictureOptions() const { return {standard_, engraved_.Options()}; }
 
     int zoom() const { return zoom_; }
     // Held between 50 and 400 percent.

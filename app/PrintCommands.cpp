@@ -12,6 +12,7 @@
 #include <QStatusBar>
 
 #include "app/Document.h"
+#include "app/NotationWidget.h"
 #include "app/Tr.h"
 #include "notation/qt/ScorePdf.h"
 #include "notation/qt/ScorePrint.h"
@@ -35,8 +36,8 @@ bool PrintWithoutDialog(const QString& printerName, const std::function<bool(QPr
     return true;
 }
 
-PrintCommands::PrintCommands(Document& document, QMainWindow& window)
-    : document_(document), window_(window) {}
+PrintCommands::PrintCommands(Document& document, const NotationWidget& view, QMainWindow& window)
+    : document_(document), view_(view), window_(window) {}
 
 PrintCommands::~PrintCommands() = default;
 
@@ -75,8 +76,12 @@ bool PrintCommands::Print(QPrinter& printer, QString* error) const {
     return Print(printer, document_.song().CopyPiece(), error);
 }
 
-bool PrintCommands::Print(QPrinter& printer, const PieceCopy& piece, QString* error) {
-    return PrintScore(printer, piece.song, &piece.poem, {}, error);
+bool PrintCommands::Print(QPrinter& printer, const PieceCopy& piece, QString* error) const {
+    return PrintScore(printer, piece.song, &piece.poem, engraveOptions(), error);
+}
+
+EngraveOptions PrintCommands::engraveOptions() const {
+    return view_.engraveOptions();
 }
 
 void PrintCommands::OnFilePrint() {
@@ -106,7 +111,7 @@ void PrintCommands::OnFilePrintPreview() {
     QPrintPreviewDialog dialog(&printer(), &window_);
     const PieceCopy piece = document_.song().CopyPiece();
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-            [&piece](QPrinter* target) { Print(*target, piece); });
+            [this, &piece](QPrinter* target) { Print(*target, piece); });
     auto* preview = dialog.findChild<QPrintPreviewWidget*>();
     if (preview != nullptr && previewPages_ == 2) {
         preview->setViewMode(QPrintPreviewWidget::FacingPagesView);

@@ -14,6 +14,7 @@ class QPrinter;
 namespace sonvale {
 
 class Document;
+class NotationWidget;
 
 // Prints with `print` on the printer named `printerName` (the default printer
 // when empty) without a dialog; false with `error` when there is no such
@@ -29,7 +30,8 @@ class PrintCommands final : public QObject {
     Q_OBJECT
 
   public:
-    PrintCommands(Document& document, QMainWindow& window);
+    // The score is engraved with the view's tone marks and chord names.
+    PrintCommands(Document& document, const NotationWidget& view, QMainWindow& window);
     ~PrintCommands() override;
 
     void OnFilePrint();
@@ -41,7 +43,10 @@ class PrintCommands final : public QObject {
     // printer's paper. False when the printer cannot be painted on; a PDF
     // file also says why in `error`.
     bool Print(QPrinter& printer, QString* error = nullptr) const;
-    static bool Print(QPrinter& printer, const PieceCopy& piece, QString* error = nullptr);
+    bool Print(QPrinter& printer, const PieceCopy& piece, QString* error = nullptr) const;
+
+    // The tone marks and chord names of what is printed, as the view shows them.
+    EngraveOptions engraveOptions() const;
 
     // The paper and margins of the page set-up, for pages made without a
     // printer (A4 until the page set-up is used).
@@ -55,6 +60,7 @@ class PrintCommands final : public QObject {
     QPrinter& printer();
 
     Document& document_;
+    const NotationWidget& view_;
     QMainWindow& window_;
     int previewPages_ = 1;
     std::unique_ptr<QPrinter> printer_;

@@ -16,7 +16,7 @@ void EngravedView::Draw(DrawingSurface& surface, const Song* song, int width) {
     }
     const Score score = MakeScore(*song, &poem_);
     const int content = width_ - 2 * kMargin;
-    const Engraving engraving = Engrave(score, content, kDigitCell, 1);
+    const Engraving engraving = Engrave(score, content, kDigitCell, 1, options_);
     DrawEngravedHeader(surface, score, engraving, kMargin, kMargin, content);
     int top = kMargin + HeaderHeight(score, engraving, content);
     const NotePlace* sounding = sounding_ ? &*sounding_ : nullptr;

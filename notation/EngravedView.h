@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/SongPoem.h"
+#include "notation/Engraving.h"
 #include "score/Score.h"
 
 namespace sonvale {
@@ -20,6 +21,8 @@ class EngravedView {
     static constexpr int kDigitCell = 40;
     static constexpr int kMargin = 32;
     static constexpr int kMinimumWidth = 480;
+    // The saved picture's width: the window's at its first size.
+    static constexpr int kPictureWidth = 1200;
 
     // Draws the piece with its rows `width` pixels wide at most, margins
     // included, and records the size it took. A null song draws nothing.
@@ -27,6 +30,9 @@ class EngravedView {
 
     // As NotationView's: drawn under a piece it fits.
     void SetPoem(SongPoem poem) { poem_ = std::move(poem); }
+    // Tone marks and chord names, as the View menu sets them.
+    void SetOptions(const EngraveOptions& options) { options_ = options; }
+    const EngraveOptions& Options() const { return options_; }
     // The note playing now, drawn highlighted with its character.
     void SetSounding(std::optional<NotePlace> place) { sounding_ = place; }
     // Where the last Draw drew the sounding note: its digit's left and cell top.
@@ -38,6 +44,7 @@ class EngravedView {
 
   private:
     SongPoem poem_;
+    EngraveOptions options_;
     std::optional<NotePlace> sounding_;
     std::optional<std::pair<int, int>> soundingAt_;
     int width_ = 0;

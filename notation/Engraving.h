@@ -124,6 +124,8 @@ std::optional<std::pair<int, int>> DrawEngravedRow(DrawingSurface& surface,
 
 // The title, the form and rhythm, the key with the mode, time signature and
 // ♩=N on the left, and the credit lines (李白 词, 吟律坊 曲) on the right.
+// A long title is set smaller, then wrapped to three lines at most, the last
+// cut with "…"; a poet's name too long for its line is cut the same way.
 int HeaderHeight(const Score& score, const Engraving& engraving, int width);
 void DrawEngravedHeader(DrawingSurface& surface, const Score& score, const Engraving& engraving,
                         int left, int top, int width);

@@ -12,6 +12,9 @@ namespace {
 
 constexpr const char* kComposerCredit = "吟律坊 曲";
 constexpr const char* kPoetCredit = " 词";
+constexpr const char* kEllipsis = "…";
+// A longer title is cut, so that the header leaves room for the rows.
+constexpr std::size_t kMostTitleLines = 3;
 
 int Scaled(int cell, double share) {
     return static_cast<int>(std::lround(cell * share));
@@ -326,6 +329,19 @@ std::vector<std::string> Wrapped(const std::string& text, int cell, int width) {
     return lines;
 }
 
+// `text` cut between characters so that it fits `width` at `cell` with an
+// ellipsis after it.
+std::string CutWithEllipsis(std::string text, int cell, int width) {
+    while (!text.empty() && TextWidth(text + kEllipsis, cell) > width) {
+        std::size_t end = text.size() - 1;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+        text.resize(end);
+    }
+    return text + kEllipsis;
+}
+
 // The header's parts and sizes for a width.
 struct HeaderPlan {
     int titleCell = 0;
@@ -353,6 +369,10 @@ HeaderPlan PlanHeader(const Score& score, const Engraving& engraving, int width)
             Scaled(c, 0.9), static_cast<int>(std::int64_t{plan.titleCell} * width / titleWidth));
     }
     plan.title = Wrapped(title, plan.titleCell, width);
+    if (plan.title.size() > kMostTitleLines) {
+        plan.title.resize(kMostTitleLines);
+        plan.title.back() = CutWithEllipsis(plan.title.back(), plan.titleCell, width);
+    }
     plan.subtitleCell = Scaled(c, 0.55);
     plan.subtitle = h.formName;
     if (!h.rhythmName.empty() && h.noteUnit != 0) {
@@ -364,7 +384,12 @@ HeaderPlan PlanHeader(const Score& score, const Engraving& engraving, int width)
         plan.tempo = "♩=" + std::to_string(h.TempoMark());
     }
     if (!h.poemAuthor.empty()) {
-        plan.credits.push_back(h.poemAuthor + kPoetCredit);
+        // A name too long for a line is cut, its 词 kept.
+        const int room = width - TextWidth(kPoetCredit, plan.infoCell);
+        plan.credits.push_back((TextWidth(h.poemAuthor, plan.infoCell) > room
+                                    ? CutWithEllipsis(h.poemAuthor, plan.infoCell, room)
+                                    : h.poemAuthor) +
+                               kPoetCredit);
     }
     plan.credits.emplace_back(kComposerCredit);
     int keyWidth = std::max(TextWidth(plan.key, plan.infoCell) + 2 * plan.infoCell,

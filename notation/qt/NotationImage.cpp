@@ -10,9 +10,7 @@
 
 namespace sonvale {
 
-QImage RenderNotationImage(const NotationView& view, const Song* song) {
-    const int width = view.ImageWidth();
-    const int height = view.ImageHeight();
+QImage RenderImage(int width, int height, const std::function<void(DrawingSurface&)>& draw) {
     if (width < 1 || height < 1 || width > kMaxImageSide || height > kMaxImageSide) {
         return {};
     }
@@ -23,8 +21,13 @@ QImage RenderNotationImage(const NotationView& view, const Song* song) {
     image.fill(Qt::white);
     QPainter painter(&image);
     QPainterSurface surface(painter);
-    view.DrawNotationImage(surface, song);
+    draw(surface);
     return image;
+}
+
+QImage RenderNotationImage(const NotationView& view, const Song* song) {
+    return RenderImage(view.ImageWidth(), view.ImageHeight(),
+                       [&](DrawingSurface& surface) { view.DrawNotationImage(surface, song); });
 }
 
 QString NotationImagePath(const QString& chosen) {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 
 namespace sonvale {
 
@@ -10,8 +11,13 @@ namespace sonvale {
 // near this, and it keeps the image to a few hundred megabytes.
 inline constexpr int kMaxImageSide = 32767;
 
+class DrawingSurface;
 class NotationView;
 struct Song;
+
+// What `draw` draws on a white image of width x height pixels; a null image
+// when a side is outside 1 to kMaxImageSide or it cannot be made.
+QImage RenderImage(int width, int height, const std::function<void(DrawingSurface&)>& draw);
 
 // The view's image drawing at ImageWidth() x ImageHeight() pixels; a null
 // image when it cannot be made. Needs a QGuiApplication for its text.

@@ -254,6 +254,7 @@ class AppTest : public QObject {
     void zoomLimits();
     void zoomAndScrollLeaveTheDrawing();
     void standardNotationIsRememberedAndSingingIsEngraved();
+    void engravingOptionsReachEveryOutputAndAreRemembered();
     void soundingNoteStaysInSight();
     void onlineHelp_data();
     void onlineHelp();
@@ -300,7 +301,8 @@ void AppTest::menus_data() {
     QTest::newRow("view") << QStringLiteral("视图(&V)")
                           << QStringList{"工具栏(&T)",       "状态栏(&S)",
                                          "历史(&H)\tCtrl+H", "-",
-                                         "标准简谱(&J)",     "放大(&I)\tCtrl+=",
+                                         "标准简谱(&J)",     "显示声调符号(&M)",
+                                         "显示和弦(&C)",     "放大(&I)\tCtrl+=",
                                          "缩小(&O)\tCtrl+-", "实际大小(&A)\tCtrl+0"};
     QTest::newRow("help") << QStringLiteral("帮助(&H)")
                           << QStringList{"使用指南(&G)\tF1", "-", "关于吟律坊(&A)..."};
@@ -1383,6 +1385,65 @@ void AppTest::standardNotationIsRememberedAndSingingIsEngraved() {
         GeneratePiece(s, 1, seeds);
     });
     QVERIFY(DrawnEngraved(again.window->view()));
+    again.window->close();
+}
+
+// 显示声调符号 and 显示和弦 reach what is printed and exported, and
+// 保存简谱's picture, which 标准简谱 engraves for a 古法 piece too; the next
+// window remembers them.
+void AppTest::engravingOptionsReachEveryOutputAndAreRemembered() {
+    QTemporaryDir dir;
+    const auto savedPicture = [&dir](AppFixture& app, const QString& name) {
+        AnswerFileDialog(dir.filePath(name));
+        QString message;
+        CloseNextMessageBox(message);
+        app.window->exportCommands().OnSaveNotation();
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto setPoemPiece = [](SharedSong& shared) {
+        shared.WritePiece([](Song& song, SongPoem& poem) {
+            poem = Quatrain();
+            SeedSource seeds([] { return std::int64_t{1700000005}; });
+            return GeneratePoemPiece(song, poem, seeds);
+        });
+        return shared.CopyPiece();
+    };
+    const EngraveOptions changed{.toneMarks = false, .chordNames = true};
+    QString error;
+    {
+        AppFixture app;
+        const PieceCopy piece = setPoemPiece(app.song);
+        QCOMPARE(piece.song.style, SongStyle::kClassic);
+        const MainWindowActions& a = app.window->actions();
+        QVERIFY(a.toneMarks->isCheckable() && a.toneMarks->isChecked());
+        QVERIFY(a.chordNames->isCheckable() && !a.chordNames->isChecked());
+        a.toneMarks->trigger();
+        a.chordNames->trigger();
+        a.standardNotation->trigger();
+        const EngraveOptions printed = app.window->printCommands().engraveOptions();
+        QVERIFY(!printed.toneMarks && printed.chordNames);
+        const QByteArray expected =
+            NotationPicture(piece.song, piece.poem, PictureFormat::Bmp, error,
+                            {.engraved = true, .engraving = changed});
+        QVERIFY(!expected.isEmpty());
+        QVERIFY(expected != NotationPicture(piece.song, piece.poem, PictureFormat::Bmp, error,
+                                            {.engraved = true}));
+        QCOMPARE(savedPicture(app, QStringLiteral("engraved.bmp")), expected);
+        a.standardNotation->trigger();
+        app.window->close();
+    }
+    AppFixture again;
+    const PieceCopy piece = setPoemPiece(again.song);
+    const MainWindowActions& a = again.window->actions();
+    QVERIFY(!a.toneMarks->isChecked() && a.chordNames->isChecked());
+    const EngraveOptions printed = again.window->printCommands().engraveOptions();
+    QVERIFY(!printed.toneMarks && printed.chordNames);
+    // Without 标准简谱 the 古法 piece is the notation of old, as ever.
+    QCOMPARE(savedPicture(again, QStringLiteral("old.bmp")),
+             NotationPicture(piece.song, piece.poem, PictureFormat::Bmp, error));
+    a.toneMarks->trigger();
+    a.chordNames->trigger();
     again.window->close();
 }
 

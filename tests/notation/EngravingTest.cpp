@@ -17,6 +17,7 @@
 #include "notation/NotationLayout.h"
 #include "notation/RecordingSurface.h"
 #include "notation/ScoreLayout.h"
+#include "score/Text.h"
 #include "tests/notation/SongBuilder.h"
 
 namespace sonvale {
@@ -104,6 +105,20 @@ Piece HandMade() {
     return piece;
 }
 
+// A title and an author as long as they may be (256 characters), in
+// characters as wide as any.
+Piece LongNames() {
+    std::string title;
+    std::string author;
+    for (std::size_t i = 0; i < kMaxNameChars; ++i) {
+        title += i % 2 == 0 ? "秋" : "霜";
+        author += "某";
+    }
+    Piece piece = Set(SongStyle::kSinging, Poem(1, 4, 5, title));
+    piece.poem.author = author;
+    return piece;
+}
+
 struct Case {
     const char* name;
     Piece piece;
@@ -122,6 +137,7 @@ std::vector<Case> Cases() {
                      {false, false}});
     cases.push_back({"歌唱 composed 长短句", Composed(SongStyle::kSinging, 7, 4, 8), {true, true}});
     cases.push_back({"melisma, dotted note, tie over a bar, long title", HandMade(), {}});
+    cases.push_back({"the longest title and author", LongNames(), {true, true}});
     // Every other form in both styles, with every mark.
     static const char* const kForms[] = {"五言律诗", "五言古体", "七言古体"};
     for (int i = 0; i < 3; ++i) {

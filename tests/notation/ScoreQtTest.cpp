@@ -12,11 +12,14 @@
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "notation/EngravedView.h"
 #include "notation/NotationView.h"
 #include "notation/RecordingSurface.h"
 #include "notation/ScoreLayout.h"
@@ -322,6 +325,45 @@ TEST(ScoreQt, PngAndSvgAreTheBmpDrawingAtItsSize) {
     ASSERT_TRUE(renderer.isValid());
     EXPECT_EQ(renderer.viewBox(), QRect(0, 0, 230, 390));
     EXPECT_TRUE(QString::fromUtf8(svg).contains(QStringLiteral("【吟律坊】自动作曲第3首")));
+}
+
+// The engraved picture is the screen's score at a fixed width on white, in
+// every format, and bounded as the old one is.
+TEST(ScoreQt, EngravedPictureIsTheScreenScoreOnWhite) {
+    const Song sung = test::MakeSungSong({{{{1, 8}, {2, 4}, {3, 4}}, {{5, 8}, {6, 8}}}}, 2, 0);
+    const Song classic = PieceOf(2, 2, 5);
+    EngravedView view;
+    RecordingSurface screen;
+    view.Draw(screen, &sung, EngravedView::kPictureWidth);
+    const QSize size(EngravedView::kPictureWidth, view.Height());
+    QString error;
+    const QByteArray png = NotationPicture(sung, SongPoem{}, PictureFormat::Png, error);
+    const QImage image = QImage::fromData(png, "PNG");
+    ASSERT_EQ(image.size(), size) << error.toStdString();
+    // No frame: white to the corners.
+    for (const QPoint corner : {QPoint(0, 0), QPoint(size.width() - 1, size.height() - 1)}) {
+        EXPECT_EQ(image.pixel(corner), qRgb(255, 255, 255));
+    }
+    QSvgRenderer svg(NotationPicture(sung, SongPoem{}, PictureFormat::Svg, error));
+    EXPECT_EQ(svg.viewBox(), QRect(QPoint(0, 0), size));
+    const QImage old =
+        QImage::fromData(NotationPicture(classic, SongPoem{}, PictureFormat::Png, error));
+    const QImage engraved = QImage::fromData(
+        NotationPicture(classic, SongPoem{}, PictureFormat::Png, error, {.engraved = true}));
+    EXPECT_EQ(engraved.width(), EngravedView::kPictureWidth);
+    EXPECT_NE(old.size(), engraved.size());
+
+    // Rows past the largest side are refused with the reason: the most
+    // notes a song holds, each as long as it may be.
+    Song most = PieceOf(kMaxSections, kMaxLines, kMaxNotes);
+    for (auto& section : most.duration) {
+        for (auto& line : section) {
+            std::fill(std::begin(line), std::end(line), 1 << 30);
+        }
+    }
+    EXPECT_TRUE(
+        NotationPicture(most, SongPoem{}, PictureFormat::Bmp, error, {.engraved = true}).isEmpty());
+    EXPECT_TRUE(error.contains(QStringLiteral("32767"))) << error.toStdString();
 }
 
 }  // namespace

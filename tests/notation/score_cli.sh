@@ -48,6 +48,15 @@ grep -q "viewBox=\"0 0 $width $height\"" "$dir/pic.svg" || fail "SVG viewBox is 
 status 0 "$cli" image "$dir/piece.song" --output "$dir/pic"
 [[ $(head -c 2 "$dir/pic.bmp") == BM ]] || fail "no extension gives no BMP"
 status 1 "$cli" image "$dir/piece.song" --output "$dir/none/pic.svg"
+# The engraved score: always for a singing piece, for a classic one when asked.
+png_size() { od -An -tx1 -j16 -N8 "$1" | tr -d ' \n'; }
+"$cli" compose --clock 1700000000 --style singing --output "$dir/sung.song" || fail "compose sung"
+status 0 "$cli" image "$dir/sung.song" --output "$dir/sung.png"
+[[ $(png_size "$dir/sung.png") == 000004b0* ]] || fail "sung.png is not 1200 wide"
+status 0 "$cli" image "$dir/piece.song" --engraved --output "$dir/engraved.png"
+[[ $(png_size "$dir/engraved.png") == 000004b0* ]] || fail "--engraved is not 1200 wide"
+status 0 "$cli" image "$dir/piece.song" --output "$dir/again.png"
+cmp -s "$dir/pic.PNG" "$dir/again.png" || fail "a classic picture changed without --engraved"
 
 # musicxml
 status 0 "$cli" musicxml "$dir/piece.song" --output -
