@@ -34,8 +34,11 @@ QString RowText(const PieceCopy& piece, bool current, bool liked) {
     if (song.pieceNumber > 0) {
         parts << Tr("No. {}", song.pieceNumber);
     }
+    // As the score's header names them: a singing piece has no rhythm of the panel's.
+    const bool singing = song.style == SongStyle::kSinging;
     parts << Utf8(FormName(song.form, piece.poem.ancient)) << Utf8(KeyName(song.keyOffset))
-          << Utf8(RhythmName(song.noteUnit)) << Utf8(TempoText(song.tempo));
+          << Utf8(singing ? kSingingName : RhythmName(song.noteUnit))
+          << Utf8(TempoText(song.tempo));
     if (!piece.poem.title.empty()) {
         parts << QStringLiteral("《%1》").arg(QString::fromStdString(piece.poem.title));
     }

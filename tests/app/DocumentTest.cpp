@@ -355,6 +355,7 @@ void DocumentTest::aPoemsReadingComesBackFromItsFile() {
     QVERIFY(poetry::ReadPoem("静夜思\n\n床前明月光，疑是地上霜。\n举头望明月，低头思故乡。", {},
                              read, problem));
     PieceCopy piece{{}, poetry::ToSongPoem(read)};
+    piece.song.style = SongStyle::kSinging;
     SeedSource seeds([] { return std::int64_t{1700000000}; });
     QVERIFY(GeneratePoemPiece(piece.song, piece.poem, seeds));
     QTemporaryDir dir;
@@ -375,7 +376,10 @@ void DocumentTest::aPoemsReadingComesBackFromItsFile() {
     app.document.PlayFromHistory(opened);
     QVERIFY(reading(app.song.CopyPiece()) == expected);
     QVERIFY(reading(app.document.HistoryPiece(opened)) == expected);
-    QVERIFY(app.window->historyPanel().list().item(0)->text().contains(QStringLiteral("五言古绝")));
+    // Named as the score's header names it: a 古绝, sung.
+    const QString row = app.window->historyPanel().list().item(0)->text();
+    QVERIFY2(row.contains(QStringLiteral("五言古绝 ")) && row.contains(QStringLiteral(" 歌唱 ")),
+             qPrintable(row));
 }
 
 // A history file that cannot be read is a note over the window; the window
