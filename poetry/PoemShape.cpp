@@ -157,8 +157,8 @@ struct Poet {
     bool marked = false;  // by a dynasty, a dash or 作者
 };
 
-// "李白", "[唐] 李白", "唐·李白", "唐代：李白", "——李白", "作者：李白", "李白（唐）",
-// "（李白）".
+// "李白", "[唐] 李白", "唐·李白", "唐代：李白", "唐 李白", "——李白", "作者：李白",
+// "李白（唐）", "（李白）".
 std::optional<Poet> ParsePoet(Row row) {
     Poet poet;
     row = Trim(row);
@@ -206,6 +206,11 @@ std::optional<Poet> ParsePoet(Row row) {
             return std::nullopt;
         }
         row = Trim(row.substr(dot + 1));
+        poet.marked = true;
+    } else if (const auto space = static_cast<std::size_t>(
+                   std::find_if(row.begin(), row.end(), IsSpace) - row.begin());
+               space < row.size() && IsDynasty(row.substr(0, space))) {
+        row = Trim(row.substr(space));
         poet.marked = true;
     }
     if (!NameShaped(row)) {
