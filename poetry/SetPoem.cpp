@@ -100,10 +100,14 @@ void RestoreReading(SongPoem& poem) {
         poem.form != static_cast<std::int32_t>(Form::Quatrain7)) {
         return;
     }
-    // Read again as it was read, with the classes the reader set; when the
-    // file holds other classes (say, from another tone table), with all of them.
+    // The verse read again as it was read, with the classes the reader set;
+    // when the file holds other classes (say, from another tone table), with
+    // all of them. Without its title, which could be taken for anything.
+    SongPoem verse;
+    verse.form = poem.form;
+    verse.sections = poem.sections;
     std::vector<ToneOverride> overrides;
-    const std::string text = PoemTextOf(poem, overrides);
+    const std::string text = PoemTextOf(verse, overrides);
     std::vector<ToneOverride> stored;
     for (const SongPoemSection& section : poem.sections) {
         for (const PoemVerse& line : section.lines) {

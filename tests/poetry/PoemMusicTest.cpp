@@ -411,6 +411,12 @@ TEST(PoemMusic, AncientQuatrainsAreNamedAgainFromTheirFile) {
     other.sections[0].lines[1].chars[1].tone = Tone::Oblique;
     poetry::RestoreReading(other);
     EXPECT_TRUE(other.ancient);
+    // A title a file may hold, which no reading of a text would take as one.
+    SongPoem titled = Read("床前明月光，疑是地上霜。举头望明月，低头思故乡。");
+    titled.title = "静夜思，其一。";
+    titled.ancient = false;
+    poetry::RestoreReading(titled);
+    EXPECT_TRUE(titled.ancient);
 }
 
 TEST(PoemMusic, APoemFitsOnlyThePieceOfItsShape) {
