@@ -236,8 +236,12 @@ void PoemDialog::SetOverrides(std::vector<poetry::ToneOverride> overrides) {
 }
 
 void PoemDialog::SetPoem(const SongPoem& poem) {
+    // The title goes to its field alone: in the text, one with punctuation
+    // would be read as verse.
+    SongPoem verse = poem;
+    verse.title.clear();
     std::vector<poetry::ToneOverride> overrides;
-    const std::string text = poetry::PoemTextOf(poem, overrides);
+    const std::string text = poetry::PoemTextOf(verse, overrides);
     overrides_ = std::move(overrides);
     flippedChars_.assign(overrides_.size(), 0);
     SetText(QString::fromStdString(text));

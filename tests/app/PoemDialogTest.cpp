@@ -233,6 +233,13 @@ class PoemDialogTest : public QObject {
         Find<QPushButton>(dialog, "composePoem")->click();
         QCOMPARE(dialog.poem().title, std::string("登鹳雀楼（其一）"));
         QCOMPARE(dialog.poem().author, std::string("王之渙"));
+        // Opened again, the poem keeps its title in the field, whatever it holds.
+        SongPoem titled = dialog.poem();
+        titled.title = "登鹳雀楼，其一。";
+        PoemDialog reopened(true);
+        reopened.SetPoem(titled);
+        QCOMPARE(Reading(reopened).chars().size(), std::size_t{20});
+        QCOMPARE(reopened.title(), QStringLiteral("登鹳雀楼，其一。"));
 
         // Another poem pasted over it, without a poet.
         text->selectAll();
