@@ -88,6 +88,18 @@ bool IsDynasty(Row text) {
     return std::find(std::begin(kDynasties), std::end(kDynasties), text) != std::end(kDynasties);
 }
 
+// "朝代：唐代": the label a page gives the poet's time, a row or a row's end.
+bool IsDynastyLabel(Row row) {
+    row = Trim(row);
+    constexpr std::u32string_view kLabels[] = {U"朝代", U"年代", U"时代", U"時代"};
+    for (const std::u32string_view label : kLabels) {
+        if (row.starts_with(label) && row.size() > label.size() && In(U"：:", row[label.size()])) {
+            return IsDynasty(Trim(row.substr(label.size() + 1)));
+        }
+    }
+    return false;
+}
+
 // 2 to 4 Han characters, as a poet's name is.
 bool NameShaped(Row row) {
     return row.size() >= 2 && row.size() <= 4 && AllHan(row);
@@ -171,6 +183,13 @@ std::optional<Poet> ParsePoet(Row row) {
         if (row.starts_with(label) && row.size() > label.size() && In(U"：:", row[label.size()])) {
             row = Trim(row.substr(label.size() + 1));
             poet.marked = true;
+        }
+    }
+    // "作者：李白 朝代：唐"
+    for (std::size_t i = 1; i < row.size(); ++i) {
+        if (IsSpace(row[i]) && IsDynastyLabel(row.substr(i + 1))) {
+            row = Trim(row.substr(0, i));
+            break;
         }
     }
     // A dynasty in brackets, before or after the name; or the poet, named
@@ -474,6 +493,14 @@ void ShapeReader::Read() {
             Drop(r);
         } else {
             rows_[r] = StripNumbering(rows_[r]);
+        }
+    }
+    Index();
+    // A row of the poet's time among the title and poet belongs to neither,
+    // as a dynasty beside the poet's name does not.
+    for (std::size_t k = 0; k < std::min<std::size_t>(han_.size(), 3); ++k) {
+        if (IsDynastyLabel(rows_[han_[k]])) {
+            Take(k);
         }
     }
     Index();
