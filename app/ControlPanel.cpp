@@ -136,25 +136,37 @@ void ControlPanel::FillControlPanel() {
     }
 }
 
-void ControlPanel::ShowPoemForm(int form) {
-    QComboBox* box = combos_[kForm];
+void ControlPanel::ShowPoem(int form, SongStyle style) {
+    const auto textOf = [](std::span<const ComboItem> items, int value) {
+        const auto item = std::find_if(items.begin(), items.end(), [value](const ComboItem& i) {
+            return i.text != kRandomText && i.value == value;
+        });
+        return item == items.end()
+                   ? QString()
+                   : QString::fromUtf8(item->text.data(), qsizetype(item->text.size()));
+    };
+    const QString formText = form != 0 ? textOf(kFormItems, form) : QString();
+    const bool showing = !formText.isNull();
+    if (showing && !showingPoem_) {
+        beforePoem_[kForm] = Text(kForm);
+        beforePoem_[kStyle] = Text(kStyle);
+    }
+    ShowFixed(kForm, formText);
+    ShowFixed(kStyle, showing ? textOf(kStyleItems, static_cast<int>(style)) : QString());
+    showingPoem_ = showing;
+}
+
+void ControlPanel::ShowFixed(Combo combo, const QString& text) {
+    QComboBox* box = combos_[combo];
     const QSignalBlocker quiet(box);
-    const auto item = std::find_if(
-        kFormItems.begin(), kFormItems.end(),
-        [form](const ComboItem& i) { return i.text != kRandomText && i.value == form; });
-    if (form != 0 && item != kFormItems.end()) {
-        if (!showingPoemForm_) {
-            formBeforePoem_ = box->currentText();
-        }
-        showingPoemForm_ = true;
-        box->setCurrentIndex(static_cast<int>(item - kFormItems.begin()));
+    if (!text.isNull()) {
+        box->setCurrentIndex(box->findText(text));
         box->setEnabled(false);
         return;
     }
-    if (showingPoemForm_) {
-        box->setCurrentText(formBeforePoem_);
+    if (showingPoem_) {
+        box->setCurrentText(beforePoem_[combo]);
     }
-    showingPoemForm_ = false;
     box->setEnabled(true);
 }
 
@@ -170,7 +182,7 @@ PanelChoices ControlPanel::Choices() const {
     texts.form = Utf8(Text(kForm));
     texts.key = Utf8(Text(kKey));
     texts.mode = Utf8(Text(kMode));
-    texts.style = Utf8(Text(kStyle));
+    texts.style = Utf8(showingPoem_ ? beforePoem_[kStyle] : Text(kStyle));
     return ReadPanelTexts(texts);
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "document/PanelItems.h"
+#include "engine/Song.h"
 
 class QCheckBox;
 class QComboBox;
@@ -30,9 +31,11 @@ class ControlPanel final : public QWidget {
     // What the seven combos' texts mean now.
     PanelChoices Choices() const;
 
-    // While a poem is set, the form box shows the poem's form (1..7) and is
-    // disabled; 0 gives it back with the text it had before.
-    void ShowPoemForm(int form);
+    // While a poem is set, the form and style boxes show the poem's form
+    // (1..7) and style, chosen in 谱诗, and are disabled; form 0 gives them
+    // back with the texts they had before. The style box's text from before
+    // is what Choices() reads meanwhile: it is for pieces composed from patterns.
+    void ShowPoem(int form, SongStyle style);
 
   signals:
     void composeClicked(const sonvale::PanelChoices& choices);
@@ -55,10 +58,15 @@ class ControlPanel final : public QWidget {
                         std::string_view tip);
     QString Text(Combo combo) const;
 
+    // Shows `text` in a disabled box, keeping what it showed before; a null
+    // text gives that back.
+    void ShowFixed(Combo combo, const QString& text);
+
     std::array<QComboBox*, kComboCount> combos_{};
     QCheckBox* loopCheck_ = nullptr;
-    QString formBeforePoem_;
-    bool showingPoemForm_ = false;
+    // The texts the form and style boxes had before a poem fixed them.
+    std::array<QString, kComboCount> beforePoem_{};
+    bool showingPoem_ = false;
 };
 
 }  // namespace sonvale

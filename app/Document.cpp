@@ -121,7 +121,7 @@ bool Document::Open(const QString& path, const OpenedFile& file, QString& error)
     const std::vector<std::uint8_t> bytes = EncodeSong(file.first.song);
     // The file keeps no entering tones; the poem's next melodies need them.
     SongPoem poem = file.first.poem;
-    poetry::MarkEnteringTones(poem);
+    poetry::RestoreReading(poem);
     std::string why;
     // Decoded under the guard, so the performer never sees half a piece, nor
     // a piece with another's poem.
@@ -184,8 +184,14 @@ bool Document::HoldsUnsavedLikedPiece() const {
     return liked_ && anyNotes && (filePath_.isEmpty() || modified());
 }
 
+PieceCopy Document::HistoryPiece(std::size_t index) const {
+    PieceCopy piece = history_.Piece(index);
+    poetry::RestoreReading(piece.poem);
+    return piece;
+}
+
 void Document::PlayFromHistory(std::size_t index) {
-    session_.PlayPiece(history_.Piece(index));
+    session_.PlayPiece(HistoryPiece(index));
     // A notice of the piece it replaced, still on its way, is no new piece.
     shownPiece_ = song_.Read([](const Song& s) { return s.pieceNumber; });
     history_.SetCurrent(index);

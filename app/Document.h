@@ -89,6 +89,9 @@ class Document final : public QObject {
 
     // The pieces played, the one shown last (or the one played from it).
     const PieceHistory& history() const { return history_; }
+    // The history's entry `index` with what its file does not keep of the
+    // poem's reading restored (poetry::RestoreReading).
+    PieceCopy HistoryPiece(std::size_t index) const;
     // Plays the history's entry `index` from its start (上一首, 历史's 播放).
     void PlayFromHistory(std::size_t index);
     // Where the history is kept; empty: nowhere. Reads what is there, or

@@ -34,8 +34,11 @@ QString RowText(const PieceCopy& piece, bool current, bool liked) {
     if (song.pieceNumber > 0) {
         parts << Tr("No. {}", song.pieceNumber);
     }
-    parts << Utf8(FormName(song.form)) << Utf8(KeyName(song.keyOffset))
-          << Utf8(RhythmName(song.noteUnit)) << Utf8(TempoText(song.tempo));
+    // As the score's header names them: a singing piece has no rhythm of the panel's.
+    const bool singing = song.style == SongStyle::kSinging;
+    parts << Utf8(FormName(song.form, piece.poem.ancient)) << Utf8(KeyName(song.keyOffset))
+          << Utf8(singing ? kSingingName : RhythmName(song.noteUnit))
+          << Utf8(TempoText(song.tempo));
     if (!piece.poem.title.empty()) {
         parts << QStringLiteral("《%1》").arg(QString::fromStdString(piece.poem.title));
     }
@@ -75,7 +78,7 @@ HistoryPanel::HistoryPanel(Document& document, FileCommands& files, ExportComman
     const auto addExport = [&](std::string_view text, auto run) {
         connect(exportMenu->addAction(Tr(text)), &QAction::triggered, this, [this, run] {
             if (const std::optional<std::size_t> index = selected()) {
-                run(document_.history().Piece(*index));
+                run(document_.HistoryPiece(*index));
             }
         });
     };
@@ -97,7 +100,7 @@ HistoryPanel::HistoryPanel(Document& document, FileCommands& files, ExportComman
     connect(list_, &QListWidget::itemActivated, this, &HistoryPanel::OnPlay);
     connect(save_, &QPushButton::clicked, this, [this, &files] {
         if (const std::optional<std::size_t> index = selected()) {
-            files.SavePieceAs(document_.history().Piece(*index));
+            files.SavePieceAs(document_.HistoryPiece(*index));
         }
     });
     const auto enable = [this] {
@@ -154,7 +157,8 @@ void HistoryPanel::Refresh() {
     list_->clear();
     shown_.clear();
     for (std::size_t i = history.size(); i-- > 0;) {
-        list_->addItem(RowText(history.Piece(i), history.current() == i, history.at(i).liked));
+        list_->addItem(
+            RowText(document_.HistoryPiece(i), history.current() == i, history.at(i).liked));
         const std::vector<std::uint8_t>& file = history.at(i).file;
         shown_ << QByteArray(reinterpret_cast<const char*>(file.data()),
                              static_cast<qsizetype>(file.size()));

@@ -428,9 +428,11 @@ void MainWindow::writeSettings() const {
 }
 
 void MainWindow::UpdatePoemMode() {
-    const int form = document_.song().ReadPiece(
-        [](const Song&, const SongPoem& poem) { return poem.empty() ? 0 : poem.form; });
-    controlPanel_->ShowPoemForm(form);
+    const auto [form, style] =
+        document_.song().ReadPiece([](const Song& song, const SongPoem& poem) {
+            return std::pair(poem.empty() ? 0 : poem.form, song.style);
+        });
+    controlPanel_->ShowPoem(form, style);
     actions_.clearPoem->setEnabled(form != 0);
 }
 

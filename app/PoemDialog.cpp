@@ -20,13 +20,13 @@
 #include "poetry/Explain.h"
 #include "poetry/SetPoem.h"
 #include "score/Names.h"
+#include "score/Text.h"
 
 namespace sonvale {
 namespace {
 
 // Long enough to read only when typing pauses, short enough to feel live.
 constexpr int kPauseMs = 150;
-constexpr int kMaxAuthorChars = 200;
 
 // The character at a Han-character index; null beyond the last.
 const poetry::PoemChar* CharAt(const poetry::Poem& poem, std::size_t index) {
@@ -87,7 +87,8 @@ PoemDialog::PoemDialog(bool poemSet, QWidget* parent) : QDialog(parent) {
     const auto addField = [&](const char* name, const QString& label) {
         auto* field = new QLineEdit(this);
         field->setObjectName(QString::fromLatin1(name));
-        field->setMaxLength(kMaxAuthorChars);
+        // No length cut here: a long name is said by NamesFit, whole.
+        connect(field, &QLineEdit::textEdited, this, &PoemDialog::NamesEdited);
         field->setPlaceholderText(Tr("optional"));
         auto* fieldLabel = new QLabel(label, this);
         fieldLabel->setBuddy(field);
@@ -235,8 +236,12 @@ void PoemDialog::SetOverrides(std::vector<poetry::ToneOverride> overrides) {
 }
 
 void PoemDialog::SetPoem(const SongPoem& poem) {
+    // The title goes to its field alone: in the text, one with punctuation
+    // would be read as verse.
+    SongPoem verse = poem;
+    verse.title.clear();
     std::vector<poetry::ToneOverride> overrides;
-    const std::string text = poetry::PoemTextOf(poem, overrides);
+    const std::string text = poetry::PoemTextOf(verse, overrides);
     overrides_ = std::move(overrides);
     flippedChars_.assign(overrides_.size(), 0);
     SetText(QString::fromStdString(text));
@@ -338,7 +343,25 @@ void PoemDialog::Reread() {
     }
     ShowProblem({});
     readable_ = true;
-    compose_->setEnabled(true);
+    compose_->setEnabled(NamesFit());
+}
+
+bool PoemDialog::NamesFit() {
+    for (const auto& [text, field] :
+         {std::pair(title(), NameField::Title), std::pair(author(), NameField::Author)}) {
+        if (const std::string why = NameProblem(text.toStdString(), field); !why.empty()) {
+            ShowProblem(QString::fromStdString(why));
+            return false;
+        }
+    }
+    return true;
+}
+
+void PoemDialog::NamesEdited() {
+    if (readable_) {
+        ShowProblem({});
+        compose_->setEnabled(NamesFit());
+    }
 }
 
 void PoemDialog::Flip(int index) {
@@ -365,7 +388,7 @@ void PoemDialog::Compose() {
     if (pause_->isActive()) {
         Reread();
     }
-    if (!readable_) {
+    if (!readable_ || !NamesFit()) {
         return;
     }
     poem_ = poetry::ToSongPoem(read_, author().toStdString());

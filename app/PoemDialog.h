@@ -61,6 +61,11 @@ class PoemDialog final : public QDialog {
   private:
     void Compose();
     void ShowProblem(const QString& reason);
+    // Whether the title and author fields hold what a song file keeps
+    // (NameProblem); if not, says why.
+    bool NamesFit();
+    // A field edited: the set-to-music button follows whether the names fit.
+    void NamesEdited();
     void TextChanged(int position, int removed, int added);
     // The title and poet fields follow what the text names, unless the user
     // changed them; a new poem replaces them whatever they hold.

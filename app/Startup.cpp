@@ -38,6 +38,7 @@
 #include "notation/qt/QtMessages.h"
 #include "notation/qt/ScorePrint.h"
 #include "performance/DeviceChoice.h"
+#include "poetry/SetPoem.h"
 
 // Resources live in a static library; the linker would drop them otherwise.
 static void InitResources() {
@@ -178,6 +179,7 @@ int PrintWithoutWindow(const CommandLine& line) {
         PrintError(QString::fromStdString(i18n::Tr("cannot print: {}", why)));
         return 1;
     }
+    poetry::RestoreReading(poem);
     QString error;
     const bool printed = PrintWithoutDialog(
         line.printer,

@@ -6,6 +6,7 @@
 #include "cli/SongInput.h"
 #include "document/SongFile.h"
 #include "i18n/Format.h"
+#include "poetry/SetPoem.h"
 
 namespace sonvale::cli {
 namespace {
@@ -67,6 +68,7 @@ int RunPiece(const std::vector<std::string>& argv, const PieceCommandShape& shap
         SongStreamReader in;
         Check(in.Open(input, error) && out.Open(output, error), error);
         while (in.Next(piece.song, piece.poem, error)) {
+            poetry::RestoreReading(piece.poem);
             NumberPiece(shape, pieceNumber, piece);
             Check((in.PiecesRead() == 1 || out.Write(Bytes(*shape.everyPiece), error)) &&
                       make(piece, bytes, error) && out.Write(bytes, error),

@@ -84,8 +84,9 @@ class PieceReadyQueue final : public PieceReadyListener {
 };
 
 void PrintPiece(const SharedSong& song) {
-    const Song copy = song.Copy();
-    const std::string_view form = FormName(copy.form);
+    const PieceCopy piece = song.CopyPiece();
+    const Song& copy = piece.song;
+    const std::string_view form = FormName(copy.form, piece.poem.ancient);
     i18n::PrintLine(stdout, i18n::Tr("piece {}: {}, key offset {}, {} BPM, note unit {}",
                                      copy.pieceNumber, form.empty() ? std::string_view("?") : form,
                                      copy.keyOffset, copy.tempo, copy.noteUnit));

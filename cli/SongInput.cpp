@@ -5,23 +5,14 @@
 #include "cli/Args.h"
 #include "document/SongFile.h"
 #include "i18n/Format.h"
+#include "poetry/SetPoem.h"
 
 namespace sonvale::cli {
-std::optional<std::int64_t> IndexOption(const Args& args) {
-    if (!args.Value("index")) {
-        return std::nullopt;
-    }
-    return args.Integer("index", 1, std::numeric_limits<std::int32_t>::max(), 1);
-}
+namespace {
 
-bool ReadPiece(const std::string& path, std::optional<std::int64_t> index, Song& song,
-               std::string& error) {
-    SongPoem poem;
-    return ReadPiece(path, index, song, poem, error);
-}
-
-bool ReadPiece(const std::string& path, std::optional<std::int64_t> index, Song& song,
-               SongPoem& poem, std::string& error) {
+// The piece as the file holds it.
+bool ReadStoredPiece(const std::string& path, std::optional<std::int64_t> index, Song& song,
+                     SongPoem& poem, std::string& error) {
     if (index) {
         SongStreamReader in;
         if (!in.Open(path, error)) {
@@ -49,6 +40,30 @@ bool ReadPiece(const std::string& path, std::optional<std::int64_t> index, Song&
         error = i18n::Tr("{} holds {} pieces; choose one with --index 1..{}", path, pieces, pieces);
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> IndexOption(const Args& args) {
+    if (!args.Value("index")) {
+        return std::nullopt;
+    }
+    return args.Integer("index", 1, std::numeric_limits<std::int32_t>::max(), 1);
+}
+
+bool ReadPiece(const std::string& path, std::optional<std::int64_t> index, Song& song,
+               std::string& error) {
+    SongPoem poem;
+    return ReadStoredPiece(path, index, song, poem, error);
+}
+
+bool ReadPiece(const std::string& path, std::optional<std::int64_t> index, Song& song,
+               SongPoem& poem, std::string& error) {
+    if (!ReadStoredPiece(path, index, song, poem, error)) {
+        return false;
+    }
+    poetry::RestoreReading(poem);
     return true;
 }
 

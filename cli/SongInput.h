@@ -19,7 +19,8 @@ std::optional<std::int64_t> IndexOption(const Args& args);
 // `index`, fails with a reason that says how many it holds.
 bool ReadPiece(const std::string& path, std::optional<std::int64_t> index, Song& song,
                std::string& error);
-// The same with the piece's poem, empty when it has none.
+// The same with the piece's poem, empty when it has none, its reading restored
+// (poetry::RestoreReading).
 bool ReadPiece(const std::string& path, std::optional<std::int64_t> index, Song& song,
                SongPoem& poem, std::string& error);
 

@@ -33,7 +33,7 @@ struct PoemSyllable {
     bool rhyme = false;     // the last character of a rhyming line
     // An entering tone (入声), which a singing setting clips. The reading sets
     // it; a song file does not keep it, so whoever reads a poem from a file
-    // marks it again from the characters (poetry::MarkEnteringTones).
+    // marks it again from the characters (poetry::RestoreReading).
     bool entering = false;
 
     // A character of two classes that the form or usage settled (◐).
@@ -62,6 +62,9 @@ struct SongPoem {
     std::string title;
     std::string author;
     std::int32_t form = 7;  // 1..7, as the Song's form
+    // A quatrain read as a 古绝. Like PoemSyllable::entering, the reading sets
+    // it and a song file does not keep it (poetry::RestoreReading).
+    bool ancient = false;
     std::vector<SongPoemSection> sections;
 
     bool empty() const { return sections.empty(); }

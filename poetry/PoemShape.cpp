@@ -88,6 +88,18 @@ bool IsDynasty(Row text) {
     return std::find(std::begin(kDynasties), std::end(kDynasties), text) != std::end(kDynasties);
 }
 
+// "朝代：唐代": the label a page gives the poet's time, a row or a row's end.
+bool IsDynastyLabel(Row row) {
+    row = Trim(row);
+    constexpr std::u32string_view kLabels[] = {U"朝代", U"年代", U"时代", U"時代"};
+    for (const std::u32string_view label : kLabels) {
+        if (row.starts_with(label) && row.size() > label.size() && In(U"：:", row[label.size()])) {
+            return IsDynasty(Trim(row.substr(label.size() + 1)));
+        }
+    }
+    return false;
+}
+
 // 2 to 4 Han characters, as a poet's name is.
 bool NameShaped(Row row) {
     return row.size() >= 2 && row.size() <= 4 && AllHan(row);
@@ -157,7 +169,8 @@ struct Poet {
     bool marked = false;  // by a dynasty, a dash or 作者
 };
 
-// "李白", "[唐] 李白", "唐·李白", "唐代：李白", "——李白", "作者：李白", "李白（唐）".
+// "李白", "[唐] 李白", "唐·李白", "唐代：李白", "唐 李白", "——李白", "作者：李白",
+// "李白（唐）", "（李白）".
 std::optional<Poet> ParsePoet(Row row) {
     Poet poet;
     row = Trim(row);
@@ -172,18 +185,37 @@ std::optional<Poet> ParsePoet(Row row) {
             poet.marked = true;
         }
     }
-    // A dynasty in brackets, before or after the name.
+    // "作者：李白 朝代：唐"
+    for (std::size_t i = 1; i < row.size(); ++i) {
+        if (IsSpace(row[i]) && IsDynastyLabel(row.substr(i + 1))) {
+            row = Trim(row.substr(0, i));
+            break;
+        }
+    }
+    // A dynasty in brackets, before or after the name; or the poet, named
+    // in brackets after a title.
     if (!row.empty() && In(kOpenBrackets, row.front())) {
         const std::size_t close = row.find_first_of(kCloseBrackets);
-        if (close == Row::npos || close < 2 || close > 4 || !AllHan(row.substr(1, close - 1))) {
+        if (close == Row::npos) {
+            return std::nullopt;
+        }
+        const Row inside = Trim(row.substr(1, close - 1));
+        if (Trim(row.substr(close + 1)).empty() && !IsDynasty(inside)) {
+            auto bracketed = ParsePoet(inside);
+            if (!bracketed || !(bracketed->marked || NameLike(bracketed->name))) {
+                return std::nullopt;
+            }
+            bracketed->marked = true;
+            return bracketed;
+        }
+        if (!IsDynasty(inside)) {
             return std::nullopt;
         }
         row = Trim(row.substr(close + 1));
         poet.marked = true;
     } else if (!row.empty() && In(kCloseBrackets, row.back())) {
         const std::size_t open = row.find_last_of(kOpenBrackets);
-        if (open == Row::npos || row.size() - open < 3 || row.size() - open > 5 ||
-            !AllHan(row.substr(open + 1, row.size() - open - 2))) {
+        if (open == Row::npos || !IsDynasty(Trim(row.substr(open + 1, row.size() - open - 2)))) {
             return std::nullopt;
         }
         row = Trim(row.substr(0, open));
@@ -194,12 +226,29 @@ std::optional<Poet> ParsePoet(Row row) {
         }
         row = Trim(row.substr(dot + 1));
         poet.marked = true;
+    } else if (const auto space = static_cast<std::size_t>(
+                   std::find_if(row.begin(), row.end(), IsSpace) - row.begin());
+               space < row.size() && IsDynasty(row.substr(0, space))) {
+        row = Trim(row.substr(space));
+        poet.marked = true;
     }
     if (!NameShaped(row)) {
         return std::nullopt;
     }
     poet.name = row;
     return poet;
+}
+
+// A title printed in brackets, "【静夜思】", without them.
+std::u32string Unbracketed(std::u32string title) {
+    constexpr std::u32string_view kOpen = U"【〔［[「『";
+    constexpr std::u32string_view kClose = U"】〕］]」』";
+    const std::size_t kind = title.empty() ? Row::npos : kOpen.find(title.front());
+    if (title.size() > 2 && kind != Row::npos && title.back() == kClose[kind] &&
+        title.find_first_of(kClose) == title.size() - 1) {
+        return title.substr(1, title.size() - 2);
+    }
+    return title;
 }
 
 struct Header {
@@ -255,7 +304,8 @@ std::optional<Header> SplitTitlePoet(Row row, bool header) {
         if (!dash && !space && !dynasty) {
             continue;
         }
-        const Row title = Trim(row.substr(0, i));
+        // 静夜思 / 李白: the slash is neither's.
+        const Row title = TrimAll(row.substr(0, i), U"/／|｜");
         const auto poet = ParsePoet(row.substr(i));
         if (title.empty() || !poet || HanCount(title) == 0) {
             if (dash) {
@@ -332,7 +382,7 @@ void ShapeReader::ReadHeader() {
     std::size_t next = 0;
     const auto more = [&](std::size_t k) { return k + 1 < han_.size(); };
     const auto takeTitle = [&](std::u32string title) {
-        shape_.title = std::move(title);
+        shape_.title = Unbracketed(std::move(title));
         Take(next++);
     };
     const auto takeAuthor = [&](Row author) {
@@ -443,6 +493,14 @@ void ShapeReader::Read() {
             Drop(r);
         } else {
             rows_[r] = StripNumbering(rows_[r]);
+        }
+    }
+    Index();
+    // A row of the poet's time among the title and poet belongs to neither,
+    // as a dynasty beside the poet's name does not.
+    for (std::size_t k = 0; k < std::min<std::size_t>(han_.size(), 3); ++k) {
+        if (IsDynastyLabel(rows_[han_[k]])) {
+            Take(k);
         }
     }
     Index();

@@ -377,10 +377,7 @@ std::size_t Poem::CharCount() const {
 }
 
 std::string_view FormName(const Poem& poem) {
-    if (poem.ancient) {
-        return poem.form == Form::Quatrain5 ? "五言古绝" : "七言古绝";
-    }
-    return sonvale::FormName(static_cast<std::int32_t>(poem.form));
+    return sonvale::FormName(static_cast<std::int32_t>(poem.form), poem.ancient);
 }
 
 std::string_view RhymeName(const Poem& poem) {

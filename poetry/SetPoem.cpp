@@ -69,6 +69,7 @@ SongPoem ToSongPoem(const Poem& poem, std::string author) {
     out.title = poem.title;
     out.author = std::move(author);
     out.form = static_cast<std::int32_t>(poem.form);
+    out.ancient = poem.ancient;
     for (const PoemSection& section : poem.sections) {
         SongPoemSection& to = out.sections.emplace_back();
         for (int l = section.firstLine; l < section.firstLine + section.lineCount; ++l) {
@@ -89,6 +90,48 @@ void MarkEnteringTones(SongPoem& poem) {
                 c.entering = c.tone == Tone::Oblique && tones && tones->entering;
             }
         }
+    }
+}
+
+void RestoreReading(SongPoem& poem) {
+    MarkEnteringTones(poem);
+    poem.ancient = false;
+    if (poem.form != static_cast<std::int32_t>(Form::Quatrain5) &&
+        poem.form != static_cast<std::int32_t>(Form::Quatrain7)) {
+        return;
+    }
+    // The verse read again as it was read, with the classes the reader set;
+    // when the file holds other classes (say, from another tone table), with
+    // all of them. Without its title, which could be taken for anything.
+    SongPoem verse;
+    verse.form = poem.form;
+    verse.sections = poem.sections;
+    std::vector<ToneOverride> overrides;
+    const std::string text = PoemTextOf(verse, overrides);
+    std::vector<ToneOverride> stored;
+    for (const SongPoemSection& section : poem.sections) {
+        for (const PoemVerse& line : section.lines) {
+            for (const PoemSyllable& c : line.chars) {
+                stored.push_back({stored.size(), c.tone});
+            }
+        }
+    }
+    Poem read;
+    ReadProblem problem;
+    const auto readsAsStored = [&] {
+        std::size_t index = 0;
+        for (const PoemLine& line : read.lines) {
+            for (const PoemChar& c : line.chars) {
+                if (index >= stored.size() || c.tone != stored[index++].tone) {
+                    return false;
+                }
+            }
+        }
+        return index == stored.size();
+    };
+    if ((ReadPoem(text, overrides, read, problem) && readsAsStored()) ||
+        ReadPoem(text, stored, read, problem)) {
+        poem.ancient = read.ancient && static_cast<std::int32_t>(read.form) == poem.form;
     }
 }
 

@@ -17,6 +17,11 @@ SongPoem ToSongPoem(const Poem& poem, std::string author = {});
 // tone table reads as an entering tone, as ReadPoem marks it.
 void MarkEnteringTones(SongPoem& poem);
 
+// What a song file does not keep of a reading, derived again from the
+// characters and their stored classes: the entering tones (MarkEnteringTones)
+// and whether a quatrain is a 古绝 (SongPoem::ancient).
+void RestoreReading(SongPoem& poem);
+
 // The way back, for editing a poem that is set: its text, which ReadPoem reads
 // into the same lines and sections, and in `overrides` the classes the user
 // set. The title, if any, stands on its own line before a blank one; lines

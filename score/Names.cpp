@@ -28,6 +28,13 @@ std::string_view FormName(std::int32_t form) {
     return Lookup(kForms, form);
 }
 
+std::string_view FormName(std::int32_t form, bool ancient) {
+    if (ancient && (form == 1 || form == 2)) {
+        return form == 1 ? "五言古绝" : "七言古绝";
+    }
+    return FormName(form);
+}
+
 std::string_view KeyName(std::int32_t keyOffset) {
     return Lookup(kKeys, keyOffset);
 }

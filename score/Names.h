@@ -15,6 +15,9 @@ struct PoemSyllable;
 // 五言绝句 … 长短句 for forms 1..7; 随机 for 0, a form left to chance, which
 // only a hand-made record keeps; empty for anything else.
 std::string_view FormName(std::int32_t form);
+// The same, but 五言古绝 or 七言古绝 for a quatrain (form 1 or 2) read as a
+// 古绝 (SongPoem::ancient).
+std::string_view FormName(std::int32_t form, bool ancient);
 
 // 1=C, 1=#C … 1=B for keys 0..11 semitones above C; empty for anything else.
 std::string_view KeyName(std::int32_t keyOffset);

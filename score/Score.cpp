@@ -44,7 +44,7 @@ ScoreHeader HeaderOf(const Song& song, const SongPoem* poem) {
     header.keyName = KeyName(song.keyOffset);
     header.songbookKey = SongbookKeyName(song.keyOffset);
     header.form = song.form;
-    header.formName = FormName(song.form);
+    header.formName = FormName(song.form, poem != nullptr && poem->ancient);
     header.noteUnit = song.noteUnit;
     header.rhythmName = singing ? kSingingName : RhythmName(song.noteUnit);
     header.tempo = song.tempo;

@@ -946,6 +946,24 @@ void AppTest::poemDialogSetsThePoem() {
     app.window->actions().composePoem->trigger();
     QCOMPARE(shown, QStringLiteral("歌唱"));
     QCOMPARE(styleAndTempo().first, SongStyle::kClassic);
+    // The panel's 曲风 shows the poem's style, fixed like the form, and keeps
+    // its own for the pieces composed from patterns after 清除诗词.
+    QComboBox* panelStyle = Combo(*app.window, "styleCombo");
+    QCOMPARE(panelStyle->currentText(), QStringLiteral("古法"));
+    QVERIFY(!panelStyle->isEnabled());
+    WhenModal("sonvale::PoemDialog", [](QWidget* modal) {
+        modal->findChild<QComboBox*>(QStringLiteral("poemStyle"))
+            ->setCurrentText(QStringLiteral("歌唱"));
+        modal->findChild<QPushButton*>(QStringLiteral("composePoem"))->click();
+        return true;
+    });
+    app.window->actions().composePoem->trigger();
+    QCOMPARE(panelStyle->currentText(), QStringLiteral("歌唱"));
+    QTest::mouseClick(Button(*app.window, "composeButton"), Qt::LeftButton);
+    QCOMPARE(app.settings.style.load(), 0);
+    app.window->actions().clearPoem->trigger();
+    QVERIFY(panelStyle->isEnabled());
+    QCOMPARE(panelStyle->currentText(), QStringLiteral("古法"));
 }
 
 void AppTest::styleComboSetsTheNextComposedPiece() {

@@ -39,6 +39,8 @@
 #include "notation/MusicXml.h"
 #include "notation/qt/FileNames.h"
 #include "notation/qt/NotationPicture.h"
+#include "poetry/SetPoem.h"
+#include "score/Score.h"
 #include "tests/app/AppFixture.h"
 #include "tests/engine/QuatrainPoem.h"
 
@@ -146,6 +148,7 @@ class DocumentTest : public QObject {
     void savesTakeThePieceAsChosen_data();
     void savesTakeThePieceAsChosen();
     void historyGoesBackAndSurvives();
+    void aPoemsReadingComesBackFromItsFile();
     void damagedHistoryIsANote();
     void likedPieceAsksBeforeItGoes_data();
     void likedPieceAsksBeforeItGoes();
@@ -341,6 +344,42 @@ void DocumentTest::historyGoesBackAndSurvives() {
     again.window->actions().previousPiece->trigger();
     QCOMPARE(Shown(again.song), pieces[2]);
     QVERIFY(again.window->noticeBar().isHidden());
+}
+
+// What a song file does not keep of a poem's reading (a 古绝's name, the
+// entering tones) is there again when the file is opened and when its piece
+// comes back from the history.
+void DocumentTest::aPoemsReadingComesBackFromItsFile() {
+    poetry::Poem read;
+    poetry::ReadProblem problem;
+    QVERIFY(poetry::ReadPoem("静夜思\n\n床前明月光，疑是地上霜。\n举头望明月，低头思故乡。", {},
+                             read, problem));
+    PieceCopy piece{{}, poetry::ToSongPoem(read)};
+    piece.song.style = SongStyle::kSinging;
+    SeedSource seeds([] { return std::int64_t{1700000000}; });
+    QVERIFY(GeneratePoemPiece(piece.song, piece.poem, seeds));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("静夜思.song"));
+    WriteBytes(path, FileOf(piece.song, piece.poem));
+
+    AppFixture app;
+    const auto reading = [](const PieceCopy& p) {
+        const PoemSyllable& moon = p.poem.sections[0].lines[0].chars[3];  // 月, 入声
+        return std::pair(MakeScore(p.song, &p.poem).header.formName, moon.entering);
+    };
+    const auto expected = std::pair(std::string("五言古绝"), true);
+    QVERIFY(app.window->fileCommands().OpenDocumentFile(path));
+    QVERIFY(reading(app.song.CopyPiece()) == expected);
+    const std::size_t opened = *app.document.history().current();
+    app.MoveOn();
+    QVERIFY(reading(app.song.CopyPiece()) == expected);  // the next melody, for the same poem
+    app.document.PlayFromHistory(opened);
+    QVERIFY(reading(app.song.CopyPiece()) == expected);
+    QVERIFY(reading(app.document.HistoryPiece(opened)) == expected);
+    // Named as the score's header names it: a 古绝, sung.
+    const QString row = app.window->historyPanel().list().item(0)->text();
+    QVERIFY2(row.contains(QStringLiteral("五言古绝 ")) && row.contains(QStringLiteral(" 歌唱 ")),
+             qPrintable(row));
 }
 
 // A history file that cannot be read is a note over the window; the window

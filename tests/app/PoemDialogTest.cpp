@@ -233,6 +233,13 @@ class PoemDialogTest : public QObject {
         Find<QPushButton>(dialog, "composePoem")->click();
         QCOMPARE(dialog.poem().title, std::string("登鹳雀楼（其一）"));
         QCOMPARE(dialog.poem().author, std::string("王之渙"));
+        // Opened again, the poem keeps its title in the field, whatever it holds.
+        SongPoem titled = dialog.poem();
+        titled.title = "登鹳雀楼，其一。";
+        PoemDialog reopened(true);
+        reopened.SetPoem(titled);
+        QCOMPARE(Reading(reopened).chars().size(), std::size_t{20});
+        QCOMPARE(reopened.title(), QStringLiteral("登鹳雀楼，其一。"));
 
         // Another poem pasted over it, without a poet.
         text->selectAll();
@@ -253,6 +260,23 @@ class PoemDialogTest : public QObject {
             typed.Reread();
         }
         QCOMPARE(typed.author(), QStringLiteral("李白"));
+
+        // A title past the limit, pasted by mistake, is kept whole and said;
+        // the poem can be set once the title is cleared.
+        text->selectAll();
+        text->insertPlainText(QString(300, QChar(0x957F)) +
+                              QStringLiteral("\n\n床前明月光，疑是地上霜。"));
+        dialog.Reread();
+        auto* compose = Find<QPushButton>(dialog, "composePoem");
+        auto* problem = Find<QLabel>(dialog, "poemProblem");
+        QCOMPARE(title->text().size(), 300);
+        QVERIFY(!compose->isEnabled());
+        QVERIFY2(problem->text().contains(QStringLiteral("300")), qPrintable(problem->text()));
+        title->setFocus();
+        title->selectAll();
+        QTest::keyClick(title, Qt::Key_Backspace);
+        QVERIFY(compose->isEnabled());
+        QVERIFY(!problem->isVisible());
     }
 
     void CiShowTheirGroupAndRhymes() {

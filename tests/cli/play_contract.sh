@@ -14,10 +14,21 @@ unset SONVALE_SOUNDFONT
 printf '白日依山尽，黄河入海流。\n欲穷千里目，更上一层楼。\n' >"$work/poem.txt"
 printf 'white sun\n' >"$work/empty.txt"
 
+# Starts `play` in the background and returns once it says it plays, its
+# signals then being in its own hands. The output is emptied first: a signal
+# sent on the previous run's "playing" would reach the shell forked for this
+# one, which runs this script's EXIT trap and removes $work.
+start_playing() {
+    : >"$work/out"
+    "$cli" play "$@" >"$work/out" 2>"$work/err" &
+    pid=$!
+    for _ in $(seq 300); do grep -q playing "$work/out" && return 0; sleep 0.1; done
+    fail "play $*: not playing after 30 s ($(cat "$work/err"))"
+    kill -KILL "$pid"
+}
+
 # A poem's melodies, one after another: the first is announced before it plays.
-"$cli" play --poem "$work/poem.txt" >"$work/out" 2>"$work/err" &
-pid=$!
-for _ in $(seq 50); do grep -q playing "$work/out" && break; sleep 0.1; done
+start_playing --poem "$work/poem.txt"
 kill -INT "$pid"
 wait "$pid"
 got=$?
@@ -26,9 +37,7 @@ grep -q "^piece [0-9]*: 五言绝句" "$work/out" || fail "play --poem: no quatr
 
 # signal, expected status; the run must still be playing when the signal comes
 while read -r signal status; do
-    "$cli" play "$work/three.song" --index 2 --loop >"$work/out" 2>"$work/err" &
-    pid=$!
-    for _ in $(seq 50); do grep -q playing "$work/out" && break; sleep 0.1; done
+    start_playing "$work/three.song" --index 2 --loop
     kill -"$signal" "$pid"
     wait "$pid"
     got=$?

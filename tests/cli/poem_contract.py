@@ -237,6 +237,14 @@ with tempfile.TemporaryDirectory() as tmp:
     check(len(syllables(piece, piece["sections"][0][0])) == 13 and
           not disagreements(piece, poem), "a line of thirteen characters")
 
+    # A 古绝, stored as form 1, is named again when its file is read.
+    r = run("compose", "--poem", "-", "--clock", "1700000000", "--output", one,
+            stdin="床前明月光，疑是地上霜。\n举头望明月，低头思故乡。".encode())
+    check(read_pieces(open(one, "rb").read())[0][1]["form"] == 1, "a 古绝 is stored as form 1")
+    for args in ([], ["--index", "1"]):
+        out = run("show", one, *args).stdout.decode()
+        check("五言古绝" in out and "五言绝句" not in out, f"show {args}: a 古绝 named: {out[:80]}")
+
     # Bad poems and bad files: a reason, and nothing written.
     kept = os.path.join(tmp, "kept.song")
     open(kept, "wb").write(b"old")

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "document/SongFile.h"
 #include "engine/Composer.h"
 #include "engine/SeedSource.h"
 #include "engine/Singing.h"
@@ -11,6 +12,7 @@
 #include "engine/SongPoem.h"
 #include "poetry/ReadPoem.h"
 #include "poetry/SetPoem.h"
+#include "score/Score.h"
 
 namespace sonvale {
 namespace {
@@ -363,6 +365,58 @@ TEST(PoemMusic, EnteringTonesAreReadAndMarkedAgain) {
     fromFile.sections[0].lines[1].chars[0].text.clear();
     poetry::MarkEnteringTones(fromFile);
     EXPECT_EQ(marks(fromFile), ".....|..e..|e...e|..e..|");
+}
+
+// A 古绝 keeps its name in the score, set and read back from its song file,
+// which stores it as form 1 or 2: the name is read again from the characters
+// and their classes. A reader's class that makes the quatrain regular counts.
+TEST(PoemMusic, AncientQuatrainsAreNamedAgainFromTheirFile) {
+    struct Case {
+        const char* text;
+        std::vector<poetry::ToneOverride> overrides;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"床前明月光，疑是地上霜。举头望明月，低头思故乡。", {}, "五言古绝"},
+        {"白日依山尽，黄河入海流。欲穷千里目，更上一层楼。", {}, "五言绝句"},
+        {"独怜幽草涧边生，上有黄鹂深树鸣。春潮带雨晚来急，野渡无人舟自横。", {}, "七言古绝"},
+        {"朝辞白帝彩云间，千里江陵一日还。两岸猿声啼不住，轻舟已过万重山。", {}, "七言绝句"},
+        // 山 and 河 set oblique: two breaks, a 古绝.
+        {"白日依山尽，黄河入海流。欲穷千里目，更上一层楼。",
+         {{3, Tone::Oblique}, {6, Tone::Oblique}},
+         "五言古绝"},
+    };
+    for (const Case& c : cases) {
+        const SongPoem read = Read(c.text, c.overrides);
+        Song song;
+        SeedSource seeds = FixedSeeds();
+        ASSERT_TRUE(GeneratePoemPiece(song, read, seeds)) << c.text;
+        EXPECT_EQ(MakeScore(song, &read).header.formName, c.name) << c.text;
+
+        std::vector<std::uint8_t> file;
+        std::string error;
+        ASSERT_TRUE(EncodeSong(song, read, file, error)) << error;
+        Song back;
+        SongPoem poem;
+        ASSERT_TRUE(DecodeSong(file, back, poem, error)) << error;
+        EXPECT_FALSE(poem.ancient);
+        poetry::RestoreReading(poem);
+        EXPECT_TRUE(poem == read) << c.text;
+        EXPECT_EQ(MakeScore(back, &poem).header.formName, c.name) << c.text;
+    }
+    // Classes a file holds otherwise than the table reads them (another
+    // table's) count as they are stored.
+    SongPoem other = Read("白日依山尽，黄河入海流。欲穷千里目，更上一层楼。");
+    other.sections[0].lines[0].chars[3].tone = Tone::Oblique;
+    other.sections[0].lines[1].chars[1].tone = Tone::Oblique;
+    poetry::RestoreReading(other);
+    EXPECT_TRUE(other.ancient);
+    // A title a file may hold, which no reading of a text would take as one.
+    SongPoem titled = Read("床前明月光，疑是地上霜。举头望明月，低头思故乡。");
+    titled.title = "静夜思，其一。";
+    titled.ancient = false;
+    poetry::RestoreReading(titled);
+    EXPECT_TRUE(titled.ancient);
 }
 
 TEST(PoemMusic, APoemFitsOnlyThePieceOfItsShape) {
