@@ -79,7 +79,8 @@ std::string DescribeProblem(const ReadProblem& problem) {
         case TextError::None:
             break;
         case TextError::NotUtf8:
-            return Tr("the text is not valid UTF-8 (byte {})", problem.text.detail);
+            // Counted from 1, as a person counts the bytes of a text.
+            return Tr("the text is not valid UTF-8 (byte {})", problem.text.detail + 1);
         case TextError::Utf16:
             return Tr(
                 "the text is UTF-16 (it starts with a UTF-16 byte-order mark); save it as "

@@ -102,8 +102,9 @@ std::string DescribeNameFault(const NameFault& fault, NameField field) {
         case NameFault::Kind::None:
             break;
         case NameFault::Kind::NotUtf8:
-            return title ? i18n::Tr("the title is not UTF-8 (byte {})", fault.byte)
-                         : i18n::Tr("the author is not UTF-8 (byte {})", fault.byte);
+            // Counted from 1, as a person counts the bytes of a name.
+            return title ? i18n::Tr("the title is not UTF-8 (byte {})", fault.byte + 1)
+                         : i18n::Tr("the author is not UTF-8 (byte {})", fault.byte + 1);
         case NameFault::Kind::TooLong:
             return title ? i18n::Tr("the title has {} characters; at most {} are allowed",
                                     fault.chars, kMaxNameChars)

@@ -84,7 +84,7 @@ run 1 "a UTF-16 poem" "$cli" tones utf16.txt
 has "a UTF-16 poem" "UTF-16" err
 printf '\357\273\277静夜思\n\n床前\377明月光\n' >bad-byte.txt
 run 1 "a bad byte after a byte-order mark" "$cli" tones bad-byte.txt
-has "a bad byte after a byte-order mark" "(byte 20)" err
+has "a bad byte after a byte-order mark" "(byte 21)" err
 escaped=$'\033]0;owned\007'
 run 1 "an escape in a file name" "$cli" show "$escaped.song"
 grep -q $'\033' err && fail "an escape in a file name reached the terminal"
