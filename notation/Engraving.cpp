@@ -356,6 +356,17 @@ int TextWidth(std::string_view text, int cell) {
     return static_cast<int>(std::ceil(width * cell));
 }
 
+std::string CutWithEllipsis(std::string text, int cell, int width) {
+    while (!text.empty() && TextWidth(text + "…", cell) > width) {
+        std::size_t end = text.size() - 1;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+            --end;
+        }
+        text.resize(end);
+    }
+    return text + "…";
+}
+
 int FinalBarWidth(const EngraveMetrics& m) {
     return Scaled(m.digitCell, 0.3);
 }

@@ -42,6 +42,10 @@ inline constexpr const char* kSymbolFace = "DejaVu Sans";  // ○ ● ◐ and �
 // over half. The layout keeps texts this far apart, so no two touch.
 int TextWidth(std::string_view text, int cell);
 
+// `text` cut between characters so that it fits `width` at `cell` with an
+// ellipsis after it.
+std::string CutWithEllipsis(std::string text, int cell, int width);
+
 // Sizes in device dots, all from the digits' cell.
 struct EngraveMetrics {
     int digitCell = 0;

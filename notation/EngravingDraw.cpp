@@ -12,7 +12,6 @@ namespace {
 
 constexpr const char* kComposerCredit = "吟律坊 曲";
 constexpr const char* kPoetCredit = " 词";
-constexpr const char* kEllipsis = "…";
 // A longer title is cut, so that the header leaves room for the rows.
 constexpr std::size_t kMostTitleLines = 3;
 
@@ -327,19 +326,6 @@ std::vector<std::string> Wrapped(const std::string& text, int cell, int width) {
         i += length;
     }
     return lines;
-}
-
-// `text` cut between characters so that it fits `width` at `cell` with an
-// ellipsis after it.
-std::string CutWithEllipsis(std::string text, int cell, int width) {
-    while (!text.empty() && TextWidth(text + kEllipsis, cell) > width) {
-        std::size_t end = text.size() - 1;
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-            --end;
-        }
-        text.resize(end);
-    }
-    return text + kEllipsis;
 }
 
 // The header's parts and sizes for a width.

@@ -6,6 +6,7 @@
 
 #include "engine/Song.h"
 #include "notation/DrawingSurface.h"
+#include "notation/Engraving.h"
 #include "notation/NotationLayout.h"
 #include "notation/NotationRows.h"
 #include "notation/NotationText.h"
@@ -13,6 +14,23 @@
 namespace sonvale {
 
 using namespace layout;
+
+namespace {
+
+// The poem's title and poet where `usual` stands, cut so that they end before
+// the header drawn `room` pixels to their right.
+std::string FittedTitle(const ScoreHeader& header, std::string usual, int room) {
+    const std::string line = PoemTitleLine(header);
+    if (line.empty()) {
+        return usual;
+    }
+    const int width = room - kNotationFont.height / 2;
+    return TextWidth(line, kNotationFont.height) > width
+               ? CutWithEllipsis(line, kNotationFont.height, width)
+               : line;
+}
+
+}  // namespace
 
 void NotationView::OnDraw(DrawingSurface& surface, const Song* song) {
     extentX = 0;
@@ -25,7 +43,8 @@ void NotationView::OnDraw(DrawingSurface& surface, const Song* song) {
     const Score score = MakeScore(*song, &poem_);
     const bool fontSelected = surface.SelectFont(kNotationFont);
     surface.DrawText(kHeaderX, kTopTextY, ScreenHeader(score.header));
-    surface.DrawText(kTitleX, kTopTextY, TitleLine(score.header, score.header.pieceTitle));
+    surface.DrawText(kTitleX, kTopTextY,
+                     FittedTitle(score.header, score.header.pieceTitle, kHeaderX - kTitleX));
     const RowExtents reached = DrawRows(surface, score, sounding_ ? &*sounding_ : nullptr);
     extentX = reached.x;
     extentY = reached.y;
@@ -43,8 +62,9 @@ void NotationView::DrawNotationImage(DrawingSurface& surface, const Song* song) 
     const Score score = MakeScore(*song, &poem_);
     const bool fontSelected = surface.SelectFont(kNotationFont);
     surface.DrawText(kImageHeaderX, kTopTextY, ImageHeader(score.header));
-    surface.DrawText(kImageTitleX, kTopTextY,
-                     TitleLine(score.header, ImageTitle(song->pieceNumber)));
+    surface.DrawText(
+        kImageTitleX, kTopTextY,
+        FittedTitle(score.header, ImageTitle(song->pieceNumber), kImageHeaderX - kImageTitleX));
     DrawRows(surface, score);
     if (fontSelected) {
         surface.RestoreFont();

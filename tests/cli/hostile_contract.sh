@@ -88,16 +88,17 @@ has "a bad byte after a byte-order mark" "(byte 21)" err
 escaped=$'\033]0;owned\007'
 run 1 "an escape in a file name" "$cli" show "$escaped.song"
 grep -q $'\033' err && fail "an escape in a file name reached the terminal"
-# Titles that XML must escape, and an emoji, parse back from SVG and MusicXML.
-printf '《静夜思<&">🌙》\n\n%s\n' "$verse" >xml.txt
-"$cli" compose --poem xml.txt --style classic --author '<a&b>' --clock 1 --output xml.song ||
+# Titles that XML must escape, and an emoji, parse back from SVG and MusicXML
+# (short enough to stand whole before the header of the numbered notation).
+printf '《夜<&">🌙》\n\n%s\n' "$verse" >xml.txt
+"$cli" compose --poem xml.txt --style classic --author '<&>' --clock 1 --output xml.song ||
     fail "compose xml.song"
 $qt && { "$cli" image xml.song --output xml.svg || fail "image xml.svg"; }
 "$cli" musicxml xml.song --output xml.musicxml || fail "musicxml xml.musicxml"
 # (The picture may split a line into several text elements; MusicXML has the
 # characters as lyrics.)
 checks=('xml.musicxml|床')
-$qt && checks+=('xml.svg|静夜思<&">🌙》  <a&b>')
+$qt && checks+=('xml.svg|夜<&">🌙》  <&>')
 for check in "${checks[@]}"; do
     python3 - "${check%%|*}" "${check#*|}" <<'PY' || fail "${check%%|*} does not parse or lost its text"
 import sys, xml.etree.ElementTree as ET

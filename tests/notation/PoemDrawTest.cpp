@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/SongPoem.h"
+#include "notation/Engraving.h"
 #include "notation/NotationLayout.h"
 #include "notation/NotationView.h"
 #include "notation/RecordingSurface.h"
@@ -122,6 +123,25 @@ TEST(PoemDraw, CharactersStandUnderTheirNotesWithTheirMarks) {
     const Drawn image = Draw(Piece(), PoemFor(), true);
     EXPECT_EQ(image.extentY, row1 - kDigitRise + kPoemBand + kImageMarginY);
     EXPECT_EQ(image.lines[2], "text 50 50 《题》  某");
+}
+
+// A title and poet too long for the room before the header are cut, on the
+// screen and in the image alike, and never inside a character.
+TEST(PoemDraw, ALongTitleEndsBeforeTheHeader) {
+    using namespace layout;
+    std::string title;
+    for (int i = 0; i < 256; ++i) {
+        title += "长";
+    }
+    for (const bool image : {false, true}) {
+        const Drawn drawn = Draw(Piece(), PoemFor(title, "某"), image);
+        const std::string& line = drawn.lines[image ? 2 : 1];
+        const std::string start = image ? "text 50 50 " : "text 100 50 ";
+        ASSERT_TRUE(line.starts_with(start + "《长长")) << line;
+        EXPECT_TRUE(line.ends_with("长…")) << line;
+        const int room = image ? kImageHeaderX - kImageTitleX : kHeaderX - kTitleX;
+        EXPECT_LE(TextWidth(line.substr(start.size()), kNotationFont.height), room) << image;
+    }
 }
 
 TEST(PoemDraw, WithoutTitleOrFittingPoemTheDrawingIsAsWithout) {
