@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::string_view kUsage = i18n::Noop(
     "Usage: sonvale-cli image FILE --output OUT.bmp|OUT.png|OUT.svg [--engraved]\n"
-    "                         [--piece-number N] [--index N]\n"
+    "                         [--no-tone-marks] [--chords] [--piece-number N] [--index N]\n"
     "\n"
     "Writes the notation of the song file FILE as a picture, as the window shows it.\n"
     "A classic (古法) piece is the numbered notation of old, sized from an on-screen\n"
@@ -33,11 +33,15 @@ constexpr std::string_view kUsage = i18n::Noop(
     "  --output OUT       the image file to write (required; '-' for standard\n"
     "                     output); it may not be FILE itself\n"
     "  --engraved         a classic piece too as the engraved score (标准简谱)\n"
+    "  --no-tone-marks    the engraved score's characters without their tone marks\n"
+    "  --chords           the chords' names above the engraved score's digits\n"
     "  --piece-number N   the piece number shown in the title (default 0)\n"
     "  --index N          the N-th piece (from 1) of a file holding several\n");
 
 int Run(const std::vector<std::string>& argv) {
-    const PieceCommandShape shape{.flags = {"engraved"}, .output = "--output", .pieceNumber = true};
+    const PieceCommandShape shape{.flags = {"engraved", "no-tone-marks", "chords"},
+                                  .output = "--output",
+                                  .pieceNumber = true};
     return RunPieceCommand(argv, shape, [](const Args& args, std::string& output) -> MakeOutput {
         PictureFormat format = PictureFormat::Bmp;
         if (output != "-") {
@@ -45,7 +49,9 @@ int Run(const std::vector<std::string>& argv) {
             format = target.format;
             output = FileNameFromQString(target.path);
         }
-        const PictureOptions options{.engraved = args.Has("engraved")};
+        PictureOptions options{.engraved = args.Has("engraved")};
+        options.engraving.toneMarks = !args.Has("no-tone-marks");
+        options.engraving.chordNames = args.Has("chords");
         return [format, options](const PieceCopy& piece, std::vector<std::uint8_t>& bytes,
                                  std::string& error) {
             return DrawWithQt(

@@ -55,6 +55,8 @@ status 0 "$cli" image "$dir/sung.song" --output "$dir/sung.png"
 [[ $(png_size "$dir/sung.png") == 000004b0* ]] || fail "sung.png is not 1200 wide"
 status 0 "$cli" image "$dir/piece.song" --engraved --output "$dir/engraved.png"
 [[ $(png_size "$dir/engraved.png") == 000004b0* ]] || fail "--engraved is not 1200 wide"
+status 0 "$cli" image "$dir/piece.song" --engraved --chords --output "$dir/chords.png"
+cmp -s "$dir/engraved.png" "$dir/chords.png" && fail "--chords drew no chord names"
 status 0 "$cli" image "$dir/piece.song" --output "$dir/again.png"
 cmp -s "$dir/pic.PNG" "$dir/again.png" || fail "a classic picture changed without --engraved"
 
