@@ -53,6 +53,13 @@ QVariant Value(const char* key, const QVariant& fallback) {
     return settings ? settings->value(QString::fromLatin1(key), fallback) : fallback;
 }
 
+EngraveOptions EngravingOptions() {
+    EngraveOptions options;
+    options.toneMarks = Value(kToneMarks, options.toneMarks).toBool();
+    options.chordNames = Value(kChordNames, options.chordNames).toBool();
+    return options;
+}
+
 void MoveOldSettings() {
     const QString folder = Folder();
     if (folder.isEmpty()) {

@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <memory>
 
+#include "notation/Engraving.h"
+
 // Where the program keeps its configuration file and the keys in it.
 namespace sonvale::config {
 
@@ -28,6 +30,10 @@ QString HistoryFilePath();
 std::unique_ptr<QSettings> Open();
 // A setting's value; `fallback` when it is not set or there is no file.
 QVariant Value(const char* key, const QVariant& fallback = {});
+
+// The View menu's choices for the engraved score (kToneMarks, kChordNames),
+// EngraveOptions' own defaults where they are not set.
+EngraveOptions EngravingOptions();
 
 // Carries the settings an older version kept in
 // Folder()/应用程序向导生成的本地应用程序/Sonvale.conf over to FilePath(), each

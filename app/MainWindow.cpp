@@ -404,8 +404,9 @@ void MainWindow::readSettings() {
     const int zoom = config::Value(config::kZoom, zoom::kActual).toInt(&number);
     view_->SetZoom(number ? zoom : zoom::kActual);
     actions_.standardNotation->setChecked(config::Value(config::kStandardNotation, false).toBool());
-    actions_.toneMarks->setChecked(config::Value(config::kToneMarks, true).toBool());
-    actions_.chordNames->setChecked(config::Value(config::kChordNames, false).toBool());
+    const EngraveOptions engraving = config::EngravingOptions();
+    actions_.toneMarks->setChecked(engraving.toneMarks);
+    actions_.chordNames->setChecked(engraving.chordNames);
     QString error;
     if (!document_.SetHistoryFile(config::HistoryFilePath(), error)) {
         ShowNotice(Tr("The history of pieces could not be read and starts anew: {}", error));

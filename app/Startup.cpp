@@ -104,14 +104,6 @@ MidiDeviceFactory SayingOnceWhenItFails(const ChosenDevice& device,
     };
 }
 
-// As the window would print it: the View menu's choices, kept in the settings.
-EngraveOptions PrintedOptions() {
-    EngraveOptions options;
-    options.toneMarks = config::Value(config::kToneMarks, true).toBool();
-    options.chordNames = config::Value(config::kChordNames, false).toBool();
-    return options;
-}
-
 void ShowStartupProblems(MainWindow* window, const QStringList& problems) {
     for (const QString& problem : problems) {
         PrintError(problem);
@@ -183,7 +175,10 @@ int PrintWithoutWindow(const CommandLine& line) {
     QString error;
     const bool printed = PrintWithoutDialog(
         line.printer,
-        [&](QPrinter& printer) { return PrintScore(printer, song, &poem, PrintedOptions()); },
+        // As the window would print it, with the View menu's choices.
+        [&](QPrinter& printer) {
+            return PrintScore(printer, song, &poem, config::EngravingOptions());
+        },
         error);
     if (!printed) {
         PrintError(error);

@@ -49,9 +49,8 @@ int Run(const std::vector<std::string>& argv) {
             format = target.format;
             output = FileNameFromQString(target.path);
         }
-        PictureOptions options{.engraved = args.Has("engraved")};
-        options.engraving.toneMarks = !args.Has("no-tone-marks");
-        options.engraving.chordNames = args.Has("chords");
+        const PictureOptions options{.engraved = args.Has("engraved"),
+                                     .engraving = EngravingSwitches(args)};
         return [format, options](const PieceCopy& piece, std::vector<std::uint8_t>& bytes,
                                  std::string& error) {
             return DrawWithQt(

@@ -45,10 +45,8 @@ int Run(const std::vector<std::string>& argv) {
         if (!size) {
             throw UsageError{i18n::Tr("--page-size must be A4, Letter or A5, not '{}'", *sizeName)};
         }
-        EngraveOptions options;
-        options.toneMarks = !args.Has("no-tone-marks");
-        options.chordNames = args.Has("chords");
-        return [page = PageSetup::For(*size, args.Has("landscape")), options](
+        return [page = PageSetup::For(*size, args.Has("landscape")),
+                options = EngravingSwitches(args)](
                    const PieceCopy& piece, std::vector<std::uint8_t>& bytes, std::string& error) {
             return DrawWithQt(
                 "sonvale-cli pdf",

@@ -2,9 +2,17 @@
 
 #include <QGuiApplication>
 
+#include "cli/Args.h"
 #include "notation/qt/QtMessages.h"
 
 namespace sonvale::cli {
+
+EngraveOptions EngravingSwitches(const Args& args) {
+    EngraveOptions options;
+    options.toneMarks = !args.Has("no-tone-marks");
+    options.chordNames = args.Has("chords");
+    return options;
+}
 
 bool DrawWithQt(const char* who, const std::function<QByteArray(QString& error)>& draw,
                 std::vector<std::uint8_t>& bytes, std::string& error) {

@@ -7,7 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "notation/Engraving.h"
+
 namespace sonvale::cli {
+
+class Args;
+
+// The engraved score's switches that pdf and image take: --no-tone-marks and
+// --chords.
+EngraveOptions EngravingSwitches(const Args& args);
 
 // Runs `draw` within the application that drawing text needs, and gives its
 // bytes, or false with its reason. Nothing is shown, so no display is needed
