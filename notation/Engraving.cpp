@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "notation/Spelling.h"
 
@@ -365,6 +366,10 @@ std::string CutWithEllipsis(std::string text, int cell, int width) {
         text.resize(end);
     }
     return text + "…";
+}
+
+std::string FittedText(std::string text, int cell, int width) {
+    return TextWidth(text, cell) > width ? CutWithEllipsis(std::move(text), cell, width) : text;
 }
 
 int FinalBarWidth(const EngraveMetrics& m) {

@@ -45,6 +45,8 @@ int TextWidth(std::string_view text, int cell);
 // `text` cut between characters so that it fits `width` at `cell` with an
 // ellipsis after it.
 std::string CutWithEllipsis(std::string text, int cell, int width);
+// `text` whole when it fits `width` at `cell`, else cut as above.
+std::string FittedText(std::string text, int cell, int width);
 
 // Sizes in device dots, all from the digits' cell.
 struct EngraveMetrics {

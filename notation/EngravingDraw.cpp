@@ -372,10 +372,7 @@ HeaderPlan PlanHeader(const Score& score, const Engraving& engraving, int width)
     if (!h.poemAuthor.empty()) {
         // A name too long for a line is cut, its 词 kept.
         const int room = width - TextWidth(kPoetCredit, plan.infoCell);
-        plan.credits.push_back((TextWidth(h.poemAuthor, plan.infoCell) > room
-                                    ? CutWithEllipsis(h.poemAuthor, plan.infoCell, room)
-                                    : h.poemAuthor) +
-                               kPoetCredit);
+        plan.credits.push_back(FittedText(h.poemAuthor, plan.infoCell, room) + kPoetCredit);
     }
     plan.credits.emplace_back(kComposerCredit);
     int keyWidth = std::max(TextWidth(plan.key, plan.infoCell) + 2 * plan.infoCell,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <string>
+#include <utility>
 
 #include "engine/Song.h"
 #include "notation/DrawingSurface.h"
@@ -20,14 +21,11 @@ namespace {
 // The poem's title and poet where `usual` stands, cut so that they end before
 // the header drawn `room` pixels to their right.
 std::string FittedTitle(const ScoreHeader& header, std::string usual, int room) {
-    const std::string line = PoemTitleLine(header);
+    std::string line = PoemTitleLine(header);
     if (line.empty()) {
         return usual;
     }
-    const int width = room - kNotationFont.height / 2;
-    return TextWidth(line, kNotationFont.height) > width
-               ? CutWithEllipsis(line, kNotationFont.height, width)
-               : line;
+    return FittedText(std::move(line), kNotationFont.height, room - kNotationFont.height / 2);
 }
 
 }  // namespace
