@@ -1,6 +1,5 @@
 #include "app/AboutDialog.h"
 
-#include <fluidsynth.h>
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
@@ -33,6 +32,11 @@ const struct {
     {i18n::Noop("Unihan data (Unicode, Inc.)"), i18n::Noop("Unicode licence"),
      ":/licences/LICENSE.Unihan"},
 };
+
+QString FluidSynthLabel() {
+    const std::string version = FluidSynthVersion();
+    return version.empty() ? Tr("not found") : QString::fromStdString(version);
+}
 
 QString SoundfontInUse(const QString& soundfont) {
     if (!soundfont.isEmpty()) {
@@ -71,7 +75,7 @@ AboutDialog::AboutDialog(const QString& soundfont, QWidget* parent) : QDialog(pa
     auto* notice = new QLabel(Tr("Copyright (C) 2022 the Sonvale developers"), this);
     auto* versions =
         new QLabel(Tr("Version {}\nQt {}\nFluidSynth {}\nSoundfont: {}", version::kFull, qVersion(),
-                      fluid_version_str(), SoundfontInUse(soundfont)),
+                      FluidSynthLabel(), SoundfontInUse(soundfont)),
                    this);
     versions->setObjectName(QStringLiteral("aboutVersions"));
     versions->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -10,7 +11,10 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTranslator>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -103,6 +107,61 @@ MidiDeviceFactory SayingOnceWhenItFails(const ChosenDevice& device,
         return opened;
     };
 }
+
+// The sound device opens once the window has first been painted (a second
+// after start at the latest): loading the synthesizer takes the machine's
+// cores for a while, and the window would start more slowly beside it. The
+// first piece needs it only after 作曲 anyway.
+class DeviceGate {
+  public:
+    void Open() {
+        {
+            const std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        opened_.notify_all();
+    }
+    void Wait() {
+        std::unique_lock lock(mutex_);
+        opened_.wait_for(lock, std::chrono::seconds(1), [this] { return open_; });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
+MidiDeviceFactory AfterGate(MidiDeviceFactory factory, std::shared_ptr<DeviceGate> gate) {
+    return [factory = std::move(factory), gate = std::move(gate)](std::string& problem) {
+        gate->Wait();
+        return factory(problem);
+    };
+}
+
+// Calls `then` once, when the first paint of `window` is done.
+class AfterFirstPaint final : public QObject {
+  public:
+    AfterFirstPaint(QWidget* window, std::function<void()> then)
+        : QObject(window), then_(std::move(then)) {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // Queued: the window's children paint after it, in the same pass.
+            QTimer::singleShot(0, this, [this] {
+                then_();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> then_;
+};
 
 void ShowStartupProblems(MainWindow* window, const QStringList& problems) {
     for (const QString& problem : problems) {
@@ -204,7 +263,8 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
 
     DocumentSetup setup;
     auto noticeWindow = std::make_shared<QPointer<MainWindow>>();
-    setup.device = SayingOnceWhenItFails(device, noticeWindow);
+    auto gate = std::make_shared<DeviceGate>();
+    setup.device = AfterGate(SayingOnceWhenItFails(device, noticeWindow), gate);
     setup.soundfont = FileNameToQString(device.soundfont);
     if (line.verbose) {
         setup.realtime.report = [](const RealtimeResult& result) {
@@ -223,6 +283,9 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
         // Without a window manager "maximised" means nothing; fill the screen anyway.
         window->setGeometry(screen->availableGeometry());
     }
+    new AfterFirstPaint(window.get(), [gate] { gate->Open(); });
+    // Closed before it was painted: the output's thread is not kept waiting.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [gate] { gate->Open(); });
     window->showMaximized();
     MainWindow* shown = window.get();
     if (!line.file.isEmpty()) {

@@ -1,13 +1,14 @@
 #include "performance/FluidSynthDevice.h"
 
-#include <alsa/asoundlib.h>
-#include <fluidsynth.h>
-
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 
 #include "i18n/Format.h"
+#include "performance/FluidSynthLibrary.h"
 #include "performance/LibraryLogs.h"
 #include "performance/MidiMessages.h"
 
@@ -25,35 +26,33 @@ constexpr const char* kAudioDrivers[] = {"pipewire", "pulseaudio", "alsa"};
 
 constexpr double kGain = 0.5;
 
-bool DriverBuiltIn(fluid_settings_t* settings, const std::string& name) {
+bool DriverBuiltIn(const FluidSynthApi& api, fluid_settings_t* settings, const std::string& name) {
     struct Search {
         const std::string* name;
         bool found;
     } search{&name, false};
-    fluid_settings_foreach_option(settings, "audio.driver", &search,
-                                  [](void* data, const char*, const char* option) {
-                                      auto* s = static_cast<Search*>(data);
-                                      s->found = s->found || *s->name == option;
-                                  });
+    api.fluid_settings_foreach_option(settings, "audio.driver", &search,
+                                      [](void* data, const char*, const char* option) {
+                                          auto* s = static_cast<Search*>(data);
+                                          s->found = s->found || *s->name == option;
+                                      });
     return search.found;
 }
 
 }  // namespace
 
 struct FluidSynthDevice::Handles {
-    struct DeleteSettings {
-        void operator()(fluid_settings_t* p) const { delete_fluid_settings(p); }
-    };
-    struct DeleteSynth {
-        void operator()(fluid_synth_t* p) const { delete_fluid_synth(p); }
-    };
-    struct DeleteDriver {
-        void operator()(fluid_audio_driver_t* p) const { delete_fluid_audio_driver(p); }
-    };
+    explicit Handles(const FluidSynthApi& library)
+        : api(library),
+          settings(nullptr, library.delete_fluid_settings),
+          synth(nullptr, library.delete_fluid_synth),
+          driver(nullptr, library.delete_fluid_audio_driver) {}
+    const FluidSynthApi& api;
     // Declared so that they die in reverse: driver, synthesizer, settings.
-    std::unique_ptr<fluid_settings_t, DeleteSettings> settings;
-    std::unique_ptr<fluid_synth_t, DeleteSynth> synth;
-    std::unique_ptr<fluid_audio_driver_t, DeleteDriver> driver;
+    std::unique_ptr<fluid_settings_t, decltype(FluidSynthApi::delete_fluid_settings)> settings;
+    std::unique_ptr<fluid_synth_t, decltype(FluidSynthApi::delete_fluid_synth)> synth;
+    std::unique_ptr<fluid_audio_driver_t, decltype(FluidSynthApi::delete_fluid_audio_driver)>
+        driver;
 };
 
 std::vector<std::string> SoundfontCandidates(const std::string& userPath) {
@@ -78,8 +77,26 @@ std::optional<std::string> FindSoundfont(const std::string& userPath) {
 }
 
 bool IsSoundfont(const std::string& path) {
-    SilenceLibraryLogs();
-    return fluid_is_soundfont(path.c_str()) != 0;
+    // As FluidSynth tells one, without loading it for that: a RIFF file of
+    // form "sfbk", or "DLS " (which it reads too).
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::array<char, 12> head{};
+    if (!file.read(head.data(), head.size())) {
+        return false;
+    }
+    const std::string_view riff(head.data(), 4);
+    const std::string_view form(head.data() + 8, 4);
+    return riff == "RIFF" && (form == "sfbk" || form == "DLS ");
+}
+
+std::string FluidSynthVersion() {
+    std::string problem;
+    const FluidSynthApi* api = FluidSynth(problem);
+    return api != nullptr ? api->fluid_version_str() : std::string();
 }
 
 FluidSynthDevice::FluidSynthDevice(std::unique_ptr<Handles> handles)
@@ -90,20 +107,24 @@ FluidSynthDevice::~FluidSynthDevice() = default;
 std::unique_ptr<FluidSynthDevice> FluidSynthDevice::Open(const std::string& soundfont,
                                                          Output output, std::string& problem) {
     SilenceLibraryLogs();
-    auto handles = std::make_unique<Handles>();
-    handles->settings.reset(new_fluid_settings());
+    const FluidSynthApi* api = FluidSynth(problem);
+    if (api == nullptr) {
+        return nullptr;
+    }
+    auto handles = std::make_unique<Handles>(*api);
+    handles->settings.reset(api->new_fluid_settings());
     if (!handles->settings) {
         problem = i18n::Tr("FluidSynth could not allocate its settings");
         return nullptr;
     }
-    fluid_settings_setnum(handles->settings.get(), "synth.sample-rate", kSampleRate);
-    fluid_settings_setnum(handles->settings.get(), "synth.gain", kGain);
-    handles->synth.reset(new_fluid_synth(handles->settings.get()));
+    api->fluid_settings_setnum(handles->settings.get(), "synth.sample-rate", kSampleRate);
+    api->fluid_settings_setnum(handles->settings.get(), "synth.gain", kGain);
+    handles->synth.reset(api->new_fluid_synth(handles->settings.get()));
     if (!handles->synth) {
         problem = i18n::Tr("FluidSynth could not create a synthesizer");
         return nullptr;
     }
-    if (fluid_synth_sfload(handles->synth.get(), soundfont.c_str(), 1) == FLUID_FAILED) {
+    if (api->fluid_synth_sfload(handles->synth.get(), soundfont.c_str(), 1) == FLUID_FAILED) {
         problem = i18n::Tr(
             "cannot load the soundfont {}; pass a General MIDI .sf2 file with --soundfont or "
             "SONVALE_SOUNDFONT",
@@ -113,13 +134,13 @@ std::unique_ptr<FluidSynthDevice> FluidSynthDevice::Open(const std::string& soun
     if (output == Output::kAudioDriver) {
         std::string tried;
         for (const char* name : kAudioDrivers) {
-            if (!DriverBuiltIn(handles->settings.get(), name)) {
+            if (!DriverBuiltIn(*api, handles->settings.get(), name)) {
                 continue;
             }
             tried += tried.empty() ? name : std::string(", ") + name;
-            fluid_settings_setstr(handles->settings.get(), "audio.driver", name);
+            api->fluid_settings_setstr(handles->settings.get(), "audio.driver", name);
             handles->driver.reset(
-                new_fluid_audio_driver(handles->settings.get(), handles->synth.get()));
+                api->new_fluid_audio_driver(handles->settings.get(), handles->synth.get()));
             if (handles->driver) {
                 break;
             }
@@ -154,6 +175,7 @@ MidiDeviceFactory FluidSynthDevice::Factory(const std::string& userPath) {
 }
 
 void FluidSynthDevice::Send(const MidiEvent& event) {
+    const FluidSynthApi& api = handles_->api;
     fluid_synth_t* synth = handles_->synth.get();
     const auto status = event.packed & 0xFFu;
     const auto channel = static_cast<int>(status & 0x0Fu);
@@ -162,13 +184,13 @@ void FluidSynthDevice::Send(const MidiEvent& event) {
     // Out-of-range data are refused by the synthesizer, as by a hardware port.
     switch (status & 0xF0u) {
         case kNoteOn:
-            fluid_synth_noteon(synth, channel, data1, data2);
+            api.fluid_synth_noteon(synth, channel, data1, data2);
             break;
         case kNoteOff:
-            fluid_synth_noteoff(synth, channel, data1);
+            api.fluid_synth_noteoff(synth, channel, data1);
             break;
         case kProgramChange:
-            fluid_synth_program_change(synth, channel, data1);
+            api.fluid_synth_program_change(synth, channel, data1);
             break;
         default:
             break;
@@ -177,7 +199,8 @@ void FluidSynthDevice::Send(const MidiEvent& event) {
 
 void FluidSynthDevice::Render(std::span<float> left, std::span<float> right) {
     const auto frames = static_cast<int>(std::min(left.size(), right.size()));
-    fluid_synth_write_float(handles_->synth.get(), frames, left.data(), 0, 1, right.data(), 0, 1);
+    handles_->api.fluid_synth_write_float(handles_->synth.get(), frames, left.data(), 0, 1,
+                                          right.data(), 0, 1);
 }
 
 }  // namespace sonvale

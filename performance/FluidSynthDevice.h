@@ -18,6 +18,9 @@ std::optional<std::string> FindSoundfont(const std::string& userPath);
 // Whether `path` is a file that FluidSynth recognises as a soundfont.
 bool IsSoundfont(const std::string& path);
 
+// FluidSynth's version, empty when its library cannot be loaded.
+std::string FluidSynthVersion();
+
 // An in-process General MIDI synthesizer.
 class FluidSynthDevice final : public MidiDevice {
   public:

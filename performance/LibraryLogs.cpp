@@ -1,7 +1,6 @@
 #include "performance/LibraryLogs.h"
 
 #include <alsa/asoundlib.h>
-#include <fluidsynth.h>
 #include <glib.h>
 
 #include <mutex>
@@ -15,9 +14,6 @@ void QuietGLib(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 void SilenceLibraryLogs() {
     static std::once_flag once;
     std::call_once(once, [] {
-        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
-            fluid_set_log_function(level, nullptr, nullptr);
-        }
         snd_lib_error_set_handler(&QuietAlsa);
         // FluidSynth's soundfont loader reports a damaged file through GLib
         // ("** CRITICAL **"), besides the failure we report ourselves.

@@ -118,6 +118,11 @@ RealtimeResult RequestRealtime(int priority) {
     return result;
 }
 
+void LowerThreadPriority() {
+    // On Linux the nice value is the calling thread's own.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+}
+
 std::string DescribeRealtime(const RealtimeResult& result) {
     switch (result.grant) {
         case RealtimeResult::Grant::kFifo:

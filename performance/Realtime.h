@@ -22,6 +22,10 @@ struct RealtimeResult {
 // stays as it is. Also sets the thread's timer slack to the minimum.
 RealtimeResult RequestRealtime(int priority = kRealtimePriority);
 
+// Makes the calling thread's work yield to all other work of the machine
+// (nice 19); the threads it starts inherit that.
+void LowerThreadPriority();
+
 // One line for --verbose, such as "real-time scheduling: SCHED_FIFO at priority 10".
 std::string DescribeRealtime(const RealtimeResult& result);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,34 @@ TEST(FluidSynth, SoundfontSearchStartsWithTheUsersPath) {
     EXPECT_EQ(SoundfontCandidates("/given.sf2")[1], debianFirst);
     unsetenv("SONVALE_SOUNDFONT");
     EXPECT_EQ(FindSoundfont("/nonexistent.sf2"), FindSoundfont(""));
+}
+
+// Told from the file's head, without loading the synthesizer.
+TEST(FluidSynth, SoundfontsAreToldByTheirHead) {
+    const std::filesystem::path dir = ::testing::TempDir();
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool soundfont;
+    } cases[] = {
+        {"sf2", std::string("RIFF\x10\0\0\0sfbkLIST", 16), true},
+        {"dls", std::string("RIFF\x10\0\0\0DLS LIST", 16), true},
+        {"wave", std::string("RIFF\x10\0\0\0WAVEfmt ", 16), false},
+        {"text", "a soundfont, it says", false},
+        {"short", "RIFF\x10\0\0", false},
+        {"empty", "", false},
+    };
+    for (const auto& c : cases) {
+        const std::filesystem::path path = dir / (std::string("head-") + c.name);
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        EXPECT_EQ(IsSoundfont(path.string()), c.soundfont) << c.name;
+        std::filesystem::remove(path);
+    }
+    EXPECT_FALSE(IsSoundfont(dir.string()));
+    EXPECT_FALSE(IsSoundfont("/nonexistent/none.sf2"));
+    if (const auto installed = FindSoundfont("")) {
+        EXPECT_TRUE(IsSoundfont(*installed));
+    }
 }
 
 }  // namespace
