@@ -365,20 +365,33 @@ void MainWindow::createZoomCommands() {
 }
 
 void MainWindow::createHistory() {
-    historyPanel_ =
-        new HistoryPanel(document_, *fileCommands_, *exportCommands_, *printCommands_, this);
-    addDockWidget(Qt::RightDockWidgetArea, historyPanel_);
-    historyPanel_->hide();
-    // Placed by createToolBar and createZoomCommands.
-    actions_.history = historyPanel_->toggleViewAction();
-    actions_.history->setText(Tr("&History"));
-    const QStringList parts =
-        Tr("Show or hide the pieces played lately, to play, save or export them again\nHistory")
-            .split(QLatin1Char('\n'));
-    actions_.history->setStatusTip(parts.front());
-    actions_.history->setToolTip(parts.back());
-    actions_.history->setIcon(help::ThemeIcon(QStringLiteral("document-open-recent")));
+    // Placed by createToolBar and createZoomCommands. The dock is made when
+    // first shown: with its list it costs the window's start a few ms.
+    actions_.history = AddAction(
+        Tr("&History"),
+        i18n::Noop(
+            "Show or hide the pieces played lately, to play, save or export them again\nHistory"),
+        "document-open-recent");
+    actions_.history->setCheckable(true);
     actions_.history->setShortcut(Keys(Qt::CTRL | Qt::Key_H));
+    connect(actions_.history, &QAction::toggled, this, [this](bool shown) {
+        if (shown || historyPanel_ != nullptr) {
+            historyPanel().setVisible(shown);
+        }
+    });
+}
+
+HistoryPanel& MainWindow::historyPanel() {
+    if (historyPanel_ == nullptr) {
+        historyPanel_ =
+            new HistoryPanel(document_, *fileCommands_, *exportCommands_, *printCommands_, this);
+        addDockWidget(Qt::RightDockWidgetArea, historyPanel_);
+        historyPanel_->hide();
+        // Closed by its own button, the dock unchecks the action.
+        connect(historyPanel_->toggleViewAction(), &QAction::toggled, actions_.history,
+                &QAction::setChecked);
+    }
+    return *historyPanel_;
 }
 
 void MainWindow::OnPieceReady() {

@@ -85,7 +85,8 @@ class MainWindow final : public QMainWindow {
     const MainWindowActions& actions() const { return actions_; }
     // Where the performer's notice of a new piece comes in.
     PieceReadyRelay& pieceReadyRelay() { return relay_; }
-    HistoryPanel& historyPanel() const { return *historyPanel_; }
+    // Made when first asked for, hidden.
+    HistoryPanel& historyPanel();
     // A notice over the notation, until the user closes it.
     void ShowNotice(const QString& text);
     NoticeBar& noticeBar() const { return *noticeBar_; }

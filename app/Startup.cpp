@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QEvent>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -14,7 +13,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +22,7 @@
 #include "app/ConfigFile.h"
 #include "app/Document.h"
 #include "app/FileCommands.h"
+#include "app/FirstPaint.h"
 #include "app/HelpCommands.h"
 #include "app/LocalPath.h"
 #include "app/MainWindow.h"
@@ -138,30 +137,6 @@ MidiDeviceFactory AfterGate(MidiDeviceFactory factory, std::shared_ptr<DeviceGat
         return factory(problem);
     };
 }
-
-// Calls `then` once, when the first paint of `window` is done.
-class AfterFirstPaint final : public QObject {
-  public:
-    AfterFirstPaint(QWidget* window, std::function<void()> then)
-        : QObject(window), then_(std::move(then)) {
-        window->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            // Queued: the window's children paint after it, in the same pass.
-            QTimer::singleShot(0, this, [this] {
-                then_();
-                deleteLater();
-            });
-        }
-        return false;
-    }
-
-  private:
-    std::function<void()> then_;
-};
 
 void ShowStartupProblems(MainWindow* window, const QStringList& problems) {
     for (const QString& problem : problems) {
@@ -283,7 +258,7 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
         // Without a window manager "maximised" means nothing; fill the screen anyway.
         window->setGeometry(screen->availableGeometry());
     }
-    new AfterFirstPaint(window.get(), [gate] { gate->Open(); });
+    AfterFirstPaint(window.get(), [gate] { gate->Open(); });
     // Closed before it was painted: the output's thread is not kept waiting.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [gate] { gate->Open(); });
     window->showMaximized();
@@ -294,7 +269,8 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
             0, shown, [shown, file = line.file] { shown->fileCommands().OpenDocumentFile(file); });
     }
     if (!problems.isEmpty()) {
-        QTimer::singleShot(0, shown, [shown, problems] { ShowStartupProblems(shown, problems); });
+        // Over the window once it shows, not in its way.
+        AfterFirstPaint(shown, [shown, problems] { ShowStartupProblems(shown, problems); });
     }
     return window;
 }

@@ -1,5 +1,8 @@
+#include <fontconfig/fontconfig.h>
 #include <QApplication>
+
 #include <memory>
+#include <thread>
 
 #include "app/CommandLine.h"
 #include "app/MainWindow.h"
@@ -11,6 +14,9 @@ int main(int argc, char** argv) {
     if (const std::optional<int> status = AnswerWithoutWindow(Arguments(argc, argv), line)) {
         return *status;
     }
+    // Fontconfig reads its configuration and font caches beside Qt's own
+    // start; the first widget with text would wait for them otherwise.
+    const std::jthread fonts([] { FcInit(); });
     if (line.print && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");  // printing shows nothing
     }

@@ -16,12 +16,18 @@ QIcon OwnIcon(const QString& name) {
 }
 
 QIcon ThemeIcon(const QString& name) {
+    // hicolor, the theme of a session without a desktop's own, holds programs'
+    // icons, not actions'; reading its index alone takes milliseconds.
+    const QString theme = QIcon::themeName();
+    if (theme.isEmpty() || theme == QLatin1String("hicolor")) {
+        return OwnIcon(name);
+    }
     return QIcon::fromTheme(name, OwnIcon(name));
 }
 
 QIcon ApplicationIcon() {
-    // The theme's "sonvale" is our own icon once installed; the resource covers the build tree.
-    return QIcon::fromTheme(QStringLiteral("sonvale"), OwnIcon(QStringLiteral("sonvale")));
+    // The theme's "sonvale", once installed, is this same drawing.
+    return OwnIcon(QStringLiteral("sonvale"));
 }
 
 }  // namespace sonvale::help

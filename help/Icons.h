@@ -6,7 +6,8 @@
 namespace sonvale::help {
 
 // The desktop theme's icon of that standard name (document-new, edit-copy,
-// help-about ...), else our own drawing of it, which stays sharp at any scale.
+// help-about ...), else our own drawing of it, which stays sharp at any scale;
+// our own without a desktop theme (hicolor only).
 QIcon ThemeIcon(const QString& name);
 
 // Our own drawing alone, ":/icons/scalable/NAME.svg"; null for an unknown name.

@@ -314,10 +314,16 @@ void DocumentTest::historyGoesBackAndSurvives() {
         QVERIFY(!app.window->actions().previousPiece->isEnabled());
         QVERIFY(app.document.session().performer().Running());
 
-        // The list, newest first, the one that plays marked.
+        // The list, newest first, the one that plays marked; the action and
+        // the dock's own close button agree.
+        QAction* historyAction = app.window->actions().history;
+        historyAction->trigger();
         HistoryPanel& panel = app.window->historyPanel();
-        app.window->actions().history->trigger();
         QVERIFY(panel.isVisible());
+        panel.close();
+        QVERIFY(!historyAction->isChecked());
+        historyAction->trigger();
+        QVERIFY(panel.isVisible() && historyAction->isChecked());
         QListWidget& list = panel.list();
         QCOMPARE(list.count(), 3);
         QVERIFY(list.item(2)->text().startsWith(QStringLiteral("▶")));

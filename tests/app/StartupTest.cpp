@@ -5,11 +5,14 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/ConfigFile.h"
 #include "app/FileCommands.h"
+#include "app/FirstPaint.h"
 #include "app/MainWindow.h"
 #include "app/NotationWidget.h"
 #include "app/RecentFiles.h"
@@ -91,7 +94,32 @@ class StartupTest : public QObject {
     void storedZoom();
     void oldSettingsMoveOver_data();
     void oldSettingsMoveOver();
+    void laterWorkWaitsForTheFirstPaint();
 };
+
+// What can wait for the window (the sound device, the start-up boxes) starts
+// once all of it has been painted, and only once.
+void StartupTest::laterWorkWaitsForTheFirstPaint() {
+    struct Counting final : QWidget {
+        int paints = 0;
+        void paintEvent(QPaintEvent*) override { ++paints; }
+    };
+    QWidget window;
+    auto* child = new Counting;
+    child->setMinimumSize(40, 40);
+    (new QVBoxLayout(&window))->addWidget(child);
+    std::vector<int> childPaintsThen;
+    AfterFirstPaint(&window, [&] { childPaintsThen.push_back(child->paints); });
+    QCoreApplication::processEvents();
+    QVERIFY(childPaintsThen.empty());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(childPaintsThen.size(), std::size_t{1});
+    QVERIFY(childPaintsThen.front() >= 1);
+    child->repaint();
+    QTest::qWait(50);
+    QCOMPARE(childPaintsThen.size(), std::size_t{1});
+}
 
 void StartupTest::qtMessages_data() {
     QTest::addColumn<int>("type");
