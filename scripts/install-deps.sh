@@ -9,6 +9,8 @@ packages=(
     # libraries; the SVG image plugin draws the toolbar and application icons
     qt6-base-dev qt6-qpa-plugins qt6-svg-dev libgl-dev libfluidsynth-dev libasound2-dev
     libglib2.0-dev
+    # fontconfig starts beside the window
+    libfontconfig-dev
     # MusicXML is written through an XML library that escapes for us
     libpugixml-dev
     # man pages from the programs' own --help, and where bash completions are installed

@@ -5,7 +5,8 @@
 # less sensitive than the wall clock to other work on the machine) and peak
 # resident memory, on a virtual X display: a minimal Qt window beside Sonvale
 # with its soundfont and without one (a named soundfont that does not exist;
-# its notice box comes after the window). Medians of RUNS runs each; the
+# its notice box comes after the window). Medians of RUNS runs each, taken in
+# turns; the ratio is of each painted median to the minimal window's. The
 # memory is the peak once the window is painted and two seconds later, by when
 # the synthesizer has loaded.
 set -euo pipefail
@@ -38,7 +39,7 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb
 
-measure() {  # NAME [VAR=VALUE...] -- PROGRAM [ARGS...]
+run_once() {  # NAME [VAR=VALUE...] -- PROGRAM [ARGS...]: one line into $work/NAME.runs
     local name=$1 environment=()
     shift
     while [[ $1 != -- ]]; do
@@ -46,30 +47,42 @@ measure() {  # NAME [VAR=VALUE...] -- PROGRAM [ARGS...]
         shift
     done
     shift
-    for _ in $(seq "$runs"); do
-        rm -rf "${XDG_CONFIG_HOME:?}"/*
-        env "${environment[@]}" "$build/bench/startup/window_shown" 2000 "$@" \
-            2>>"$work/stderr" || echo "failed"
-    done | python3 -c '
-import statistics, sys
-name = sys.argv[1]
-lines = [line.split() for line in sys.stdin if line.strip()]
-rows = [dict(field.split("=") for field in line) for line in lines if line != ["failed"]]
-failed = len(lines) - len(rows)
-if not rows:
-    print("{:<24} every run failed".format(name))
-    sys.exit()
-med = lambda key: statistics.median(float(row[key]) for row in rows)
-print("{:<24} {:7.0f} {:7.0f} {:7.0f} {:7.0f} {:8.1f} {:8.1f}   ({} runs{})".format(
-    name, med("mapped_ms"), med("painted_ms"), med("main_cpu_ms"), med("all_cpu_ms"),
-    med("peak_rss_painted_kb") / 1024, med("peak_rss_settled_kb") / 1024, len(rows),
-    ", {} failed".format(failed) if failed else ""))
-' "$name"
+    rm -rf "${XDG_CONFIG_HOME:?}"/*
+    env "${environment[@]}" "$build/bench/startup/window_shown" 2000 "$@" \
+        2>>"$work/stderr" >>"$work/$name.runs" || echo "failed" >>"$work/$name.runs"
 }
 
+# Taken in turns, so that a machine that gets slower or faster meanwhile
+# weighs on all three alike.
+for _ in $(seq "$runs"); do
+    run_once minimal -- "$build/bench/startup/minimal_window"
+    run_once sonvale -- "$build/app/sonvale"
+    run_once nosoundfont SONVALE_SOUNDFONT=/nonexistent.sf2 -- "$build/app/sonvale"
+done
+
 echo "load average $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores; medians of $runs runs"
-printf '%-24s %7s %7s %7s %7s %8s %8s\n' "" "mapped" "painted" "CPU" "CPU" "peak RSS" "peak RSS"
-printf '%-24s %7s %7s %7s %7s %8s %8s\n' "" "ms" "ms" "main ms" "all ms" "MB" "+2 s, MB"
-measure "minimal Qt window" -- "$build/bench/startup/minimal_window"
-measure "sonvale" -- "$build/app/sonvale"
-measure "sonvale, no soundfont" SONVALE_SOUNDFONT=/nonexistent.sf2 -- "$build/app/sonvale"
+python3 - "$work" <<'PYTHON'
+import os, statistics, sys
+work = sys.argv[1]
+names = [("minimal", "minimal Qt window"), ("sonvale", "sonvale"),
+         ("nosoundfont", "sonvale, no soundfont")]
+print("{:<24} {:>7} {:>7} {:>7} {:>7} {:>8} {:>8} {:>7}".format(
+    "", "mapped", "painted", "CPU", "CPU", "peak RSS", "peak RSS", "painted"))
+print("{:<24} {:>7} {:>7} {:>7} {:>7} {:>8} {:>8} {:>7}".format(
+    "", "ms", "ms", "main ms", "all ms", "MB", "+2 s, MB", "ratio"))
+base = None
+for key, name in names:
+    lines = [line.split() for line in open(os.path.join(work, key + ".runs")) if line.strip()]
+    rows = [dict(field.split("=") for field in line) for line in lines if line != ["failed"]]
+    failed = len(lines) - len(rows)
+    if not rows:
+        print("{:<24} every run failed".format(name))
+        continue
+    med = lambda field: statistics.median(float(row[field]) for row in rows)
+    painted = med("painted_ms")
+    base = painted if base is None else base
+    print("{:<24} {:7.0f} {:7.0f} {:7.0f} {:7.0f} {:8.1f} {:8.1f} {:6.2f}x   ({} runs{})".format(
+        name, med("mapped_ms"), painted, med("main_cpu_ms"), med("all_cpu_ms"),
+        med("peak_rss_painted_kb") / 1024, med("peak_rss_settled_kb") / 1024, painted / base,
+        len(rows), ", {} failed".format(failed) if failed else ""))
+PYTHON
