@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+#include <thread>
 
 #include "i18n/Format.h"
 #include "performance/FluidSynthLibrary.h"
 #include "performance/LibraryLogs.h"
 #include "performance/MidiMessages.h"
+#include "performance/Realtime.h"
 
 namespace sonvale {
 namespace {
@@ -104,9 +106,8 @@ FluidSynthDevice::FluidSynthDevice(std::unique_ptr<Handles> handles)
 
 FluidSynthDevice::~FluidSynthDevice() = default;
 
-std::unique_ptr<FluidSynthDevice> FluidSynthDevice::Open(const std::string& soundfont,
-                                                         Output output, std::string& problem) {
-    SilenceLibraryLogs();
+std::unique_ptr<FluidSynthDevice::Handles> FluidSynthDevice::Load(const std::string& soundfont,
+                                                                  std::string& problem) {
     const FluidSynthApi* api = FluidSynth(problem);
     if (api == nullptr) {
         return nullptr;
@@ -131,6 +132,26 @@ std::unique_ptr<FluidSynthDevice> FluidSynthDevice::Open(const std::string& soun
             soundfont);
         return nullptr;
     }
+    return handles;
+}
+
+std::unique_ptr<FluidSynthDevice> FluidSynthDevice::Open(const std::string& soundfont,
+                                                         Output output, std::string& problem) {
+    SilenceLibraryLogs();
+    // Loading takes every core for a while (the library, the soundfont's
+    // samples), often beside a window that is starting: at the lowest
+    // priority, on a thread of its own, since a thread may not raise its own
+    // priority again. The audio driver's thread, started below, takes ours.
+    std::unique_ptr<Handles> handles;
+    std::jthread loader([&] {
+        LowerThreadPriority();
+        handles = Load(soundfont, problem);
+    });
+    loader.join();
+    if (!handles) {
+        return nullptr;
+    }
+    const FluidSynthApi* api = &handles->api;
     if (output == Output::kAudioDriver) {
         std::string tried;
         for (const char* name : kAudioDrivers) {

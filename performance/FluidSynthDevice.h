@@ -51,6 +51,8 @@ class FluidSynthDevice final : public MidiDevice {
 
   private:
     struct Handles;
+    // The library, the settings and the synthesizer with the soundfont loaded.
+    static std::unique_ptr<Handles> Load(const std::string& soundfont, std::string& problem);
     explicit FluidSynthDevice(std::unique_ptr<Handles> handles);
     std::unique_ptr<Handles> handles_;
 };

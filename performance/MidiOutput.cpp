@@ -2,11 +2,9 @@
 
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "i18n/Terminal.h"
-#include "performance/Realtime.h"
 #include "performance/Timebase.h"
 
 namespace sonvale {
@@ -73,18 +71,7 @@ void MidiOutput::Post(std::uint32_t packed) {
 
 std::unique_ptr<MidiDevice> MidiOutput::OpenDevice() const {
     std::string problem;
-    std::unique_ptr<MidiDevice> device;
-    // A synthesizer takes every core for a while as it loads (its library, the
-    // soundfont's samples), often beside a window that is starting: it loads
-    // at the lowest priority, on a thread of its own, since a thread may not
-    // raise its own priority again.
-    std::jthread opener([&] {
-        LowerThreadPriority();
-        if (factory_) {
-            device = factory_(problem);
-        }
-    });
-    opener.join();
+    std::unique_ptr<MidiDevice> device = factory_ ? factory_(problem) : nullptr;
     if (!device) {
         // Failing to open is a normal state: play on silently, and say so once.
         if (factory_) {
