@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <algorithm>
 #include <span>
 #include <string>
@@ -128,10 +129,11 @@ void ControlPanel::FillControlPanel() {
         QComboBox* box = combos_[combo];
         const QSignalBlocker quiet(box);
         box->clear();
+        QStringList texts;
         for (const ComboItem& item : contents.items) {
-            box->addItem(
-                QString::fromUtf8(item.text.data(), static_cast<qsizetype>(item.text.size())));
+            texts << QString::fromUtf8(item.text.data(), static_cast<qsizetype>(item.text.size()));
         }
+        box->addItems(texts);  // at once: a row at a time costs the window's start
         box->setCurrentIndex(contents.initialSelection);
     }
 }

@@ -55,8 +55,9 @@ LockKeyIndicators::LockKeyIndicators(QStatusBar& statusBar) : QObject(&statusBar
     }
     auto* poll = new QTimer(this);
     connect(poll, &QTimer::timeout, this, &LockKeyIndicators::Update);
+    // The first look waits for the first poll: the window shows without its
+    // six round trips to the X server.
     poll->start(kPollMs);
-    Update();
 }
 
 void LockKeyIndicators::Update() {
