@@ -82,7 +82,7 @@ TEST(FluidSynth, SoundfontsAreToldByTheirHead) {
         {"dls", std::string("RIFF\x10\0\0\0DLS LIST", 16), true},
         {"wave", std::string("RIFF\x10\0\0\0WAVEfmt ", 16), false},
         {"text", "a soundfont, it says", false},
-        {"short", "RIFF\x10\0\0", false},
+        {"short", std::string("RIFF\x10\0\0", 7), false},
         {"empty", "", false},
     };
     for (const auto& c : cases) {
