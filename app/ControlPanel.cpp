@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <algorithm>
@@ -99,8 +100,15 @@ QComboBox* ControlPanel::AddCombo(Combo combo, const char* objectName, std::stri
     auto* name = new QLabel(Tr(label), group);
     auto* box = new QComboBox(group);
     box->setObjectName(QString::fromLatin1(objectName));
-    box->setEditable(true);
+    // Editable through a line edit of its own: setEditable would also build
+    // the pop-up list's window now rather than at the first click.
+    box->setLineEdit(new QLineEdit(box));
     box->setInsertPolicy(QComboBox::NoInsert);
+    // As wide as the panel makes it, without measuring every item's text at
+    // start (each fits the minimum width); the items have no icons, and a
+    // zero icon size keeps the box as tall as its text.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setIconSize(QSize(0, 0));
     // What the user types is the text, exactly: no completion, no case folding.
     box->setCompleter(nullptr);
     box->setMinimumWidth(kComboWidth);
