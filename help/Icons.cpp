@@ -1,18 +1,116 @@
 #include "help/Icons.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QStyle>
+#include <QStyleOption>
+#include <QSvgRenderer>
+#include <algorithm>
+#include <array>
 
 namespace sonvale::help {
 
 namespace {
-QString OwnIconPath(const QString& name) {
+
+// The sizes the build draws every icon at, under ":/icons/SIZE/NAME.png".
+constexpr std::array kPreparedSizes{16, 24, 32, 48, 64, 128};
+
+QString SvgPath(const QString& name) {
     return QStringLiteral(":/icons/scalable/%1.svg").arg(name);
 }
+
+// Our drawing: the build's picture at the sizes it prepared (a small PNG is
+// read in a fraction of the time the SVG takes to parse and draw, which the
+// window's start would pay a dozen times), else the SVG drawn at the size
+// asked for, as the SVG icon engine would.
+class OwnIconEngine final : public QIconEngine {
+  public:
+    explicit OwnIconEngine(QString name) : name_(std::move(name)) {}
+
+    QIconEngine* clone() const override { return new OwnIconEngine(name_); }
+
+    QString key() const override { return QStringLiteral("sonvale-own"); }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (const int side : kPreparedSizes) {
+            sizes.append(QSize(side, side));
+        }
+        return sizes;
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        const int side = actualSize(size, mode, state).width();
+        if (side <= 0) {
+            return {};
+        }
+        const QString cacheKey = QStringLiteral("sonvale-icon/%1/%2/%3")
+                                     .arg(name_)
+                                     .arg(side)
+                                     .arg(static_cast<int>(mode));
+        QPixmap pixmap;
+        if (QPixmapCache::find(cacheKey, &pixmap)) {
+            return pixmap;
+        }
+        pixmap = Drawn(side);
+        if (mode != QIcon::Normal && !pixmap.isNull() && qobject_cast<QApplication*>(qApp)) {
+            QStyleOption option;
+            option.palette = QGuiApplication::palette();
+            const QPixmap generated =
+                QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+            if (!generated.isNull()) {
+                pixmap = generated;
+            }
+        }
+        if (!pixmap.isNull()) {
+            QPixmapCache::insert(cacheKey, pixmap);
+        }
+        return pixmap;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal ratio =
+            painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1;
+        const QPixmap drawn = pixmap(rect.size() * ratio, mode, state);
+        painter->drawPixmap(rect, drawn);
+    }
+
+  private:
+    QPixmap Drawn(int side) const {
+        if (std::find(kPreparedSizes.begin(), kPreparedSizes.end(), side) != kPreparedSizes.end()) {
+            const QPixmap prepared(QStringLiteral(":/icons/%1/%2.png").arg(side).arg(name_), "PNG");
+            if (!prepared.isNull()) {
+                return prepared;
+            }
+        }
+        QSvgRenderer renderer(SvgPath(name_));
+        if (!renderer.isValid()) {
+            return {};
+        }
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.render(&painter);
+        painter.end();
+        return QPixmap::fromImage(image);
+    }
+
+    QString name_;
+};
+
 }  // namespace
 
 QIcon OwnIcon(const QString& name) {
-    const QString path = OwnIconPath(name);
-    return QFile::exists(path) ? QIcon(path) : QIcon();
+    return QFile::exists(SvgPath(name)) ? QIcon(new OwnIconEngine(name)) : QIcon();
 }
 
 QIcon ThemeIcon(const QString& name) {

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     # build
     g++ cmake ninja-build pkg-config clang libclang-rt-14-dev python3
-    # libraries; the SVG image plugin draws the toolbar and application icons
+    # libraries; Qt's SVG library draws the icons (at build time, and at unusual sizes)
     qt6-base-dev qt6-qpa-plugins qt6-svg-dev libgl-dev libfluidsynth-dev libasound2-dev
     libglib2.0-dev
     # fontconfig starts beside the window
@@ -21,6 +21,8 @@ packages=(
     libx11-dev qt6-translations-l10n
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth man-db
+    # the start-up bench sees the window drawn through the X server's damage reports
+    libxdamage-dev
     # the score's PDF read back as text
     poppler-utils
     # benchmarks beside FluidSynth's own renderer

@@ -186,6 +186,21 @@ class HelpTest : public QObject {
         QVERIFY(OwnIcon(QStringLiteral("no-such-icon")).isNull());
     }
 
+    // Sizes the build drew no picture for are drawn from the SVG, and a
+    // disabled action's icon is greyed from the drawing.
+    void ownIconsAtOtherSizesAndModes() {
+        const QIcon icon = OwnIcon(QStringLiteral("document-save"));
+        const QPixmap odd = icon.pixmap(QSize(20, 20));
+        QCOMPARE(odd.size(), QSize(20, 20));
+        QVERIFY(HasInk(odd.toImage()));
+        const QImage normal = icon.pixmap(QSize(16, 16)).toImage();
+        const QImage disabled = icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage();
+        QCOMPARE(disabled.size(), QSize(16, 16));
+        QVERIFY(HasInk(disabled));
+        QVERIFY(disabled.convertToFormat(QImage::Format_ARGB32) !=
+                normal.convertToFormat(QImage::Format_ARGB32));
+    }
+
     void themeIconFallsBackToOwnDrawing() {
         const QString before = QIcon::themeName();
         QIcon::setThemeName(QStringLiteral("sonvale-test-no-such-theme"));

@@ -1,0 +1,42 @@
+// Draws our SVG icons at build time at the sizes the window asks for most:
+// reading a small PNG at start costs a fraction of parsing and drawing the
+// SVG. Drawn as the SVG icon engine draws them, into a transparent square.
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s IN.svg OUT_DIR NAME SIZE...\n", argv[0]);
+        return 2;
+    }
+    QSvgRenderer renderer(QString::fromLocal8Bit(argv[1]));
+    if (!renderer.isValid()) {
+        std::fprintf(stderr, "%s: cannot read %s\n", argv[0], argv[1]);
+        return 1;
+    }
+    const QString name = QString::fromLocal8Bit(argv[3]);
+    for (int i = 4; i < argc; ++i) {
+        const int side = std::atoi(argv[i]);
+        if (side <= 0) {
+            std::fprintf(stderr, "%s: not a size: %s\n", argv[0], argv[i]);
+            return 2;
+        }
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        renderer.render(&painter);
+        painter.end();
+        const QString folder =
+            QString::fromLocal8Bit(argv[2]) + QLatin1Char('/') + QString::number(side);
+        const QString out = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+        if (!QDir().mkpath(folder) || !image.save(out, "PNG")) {
+            std::fprintf(stderr, "%s: cannot write %s\n", argv[0], qPrintable(out));
+            return 1;
+        }
+    }
+    return 0;
+}
