@@ -19,6 +19,7 @@
 #include "app/EditCommands.h"
 #include "app/ExportCommands.h"
 #include "app/FileCommands.h"
+#include "app/FirstPaint.h"
 #include "app/HelpCommands.h"
 #include "app/HistoryPanel.h"
 #include "app/LocalPath.h"
@@ -203,7 +204,9 @@ void MainWindow::createActions() {
     connect(a.paste, &QAction::triggered, editCommands_.get(), &EditCommands::OnPaste);
     const auto enablePaste = [paste = a.paste] { paste->setEnabled(EditCommands::CanPaste()); };
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, a.paste, enablePaste);
-    enablePaste();
+    // Asking the clipboard waits on the program that owns it; the window
+    // shows first.
+    AfterFirstPaint(this, enablePaste);
 
     a.nextPane = AddAction(QString(), i18n::Noop("Switch to the next window pane\nNext Pane"));
     a.nextPane->setShortcut(QKeySequence(Qt::Key_F6));
