@@ -1,10 +1,12 @@
 #include <fontconfig/fontconfig.h>
 #include <QApplication>
 
+#include <future>
 #include <memory>
 #include <thread>
 
 #include "app/CommandLine.h"
+#include "app/FontWarmup.h"
 #include "app/MainWindow.h"
 #include "app/Startup.h"
 
@@ -16,7 +18,8 @@ int main(int argc, char** argv) {
     }
     // Fontconfig reads its configuration and font caches beside Qt's own
     // start; the first widget with text would wait for them otherwise.
-    const std::jthread fonts([] { FcInit(); });
+    const std::shared_future<void> fontconfig =
+        std::async(std::launch::async, [] { FcInit(); }).share();
     if (line.print && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");  // printing shows nothing
     }
@@ -25,6 +28,11 @@ int main(int argc, char** argv) {
     if (line.print) {
         return PrintWithoutWindow(line);
     }
+    // The fonts the first paint needs, matched while the window is built.
+    const std::jthread warmFonts([fontconfig] {
+        fontconfig.wait();
+        WarmUpFonts();
+    });
     const std::unique_ptr<MainWindow> window = OpenMainWindow(line);
     return QApplication::exec();
 }

@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+#include <tuple>
 
 namespace sonvale {
 
@@ -41,6 +45,40 @@ QStringList FamiliesFor(const char* face) {
     return families;
 }
 
+// What a request resolves to: the families to ask for and the em size that
+// gives the requested cell.
+struct ResolvedFont {
+    QStringList families;
+    int pixelSize = 1;
+};
+
+// More distinct requests than the drawings make; a bound all the same.
+constexpr std::size_t kMaxResolvedFonts = 256;
+
+// A fresh font of a resolution: fonts made on one thread and used on another
+// would share state that is not theirs to share.
+QFont Made(const FontRequest& request, const ResolvedFont& resolved) {
+    QFont font;
+    font.setFamilies(resolved.families);
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(request.weight, 1, 1000)));
+    font.setPixelSize(resolved.pixelSize);
+    return font;
+}
+
+ResolvedFont Resolve(const FontRequest& request) {
+    ResolvedFont resolved{FamiliesFor(request.face)};
+    // The request gives the cell height (ascent + descent), as GDI does for a
+    // positive height; Qt sizes the em, so scale the em to the wanted cell.
+    const int cell = std::max(request.height, 1);
+    resolved.pixelSize = cell;
+    const int measured = QFontMetrics(Made(request, resolved)).height();
+    if (measured > 0 && measured != cell) {
+        resolved.pixelSize =
+            std::max(1, static_cast<int>(std::lround(cell * cell / static_cast<double>(measured))));
+    }
+    return resolved;
+}
+
 }  // namespace
 
 QPainterSurface::QPainterSurface(QPainter& painter) : painter_(painter) {
@@ -49,19 +87,22 @@ QPainterSurface::QPainterSurface(QPainter& painter) : painter_(painter) {
 }
 
 QFont QPainterSurface::MakeFont(const FontRequest& request) {
-    QFont font;
-    font.setFamilies(FamiliesFor(request.face));
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(request.weight, 1, 1000)));
-    // The request gives the cell height (ascent + descent), as GDI does for a
-    // positive height; Qt sizes the em, so scale the em to the wanted cell.
-    const int cell = std::max(request.height, 1);
-    font.setPixelSize(cell);
-    const int measured = QFontMetrics(font).height();
-    if (measured > 0 && measured != cell) {
-        font.setPixelSize(std::max(
-            1, static_cast<int>(std::lround(cell * cell / static_cast<double>(measured)))));
+    // Resolving a request costs font matching, at every paint and twice on
+    // the first; the answer does not change while the program runs. The lock
+    // is held while resolving: a thread asking for a font another is
+    // resolving waits for its answer instead of repeating the work.
+    static std::mutex mutex;
+    static std::map<std::tuple<std::string, int, int>, ResolvedFont> resolved;
+    const std::lock_guard lock(mutex);
+    auto key = std::make_tuple(std::string(request.face), request.height, request.weight);
+    auto found = resolved.find(key);
+    if (found == resolved.end()) {
+        if (resolved.size() >= kMaxResolvedFonts) {
+            resolved.clear();
+        }
+        found = resolved.emplace(std::move(key), Resolve(request)).first;
     }
-    return font;
+    return Made(request, found->second);
 }
 
 bool QPainterSurface::SelectFont(const FontRequest& font) {

@@ -9,6 +9,7 @@
 #include <QTextLayout>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "notation/NotationLayout.h"
@@ -142,6 +143,17 @@ TEST(NotationQt, NotationFontIsCalibriWithA36PixelCell) {
     // Latin text keeps the face "Calibri" stands for, not the CJK fallback.
     EXPECT_EQ(QFontInfo(font).family(), QFontInfo(QFont("Calibri")).family());
     EXPECT_GT(font.weight(), QFont::Bold);
+}
+
+// Fonts are resolved once for the whole program: one resolved on another
+// thread (as the window's start does) is the one every later paint gets.
+TEST(NotationQt, AFontResolvedOnAnotherThreadIsTheSame) {
+    const FontRequest request{"Calibri", 27, 400};
+    QFont elsewhere;
+    std::thread([&] { elsewhere = QPainterSurface::MakeFont(request); }).join();
+    const QFont here = QPainterSurface::MakeFont(request);
+    EXPECT_EQ(here, elsewhere);
+    EXPECT_EQ(QFontMetrics(here).height(), 27);
 }
 
 // Ink of `text` drawn alone through the surface.
