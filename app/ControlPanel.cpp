@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,7 +32,7 @@ struct ComboContents {
 
 }  // namespace
 
-ControlPanel::ControlPanel(QWidget* parent) : QWidget(parent) {
+ControlPanel::ControlPanel(QWidget* parent) : QWidget(parent), noCompletion_(new QCompleter(this)) {
     setObjectName(QStringLiteral("controlPanel"));
     setAccessibleName(Tr("Control Panel"));
     auto* flow = new FlowLayout(this);
@@ -101,16 +102,20 @@ QComboBox* ControlPanel::AddCombo(Combo combo, const char* objectName, std::stri
     auto* box = new QComboBox(group);
     box->setObjectName(QString::fromLatin1(objectName));
     // Editable through a line edit of its own: setEditable would also build
-    // the pop-up list's window now rather than at the first click.
-    box->setLineEdit(new QLineEdit(box));
+    // the pop-up list's window now rather than at the first click. What the
+    // user types is the text, exactly: no completion, no case folding. A line
+    // edit without a completer would be given one on the items (costly, and
+    // taken away at once); the placeholder spares that.
+    auto* edit = new QLineEdit(box);
+    edit->setCompleter(noCompletion_);
+    box->setLineEdit(edit);
+    box->setCompleter(nullptr);
     box->setInsertPolicy(QComboBox::NoInsert);
     // As wide as the panel makes it, without measuring every item's text at
     // start (each fits the minimum width); the items have no icons, and a
     // zero icon size keeps the box as tall as its text.
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setIconSize(QSize(0, 0));
-    // What the user types is the text, exactly: no completion, no case folding.
-    box->setCompleter(nullptr);
     box->setMinimumWidth(kComboWidth);
     box->setToolTip(Tr(tip));
     box->setAccessibleName(Tr(label));

@@ -9,6 +9,7 @@
 #include "engine/Song.h"
 
 class QCheckBox;
+class QCompleter;
 class QComboBox;
 
 namespace sonvale {
@@ -62,6 +63,8 @@ class ControlPanel final : public QWidget {
     // text gives that back.
     void ShowFixed(Combo combo, const QString& text);
 
+    // Stands in for the completer each editable box would otherwise be given.
+    QCompleter* noCompletion_;
     std::array<QComboBox*, kComboCount> combos_{};
     QCheckBox* loopCheck_ = nullptr;
     // The texts the form and style boxes had before a poem fixed them.

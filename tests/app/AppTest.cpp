@@ -474,6 +474,15 @@ void AppTest::panelContents() {
     QCOMPARE(box->accessibleName(), label->text());
     QVERIFY(box->toolTip().startsWith(label->text() + QStringLiteral("：")));
 
+    // What is typed stays as typed: the items complete nothing (a "1" would
+    // otherwise become "10BPM").
+    QVERIFY(box->completer() == nullptr);
+    if (combo == QLatin1String("tempoCombo")) {
+        box->lineEdit()->clear();
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("1"));
+        QCOMPARE(box->currentText(), QStringLiteral("1"));
+    }
+
     // The panel's controls in their order, and every flag random before 作曲/继续.
     if (combo == QLatin1String("tempoCombo")) {
         QCOMPARE(PanelOrder(*app.window),
