@@ -6,11 +6,13 @@
 //   window_shown SETTLE_MS PROGRAM [ARGS...]
 //
 // Prints one line: "mapped_ms=… painted_ms=… main_cpu_ms=… all_cpu_ms=…
-// peak_rss_painted_kb=… peak_rss_settled_kb=…", the CPU times (of the main
-// thread, of all threads) and the first peak taken once it was painted.
+// peak_rss_painted_kb=… peak_rss_settled_kb=… main_runq_ms=…", the CPU times
+// (of the main thread, of all threads), the first peak taken once it was
+// painted, and how long the main thread waited for a CPU until then.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,17 +110,56 @@ std::vector<unsigned long> TopStrip(Display* display, Window window) {
     return pixels;
 }
 
+bool Drawn(Display* display, Window window) {
+    const std::vector<unsigned long> strip = TopStrip(display, window);
+    return std::adjacent_find(strip.begin(), strip.end(), std::not_equal_to<>()) != strip.end();
+}
+
 // Waits until the strip holds more than one colour: the program has drawn its
-// menu into it. (Before, it shows a plain background or a black root.)
+// menu into it. (Before, it shows a plain background or a black root.) The
+// strip is read when the server reports the window damaged, not in a busy
+// loop: polling would keep the server, and a core, busy beside the program.
 bool WaitForPaint(Display* display, Window window, Clock::time_point limit) {
-    while (Clock::now() < limit) {
-        const std::vector<unsigned long> strip = TopStrip(display, window);
-        if (std::adjacent_find(strip.begin(), strip.end(), std::not_equal_to<>()) != strip.end()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 1;
+    int minor = 1;
+    if (XDamageQueryExtension(display, &eventBase, &errorBase) == 0 ||
+        XDamageQueryVersion(display, &major, &minor) == 0) {
+        std::fprintf(stderr, "window_shown: the X server has no DAMAGE extension\n");
+        return false;
     }
-    return false;
+    const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+    XSync(display, False);
+    bool drawn = Drawn(display, window);  // drawn before the damage was watched
+    const int fd = ConnectionNumber(display);
+    while (!drawn && Clock::now() < limit) {
+        if (XPending(display) == 0) {
+            fd_set fds;
+            FD_ZERO(&fds);
+            FD_SET(fd, &fds);
+            timeval wait{0, 100000};
+            select(fd + 1, &fds, nullptr, nullptr, &wait);
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == eventBase + XDamageNotify) {
+            XDamageSubtract(display, damage, None, None);
+            drawn = Drawn(display, window);
+        }
+    }
+    return drawn;  // the damage goes with the connection
+}
+
+// Time the main thread was ready to run but waited for a CPU, in ms.
+double MainRunQueueMs(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                       "/schedstat");
+    double running = 0;
+    double waiting = 0;
+    stat >> running >> waiting;
+    return waiting / 1e6;
 }
 
 }  // namespace
@@ -158,6 +199,7 @@ int main(int argc, char** argv) {
     const bool painted = window != None && WaitForPaint(display, window, limit);
     const double paintedMs = since();
     const auto [mainCpuMs, allCpuMs] = ThreadsCpuMs(child);
+    const double mainRunQueueMs = MainRunQueueMs(child);
     const long rssPainted = PeakRssKb(child);
     std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
     const long rssSettled = PeakRssKb(child);
@@ -170,7 +212,7 @@ int main(int argc, char** argv) {
     }
     std::printf(
         "mapped_ms=%.1f painted_ms=%.1f main_cpu_ms=%.1f all_cpu_ms=%.1f peak_rss_painted_kb=%ld "
-        "peak_rss_settled_kb=%ld\n",
-        mappedMs, paintedMs, mainCpuMs, allCpuMs, rssPainted, rssSettled);
+        "peak_rss_settled_kb=%ld main_runq_ms=%.1f\n",
+        mappedMs, paintedMs, mainCpuMs, allCpuMs, rssPainted, rssSettled, mainRunQueueMs);
     return 0;
 }

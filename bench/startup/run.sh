@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Usage: bench/startup/run.sh [BUILD_DIR [RUNS]]     defaults: build, 5
-# Time from start to a window on screen (mapped, then its menu painted), the
-# CPU time spent until it was painted (by the main thread and by all threads:
-# less sensitive than the wall clock to other work on the machine) and peak
-# resident memory, on a virtual X display: a minimal Qt window beside Sonvale
+# Time from start to a window on screen (mapped, then its menu painted, as the
+# X server's damage reports show: nothing polls the server meanwhile), the CPU
+# time spent until it was painted (by the main thread and by all threads: less
+# sensitive than the wall clock to other work on the machine), the time the
+# main thread was ready to run but waited for a CPU, and peak resident
+# memory, on a virtual X display: a minimal Qt window beside Sonvale
 # with its soundfont and without one (a named soundfont that does not exist;
 # its notice box comes after the window). Medians of RUNS runs each, taken in
 # turns; the ratio is of each painted median to the minimal window's. The
@@ -66,10 +68,10 @@ import os, statistics, sys
 work = sys.argv[1]
 names = [("minimal", "minimal Qt window"), ("sonvale", "sonvale"),
          ("nosoundfont", "sonvale, no soundfont")]
-print("{:<24} {:>7} {:>7} {:>7} {:>7} {:>8} {:>8} {:>7}".format(
-    "", "mapped", "painted", "CPU", "CPU", "peak RSS", "peak RSS", "painted"))
-print("{:<24} {:>7} {:>7} {:>7} {:>7} {:>8} {:>8} {:>7}".format(
-    "", "ms", "ms", "main ms", "all ms", "MB", "+2 s, MB", "ratio"))
+print("{:<24} {:>7} {:>7} {:>7} {:>7} {:>7} {:>8} {:>8} {:>7}".format(
+    "", "mapped", "painted", "CPU", "CPU", "queued", "peak RSS", "peak RSS", "painted"))
+print("{:<24} {:>7} {:>7} {:>7} {:>7} {:>7} {:>8} {:>8} {:>7}".format(
+    "", "ms", "ms", "main ms", "all ms", "main ms", "MB", "+2 s, MB", "ratio"))
 base = None
 for key, name in names:
     lines = [line.split() for line in open(os.path.join(work, key + ".runs")) if line.strip()]
@@ -81,8 +83,8 @@ for key, name in names:
     med = lambda field: statistics.median(float(row[field]) for row in rows)
     painted = med("painted_ms")
     base = painted if base is None else base
-    print("{:<24} {:7.0f} {:7.0f} {:7.0f} {:7.0f} {:8.1f} {:8.1f} {:6.2f}x   ({} runs{})".format(
-        name, med("mapped_ms"), painted, med("main_cpu_ms"), med("all_cpu_ms"),
+    print("{:<24} {:7.0f} {:7.0f} {:7.0f} {:7.0f} {:7.1f} {:8.1f} {:8.1f} {:6.2f}x   ({} runs{})".format(
+        name, med("mapped_ms"), painted, med("main_cpu_ms"), med("all_cpu_ms"), med("main_runq_ms"),
         med("peak_rss_painted_kb") / 1024, med("peak_rss_settled_kb") / 1024, painted / base,
         len(rows), ", {} failed".format(failed) if failed else ""))
 PYTHON
