@@ -21,13 +21,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -88,31 +87,33 @@ Window WaitForMap(Display* display, pid_t child, Clock::time_point limit) {
     return None;
 }
 
-// The top strip of the window (its menu bar), as pixels.
-std::vector<unsigned long> TopStrip(Display* display, Window window) {
+// Whether the top strip of the window (its menu bar) holds more than one
+// colour. The pixels are compared as the server sends them (of one depth
+// across the strip), not read one by one: the bench must not compete with the
+// program for a CPU.
+bool Drawn(Display* display, Window window) {
     XWindowAttributes attributes;
-    std::vector<unsigned long> pixels;
     if (XGetWindowAttributes(display, window, &attributes) == 0) {
-        return pixels;
+        return false;
     }
-    const unsigned width = static_cast<unsigned>(attributes.width);
-    const unsigned height = std::min(32u, static_cast<unsigned>(attributes.height));
-    XImage* image = XGetImage(display, window, 0, 0, width, height, AllPlanes, ZPixmap);
+    const int height = std::min(32, attributes.height);
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr) {
-        return pixels;
+        return false;
     }
-    for (unsigned y = 0; y < height; ++y) {
-        for (unsigned x = 0; x < width; ++x) {
-            pixels.push_back(XGetPixel(image, static_cast<int>(x), static_cast<int>(y)));
+    const auto pixel = static_cast<std::size_t>(image->bits_per_pixel / 8);
+    const auto row = static_cast<std::size_t>(image->width) * pixel;
+    const char* first = image->data;
+    bool mixed = false;
+    for (int y = 0; y < image->height && !mixed; ++y) {
+        const char* line = image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line;
+        for (std::size_t x = 0; x < row && !mixed; x += pixel) {
+            mixed = std::memcmp(line + x, first, pixel) != 0;
         }
     }
     XDestroyImage(image);
-    return pixels;
-}
-
-bool Drawn(Display* display, Window window) {
-    const std::vector<unsigned long> strip = TopStrip(display, window);
-    return std::adjacent_find(strip.begin(), strip.end(), std::not_equal_to<>()) != strip.end();
+    return mixed;
 }
 
 // Waits until the strip holds more than one colour: the program has drawn its
