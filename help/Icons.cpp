@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 
+#include "help/SvgDrawing.h"
+
 namespace sonvale::help {
 
 namespace {
@@ -96,12 +98,7 @@ class OwnIconEngine final : public QIconEngine {
         if (!renderer.isValid()) {
             return {};
         }
-        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        renderer.render(&painter);
-        painter.end();
-        return QPixmap::fromImage(image);
+        return QPixmap::fromImage(DrawnSvg(renderer, side));
     }
 
     QString name_;

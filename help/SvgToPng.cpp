@@ -1,12 +1,13 @@
 // Draws our SVG icons at build time at the sizes the window asks for most:
 // reading a small PNG at start costs a fraction of parsing and drawing the
-// SVG. Drawn as the SVG icon engine draws them, into a transparent square.
+// SVG.
 #include <QDir>
 #include <QImage>
-#include <QPainter>
 #include <QSvgRenderer>
 #include <cstdio>
 #include <cstdlib>
+
+#include "help/SvgDrawing.h"
 
 int main(int argc, char** argv) {
     if (argc < 5) {
@@ -25,11 +26,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: not a size: %s\n", argv[0], argv[i]);
             return 2;
         }
-        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        renderer.render(&painter);
-        painter.end();
+        const QImage image = sonvale::help::DrawnSvg(renderer, side);
         const QString folder =
             QString::fromLocal8Bit(argv[2]) + QLatin1Char('/') + QString::number(side);
         const QString out = folder + QLatin1Char('/') + name + QStringLiteral(".png");
