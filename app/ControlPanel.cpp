@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QtMath>
 #include <algorithm>
 #include <span>
 #include <string>
@@ -23,6 +26,27 @@ constexpr int kComboWidth = 96;
 std::string Utf8(const QString& text) {
     return text.toStdString();
 }
+
+// A panel box is as wide as the panel makes it, without measuring every
+// item's text (each fits the minimum width), and as tall as its text: the
+// size QComboBox gives a box that measures no item and shows no icon. Asked
+// of QComboBox (its size policy, its icon size), the same would build each
+// box's pop-up list at the window's start rather than at the first click.
+class PanelBox final : public QComboBox {
+  public:
+    using QComboBox::QComboBox;
+
+    QSize sizeHint() const override { return Measured(); }
+    QSize minimumSizeHint() const override { return Measured(); }
+
+  private:
+    QSize Measured() const {
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        const QSize text(0, std::max(qCeil(QFontMetricsF(fontMetrics()).height()), 14) + 2);
+        return style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this);
+    }
+};
 
 // A combo's items and the one selected at start.
 struct ComboContents {
@@ -99,23 +123,9 @@ QComboBox* ControlPanel::AddCombo(Combo combo, const char* objectName, std::stri
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
     auto* name = new QLabel(Tr(label), group);
-    auto* box = new QComboBox(group);
+    auto* box = new PanelBox(group);
     box->setObjectName(QString::fromLatin1(objectName));
-    // Editable through a line edit of its own: setEditable would also build
-    // the pop-up list's window now rather than at the first click. What the
-    // user types is the text, exactly: no completion, no case folding. A line
-    // edit without a completer would be given one on the items (costly, and
-    // taken away at once); the placeholder spares that.
-    auto* edit = new QLineEdit(box);
-    edit->setCompleter(noCompletion_);
-    box->setLineEdit(edit);
-    box->setCompleter(nullptr);
     box->setInsertPolicy(QComboBox::NoInsert);
-    // As wide as the panel makes it, without measuring every item's text at
-    // start (each fits the minimum width); the items have no icons, and a
-    // zero icon size keeps the box as tall as its text.
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setIconSize(QSize(0, 0));
     box->setMinimumWidth(kComboWidth);
     box->setToolTip(Tr(tip));
     box->setAccessibleName(Tr(label));
@@ -127,6 +137,18 @@ QComboBox* ControlPanel::AddCombo(Combo combo, const char* objectName, std::stri
     addWidget(group);
     combos_[combo] = box;
     return box;
+}
+
+void ControlPanel::MakeEditable(QComboBox& box) const {
+    // Through a line edit of our own: setEditable would also build the pop-up
+    // list's window now rather than at the first click. What the user types
+    // is the text, exactly: no completion, no case folding. A line edit
+    // without a completer would be given one on the items (costly, and taken
+    // away at once); the placeholder spares that.
+    auto* edit = new QLineEdit(&box);
+    edit->setCompleter(noCompletion_);
+    box.setLineEdit(edit);
+    box.setCompleter(nullptr);
 }
 
 void ControlPanel::FillControlPanel() {
@@ -141,6 +163,9 @@ void ControlPanel::FillControlPanel() {
     for (const auto& [combo, contents] : fills) {
         QComboBox* box = combos_[combo];
         const QSignalBlocker quiet(box);
+        if (box->lineEdit() == nullptr) {
+            MakeEditable(*box);
+        }
         box->clear();
         QStringList texts;
         for (const ComboItem& item : contents.items) {

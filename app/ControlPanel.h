@@ -26,7 +26,10 @@ class ControlPanel final : public QWidget {
   public:
     explicit ControlPanel(QWidget* parent = nullptr);
 
-    // Fills the seven combos with their items and selects the start-up ones.
+    // Makes the seven combos editable, fills them with their items and
+    // selects the start-up ones. The panel's first text to be laid out is
+    // here: until then it needs no font, which another thread may still be
+    // matching while the rest of the window is built.
     void FillControlPanel();
 
     // What the seven combos' texts mean now.
@@ -58,6 +61,7 @@ class ControlPanel final : public QWidget {
     QComboBox* AddCombo(Combo combo, const char* objectName, std::string_view label,
                         std::string_view tip);
     QString Text(Combo combo) const;
+    void MakeEditable(QComboBox& box) const;
 
     // Shows `text` in a disabled box, keeping what it showed before; a null
     // text gives that back.
