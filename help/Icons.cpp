@@ -5,27 +5,29 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QResource>
 #include <QStyle>
 #include <QStyleOption>
 #include <QSvgRenderer>
 #include <algorithm>
 #include <array>
 
+#include "help/IconPixels.h"
 #include "help/SvgDrawing.h"
 
 namespace sonvale::help {
 
 namespace {
 
-// The sizes the build draws every icon at, under ":/icons/SIZE/NAME.png".
+// The sizes the build draws every icon at, under ":/icons/SIZE/NAME.pixels".
 constexpr std::array kPreparedSizes{16, 24, 32, 48, 64, 128};
 
 QString SvgPath(const QString& name) {
     return QStringLiteral(":/icons/scalable/%1.svg").arg(name);
 }
 
-// Our drawing: the build's picture at the sizes it prepared (a small PNG is
-// read in a fraction of the time the SVG takes to parse and draw, which the
+// Our drawing: the build's picture at the sizes it prepared (its pixels are
+// copied in a fraction of the time the SVG takes to parse and draw, which the
 // window's start would pay a dozen times), else the SVG drawn at the size
 // asked for, as the SVG icon engine would.
 class OwnIconEngine final : public QIconEngine {
@@ -89,9 +91,10 @@ class OwnIconEngine final : public QIconEngine {
   private:
     QPixmap Drawn(int side) const {
         if (std::find(kPreparedSizes.begin(), kPreparedSizes.end(), side) != kPreparedSizes.end()) {
-            const QPixmap prepared(QStringLiteral(":/icons/%1/%2.png").arg(side).arg(name_), "PNG");
-            if (!prepared.isNull()) {
-                return prepared;
+            const QResource prepared(QStringLiteral(":/icons/%1/%2.pixels").arg(side).arg(name_));
+            const QImage image = IconFromPixels(prepared.uncompressedData(), side);
+            if (!image.isNull()) {
+                return QPixmap::fromImage(image);
             }
         }
         QSvgRenderer renderer(SvgPath(name_));

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QResource>
+#include <QSvgRenderer>
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <QtTest>
@@ -12,6 +14,7 @@
 #include "help/GuideContents.h"
 #include "help/HelpWindow.h"
 #include "help/Icons.h"
+#include "help/SvgDrawing.h"
 
 using namespace sonvale::help;
 
@@ -184,6 +187,25 @@ class HelpTest : public QObject {
             QVERIFY2(HasInk(pixmap.toImage()), name);
         }
         QVERIFY(OwnIcon(QStringLiteral("no-such-icon")).isNull());
+    }
+
+    // The pictures the build drew, read at start instead of the SVG, are the
+    // SVG's drawing pixel for pixel.
+    void preparedIconsAreTheSvgDrawn() {
+        for (const char* name : kOwnIcons) {
+            const QString icon = QString::fromLatin1(name);
+            QSvgRenderer renderer(QStringLiteral(":/icons/scalable/%1.svg").arg(icon));
+            for (const int side : {16, 48}) {
+                const QString prepared = QStringLiteral(":/icons/%1/%2.pixels").arg(side).arg(icon);
+                QVERIFY2(QResource(prepared).isValid(), qPrintable(prepared));
+                const QImage drawn = DrawnSvg(renderer, side);
+                const QImage shown = OwnIcon(icon)
+                                         .pixmap(QSize(side, side))
+                                         .toImage()
+                                         .convertToFormat(drawn.format());
+                QCOMPARE(shown, drawn);
+            }
+        }
     }
 
     // Sizes the build drew no picture for are drawn from the SVG, and a

@@ -1,12 +1,14 @@
-// Draws our SVG icons at build time at the sizes the window asks for most:
-// reading a small PNG at start costs a fraction of parsing and drawing the
-// SVG.
+// Draws our SVG icons at build time at the sizes the window asks for most,
+// as bare pixels: the window's start copies them as they are, where even a
+// small PNG must be found a reader for and be decoded, a dozen times.
 #include <QDir>
 #include <QImage>
+#include <QSaveFile>
 #include <QSvgRenderer>
 #include <cstdio>
 #include <cstdlib>
 
+#include "help/IconPixels.h"
 #include "help/SvgDrawing.h"
 
 int main(int argc, char** argv) {
@@ -26,11 +28,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: not a size: %s\n", argv[0], argv[i]);
             return 2;
         }
-        const QImage image = sonvale::help::DrawnSvg(renderer, side);
+        const QByteArray pixels =
+            sonvale::help::IconPixels(sonvale::help::DrawnSvg(renderer, side));
         const QString folder =
             QString::fromLocal8Bit(argv[2]) + QLatin1Char('/') + QString::number(side);
-        const QString out = folder + QLatin1Char('/') + name + QStringLiteral(".png");
-        if (!QDir().mkpath(folder) || !image.save(out, "PNG")) {
+        const QString out = folder + QLatin1Char('/') + name + QStringLiteral(".pixels");
+        QSaveFile file(out);
+        if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) ||
+            file.write(pixels) != pixels.size() || !file.commit()) {
             std::fprintf(stderr, "%s: cannot write %s\n", argv[0], qPrintable(out));
             return 1;
         }
