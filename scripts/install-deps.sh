@@ -17,8 +17,9 @@ packages=(
     help2man bash-completion
     # real-time scheduling through RealtimeKit (sd-bus)
     libsystemd-dev
-    # desktop application: the lock-key indicators (X11) and Qt's own dialogs in Chinese
-    libx11-dev qt6-translations-l10n
+    # desktop application: the lock-key indicators (X11), the display server's answer
+    # that the window is shown (xcb), and Qt's own dialogs in Chinese
+    libx11-dev libxcb1-dev qt6-translations-l10n
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth man-db
     # the start-up bench sees the window drawn through the X server's damage reports
