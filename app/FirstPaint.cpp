@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <utility>
 
+#include "app/DisplaySync.h"
+
 namespace sonvale {
 namespace {
 
@@ -20,8 +22,10 @@ class FirstPaintWatch final : public QObject {
             watched->removeEventFilter(this);
             // Queued: the children paint after the window, in the same pass.
             QTimer::singleShot(0, this, [this] {
-                then_();
-                deleteLater();
+                AfterDisplayCaughtUp(this, [this] {
+                    then_();
+                    deleteLater();
+                });
             });
         }
         return false;

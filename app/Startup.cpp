@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QTranslator>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -18,7 +20,6 @@
 
 #include "app/CommandLine.h"
 #include "app/ConfigFile.h"
-#include "app/DisplaySync.h"
 #include "app/Document.h"
 #include "app/FileCommands.h"
 #include "app/FirstPaint.h"
@@ -41,7 +42,6 @@
 #include "notation/qt/ScorePrint.h"
 #include "performance/DeviceChoice.h"
 #include "poetry/SetPoem.h"
-#include "session/DeviceGate.h"
 
 // Resources live in a static library; the linker would drop them otherwise.
 static void InitResources() {
@@ -104,6 +104,37 @@ MidiDeviceFactory SayingOnceWhenItFails(const ChosenDevice& device,
             });
         }
         return opened;
+    };
+}
+
+// The sound device opens once the window has first been painted and the X
+// server has drawn it (a second after start at the latest): loading the
+// synthesizer takes the machine's cores for a while, and the window would
+// appear later beside it. The first piece needs it only after 作曲 anyway.
+class DeviceGate {
+  public:
+    void Open() {
+        {
+            const std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        opened_.notify_all();
+    }
+    void Wait() {
+        std::unique_lock lock(mutex_);
+        opened_.wait_for(lock, std::chrono::seconds(1), [this] { return open_; });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
+MidiDeviceFactory AfterGate(MidiDeviceFactory factory, std::shared_ptr<DeviceGate> gate) {
+    return [factory = std::move(factory), gate = std::move(gate)](std::string& problem) {
+        gate->Wait();
+        return factory(problem);
     };
 }
 
@@ -227,10 +258,7 @@ std::unique_ptr<MainWindow> OpenMainWindow(const CommandLine& line) {
         // Without a window manager "maximised" means nothing; fill the screen anyway.
         window->setGeometry(screen->availableGeometry());
     }
-    // The synthesizer loads once the window is on the screen: beside the
-    // display server's drawing it, it would make the window appear later.
-    // The first piece needs it only after 作曲 anyway.
-    AfterFirstPaint(window.get(), [gate] { gate->Open(DisplayCaughtUp()); });
+    AfterFirstPaint(window.get(), [gate] { gate->Open(); });
     // Closed before it was painted: the output's thread is not kept waiting.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [gate] { gate->Open(); });
     window->showMaximized();

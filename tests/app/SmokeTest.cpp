@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "app/CommandLine.h"
+#include "app/DisplaySync.h"
 #include "app/MainWindow.h"
 #include "app/NotationWidget.h"
 #include "app/Startup.h"
@@ -81,6 +82,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "app_smoke: the window system shows the title '%s'\n",
                      qPrintable(title));
         return 1;
+    }
+    // What waits for the X server to have drawn the window is let through.
+    bool caughtUp = false;
+    sonvale::AfterDisplayCaughtUp(window.get(), [&caughtUp] { caughtUp = true; });
+    if (!QTest::qWaitFor([&caughtUp] { return caughtUp; }, 2000)) {
+        return Fail("the X server's answer never came");
     }
     auto* compose = window->findChild<QAbstractButton*>(QStringLiteral("composeButton"));
     if (compose == nullptr || compose->text() != QStringLiteral("作曲/继续")) {
