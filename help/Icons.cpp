@@ -20,7 +20,7 @@ namespace sonvale::help {
 namespace {
 
 // The sizes the build draws every icon at, under ":/icons/SIZE/NAME.pixels".
-constexpr std::array kPreparedSizes{16, 24, 32, 48, 64, 128};
+constexpr std::array kPreparedSizes{SONVALE_ICON_SIZES};
 
 QString SvgPath(const QString& name) {
     return QStringLiteral(":/icons/scalable/%1.svg").arg(name);
